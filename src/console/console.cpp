@@ -1,0 +1,117 @@
+#include "console/console.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace tovrin {
+
+void stop(std::string message, int status) { throw Stop{std::move(message), status}; }
+
+void strip_cr(std::string& line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+std::string Console::read_line() {
+  out_.flush();
+  std::string line;
+  if (!std::getline(in_, line)) {
+    stop(" CONSOLE INPUT ENDED - TOVRIN STOPS", kExitConsoleError);
+  }
+  strip_cr(line);
+  return line;
+}
+
+std::string Console::next_value() {
+  for (;;) {
+    std::string line = read_line();
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;  // an empty line is skipped
+    std::size_t end = line.find_first_of(" \t,", start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  }
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void not_a_number(const std::string& text) {
+  constexpr std::size_t kShown = 20;  // keep the message on one short line
+  std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  stop(" THE ANSWER \"" + shown + "\" IS NOT A NUMBER - TOVRIN STOPS", kExitConsoleError);
+}
+
+}  // namespace
+
+bool parse_list_int(const std::string& text, int* value) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size()) return false;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    if (!is_digit(text[k])) return false;
+  }
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || v > INT_MAX || v < INT_MIN) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool parse_list_real(const std::string& text, float* value) {
+  // [sign] digits [. digits] [exponent], with at least one digit in the
+  // mantissa; the exponent letter is E or D in either case.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  std::string normal = text.substr(0, i);
+  if (i < text.size()) {
+    char c = text[i];
+    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
+    ++i;
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < text.size() && is_digit(text[i])) ++i, ++exp_digits;
+    if (exp_digits == 0 || i != text.size()) return false;
+    normal += "e" + text.substr(start);
+  }
+  double v = std::strtod(normal.c_str(), nullptr);
+  if (!std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38) return false;
+  *value = static_cast<float>(v);
+  return true;
+}
+
+int Console::read_int() {
+  std::string text = next_value();
+  int value = 0;
+  if (!parse_list_int(text, &value)) not_a_number(text);
+  return value;
+}
+
+float Console::read_real() {
+  std::string text = next_value();
+  float value = 0.0f;
+  if (!parse_list_real(text, &value)) not_a_number(text);
+  return value;
+}
+
+std::string Console::read_text(int w) {
+  std::string line = read_line();
+  line.resize(static_cast<std::size_t>(w), ' ');
+  return line;
+}
+
+void Console::pause() {
+  out_ << "\nPress Enter to Continue.\n";
+  read_line();
+}
+
+}  // namespace tovrin

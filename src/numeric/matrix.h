@@ -1,0 +1,51 @@
+// Column-major matrix views with indices from 1.
+//
+// TOVRIN keeps every matrix in caller-owned storage of fixed capacity,
+// column by column: element (i, j) of a matrix with row capacity LD lies at
+// position (j - 1) * LD + (i - 1).  These views add nothing but that index
+// arithmetic, so code can be read against the algorithms, which count from 1.
+#pragma once
+
+#include <cstddef>
+
+namespace tovrin {
+
+template <typename T>
+struct MatrixView {
+  T* data = nullptr;
+  int ld = 0;  // row capacity (leading dimension)
+
+  T& operator()(int i, int j) const {
+    return data[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
+  }
+  // Pointer to the start of column j (element (1, j)).
+  T* col(int j) const { return data + static_cast<std::ptrdiff_t>(j - 1) * ld; }
+};
+
+template <typename T>
+struct VectorView {
+  T* data = nullptr;
+  T& operator()(int i) const { return data[i - 1]; }
+};
+
+using FMatrix = MatrixView<float>;
+using CFMatrix = MatrixView<const float>;
+using FVector = VectorView<float>;
+using IVector = VectorView<int>;
+
+// A matrix that owns its fixed-capacity storage (rows x cols, column-major).
+template <typename T, int Rows, int Cols>
+struct FixedMatrix {
+  static constexpr int kRows = Rows;
+  static constexpr int kCols = Cols;
+  T data[static_cast<std::size_t>(Rows) * Cols] = {};
+
+  T& operator()(int i, int j) { return data[static_cast<std::size_t>(j - 1) * Rows + (i - 1)]; }
+  const T& operator()(int i, int j) const {
+    return data[static_cast<std::size_t>(j - 1) * Rows + (i - 1)];
+  }
+  MatrixView<T> view() { return {data, Rows}; }
+  MatrixView<const T> view() const { return {data, Rows}; }
+};
+
+}  // namespace tovrin

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one golden case: copies the case folder to a scratch folder, runs the
+# program there with answers.txt on standard input, and compares the console
+# output with console.expected and every other NAME.expected with the file
+# NAME the run left behind, byte for byte.  An optional file `status` holds
+# the expected exit status (0 when absent).
+set -u
+bin=$1
+case_dir=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -r "$case_dir"/. "$scratch"/
+cd "$scratch" || exit 2
+"$bin" < answers.txt > console 2>stderr
+status=$?
+want_status=0
+[ -f status ] && want_status=$(cat status)
+failed=0
+if [ "$status" != "$want_status" ]; then
+  echo "exit status $status, expected $want_status"
+  failed=1
+fi
+if [ -s stderr ]; then
+  echo "unexpected standard error output:"
+  cat stderr
+  failed=1
+fi
+for expected in *.expected; do
+  [ -e "$expected" ] || continue
+  actual=${expected%.expected}
+  if [ ! -e "$actual" ]; then
+    echo "missing output file: $actual"
+    failed=1
+    continue
+  fi
+  if ! cmp -s "$expected" "$actual"; then
+    echo "=== $actual differs from $expected (- expected, + actual):"
+    diff -u "$expected" "$actual" | head -n 200
+    failed=1
+  fi
+done
+exit $failed
