@@ -1,0 +1,73 @@
+// The gauge data set: monthly values with their quality flags for up to 20
+// gauges over 200 year slots, shared by every task.
+//
+// Year slot J (1..200) holds calendar year IBASE + J - 1, IBASE = 1899.  A
+// value's usability is decided by its flag alone: blank = observed and
+// intact; "@" = no value (also every slot no file covers); "+" = missing when
+// a month is prepared from unpatched data; any other character = not intact.
+// Patching rewrites IDATA but never JCODE.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tovrin {
+
+inline constexpr int kYearSlots = 200;  // year slots 1899..2098
+inline constexpr int kMaxGauges = 20;
+inline constexpr int kMonths = 12;
+inline constexpr int IBASE = 1899;  // calendar year of slot 1
+
+inline constexpr float kMissing = -999.0f;      // stored for a missing real value
+inline constexpr float kMissingBelow = -900.0f;  // any real below this counts as missing
+
+inline constexpr char kObservedFlag = ' ';  // blank flag = observed value
+inline constexpr char kNoValueFlag = '@';   // no value; initial content
+inline constexpr char kPlusFlag = '+';      // missing in an unpatched month
+
+inline constexpr int kLabelWidth = 8;
+inline constexpr int kFileNameWidth = 40;
+
+struct GaugeData {
+  // Indexed as the documentation counts: year slot J, gauge I, month K, all
+  // from 1.  Storage is column-major (J varies fastest).
+  std::int32_t& IDATA(int J, int I, int K) { return values_[index(J, I, K)]; }
+  std::int32_t IDATA(int J, int I, int K) const { return values_[index(J, I, K)]; }
+  char& JCODE(int J, int I, int K) { return flags_[index(J, I, K)]; }
+  char JCODE(int J, int I, int K) const { return flags_[index(J, I, K)]; }
+
+  // Gauge labels (8 characters) and rainfall file names (40 characters),
+  // blank until read.
+  std::array<std::string, kMaxGauges> LABEL;
+  std::array<std::string, kMaxGauges> NGAUGE;
+  int NSTAT = 0;  // number of gauges read (0..20)
+
+  GaugeData();
+
+ private:
+  static int index(int J, int I, int K) {
+    return ((K - 1) * kMaxGauges + (I - 1)) * kYearSlots + (J - 1);
+  }
+  std::array<std::int32_t, kYearSlots * kMaxGauges * kMonths> values_;
+  std::array<char, kYearSlots * kMaxGauges * kMonths> flags_;
+};
+
+// The year window: the span of years the tasks work on.  Only the reader
+// widens it; the year dialogue can narrow it.
+struct YearWindow {
+  int ISTART = 2100;  // start year
+  int IEND = 1900;    // end year
+  int NSTART = 0;     // slot of ISTART
+  int NEND = 0;       // slot of IEND
+  int NYRS = 0;       // IEND - ISTART + 1
+
+  // Recomputes NSTART, NEND and NYRS from ISTART and IEND.
+  void set_slots() {
+    NSTART = ISTART - IBASE + 1;
+    NEND = IEND - IBASE + 1;
+    NYRS = IEND - ISTART + 1;
+  }
+};
+
+}  // namespace tovrin
