@@ -1,8 +1,38 @@
 #include "classify/classify.h"
 
+#include "classify/prescreen.h"
+#include "classify/work.h"
+
 namespace tovrin {
 
-void gog(const float*, int, int, int, const Labels&, int, int, int*, std::ostream&, std::ostream&,
-         int, int, int) {}
+namespace {
+
+// Enough for the longest line of the report: a prescreen year line holds a
+// year, an index and a value and a mark for each of 20 gauges.
+constexpr std::size_t kMaxLineItems = 2 + 2 * kClassCols;
+
+}  // namespace
+
+ClassifyWork& classify_work() {
+  static ClassifyWork work;
+  return work;
+}
+
+std::vector<fmt::Item>& line_items() {
+  static std::vector<fmt::Item> items = [] {
+    std::vector<fmt::Item> v;
+    v.reserve(kMaxLineItems);
+    return v;
+  }();
+  items.clear();
+  return items;
+}
+
+void gog(const float* ZOR, int LD, int NROW, int NSTAT, const Labels& LABEL, int IFIRST,
+         int IPRINT, int* JCOUNT, std::ostream& NOUT, std::ostream& console, int MONTH, int IPATCH,
+         int ISHIFT) {
+  prescn(classify_work(), ZOR, NROW, NSTAT, LD, IFIRST, LABEL, JCOUNT, IPRINT, NOUT, console,
+         MONTH, IPATCH, ISHIFT);
+}
 
 }  // namespace tovrin
