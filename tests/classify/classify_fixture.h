@@ -1,0 +1,64 @@
+// Small hand-made inputs for the classification tests.
+#pragma once
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "classify/classify.h"
+#include "classify/work.h"
+#include "input/gauge_data.h"
+
+namespace tovrin::testing {
+
+// A value matrix ZOR of up to 200 rows by 20 gauges (row capacity 200, as
+// for a single month), filled one row at a time.
+struct Zor {
+  static constexpr int LD = kYearSlots;
+  std::vector<float> z = std::vector<float>(static_cast<std::size_t>(LD) * kMaxGauges, 0.0f);
+  int NROW = 0;
+
+  Zor& row(std::initializer_list<float> values) {
+    ++NROW;
+    int j = 0;
+    for (float v : values) z[static_cast<std::size_t>(j++) * LD + (NROW - 1)] = v;
+    return *this;
+  }
+  const float* data() const { return z.data(); }
+};
+
+// Labels "GAUGE 01", "GAUGE 02", ... (8 characters each).
+inline Labels gauge_labels() {
+  Labels l;
+  for (int j = 1; j <= kMaxGauges; ++j) {
+    l[j - 1] = std::string("GAUGE ") + static_cast<char>('0' + j / 10) +
+               static_cast<char>('0' + j % 10);
+  }
+  return l;
+}
+
+// Puts the rows of `rows` into the analysis matrix A, labelled from `first`.
+inline void fill_analysis(ClassifyWork& w, std::initializer_list<std::initializer_list<float>> rows,
+                          int first) {
+  int i = 0;
+  for (const auto& r : rows) {
+    ++i;
+    int j = 0;
+    for (float v : r) w.A(i, ++j) = v;
+    w.JYEAR[i - 1] = first + i - 1;
+  }
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// 57 or 58 blanks, as in the month headings.
+inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+}  // namespace tovrin::testing

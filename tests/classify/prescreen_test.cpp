@@ -1,0 +1,167 @@
+#include "classify/prescreen.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "classify_fixture.h"
+
+namespace tovrin {
+namespace {
+
+using testing::gauge_labels;
+using testing::Zor;
+
+TEST(CountIntactYears, MissingMeansBelowMinus900AndPatchedDataCountWhole) {
+  Zor zor;
+  zor.row({1, 2, 3})            // intact
+      .row({-999, 2, 3})        // missing
+      .row({-900, 2, 3})        // -900.0 itself is a value
+      .row({1, -900.5f, 3})     // missing
+      .row({4, 5, 6, -999});    // intact over the first three gauges
+  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 3, 0), 3);
+  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 4, 0), 2);
+  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 3, 1), 5);
+}
+
+TEST(ReportIntactYears, CountOnBothStreamsAndWarningWhenFewerThanStations) {
+  std::ostringstream report, console;
+  report_intact_years(2, 3, 1, report, console);
+  EXPECT_EQ(report.str(),
+            "\n\n\n"
+            " The number of intact years and of stations\n"
+            "      2      3\n"
+            "\n"
+            " Not enough data : nyear =  2 nstat=  3\n");
+  EXPECT_EQ(console.str(),
+            " The number of intact years and of stations\n"
+            "      2      3\n"
+            "\n"
+            " Not enough data : nyear =  2 nstat=  3\n");
+}
+
+TEST(ReportIntactYears, WithoutPrintFlagTheReportGetsOnlyTheWarning) {
+  std::ostringstream report, console;
+  report_intact_years(0, 3, 0, report, console);
+  EXPECT_EQ(report.str(), " Not enough data : nyear =  0 nstat=  3\n");
+  EXPECT_EQ(console.str(),
+            " The number of intact years and of stations\n      0      3\n\n"
+            " Not enough data : nyear =  0 nstat=  3\n");
+
+  std::ostringstream report2, console2;
+  report_intact_years(3, 3, 0, report2, console2);
+  EXPECT_EQ(report2.str(), "");
+  EXPECT_EQ(console2.str(), " The number of intact years and of stations\n      3      3\n\n");
+}
+
+class ScreenOutliers : public ::testing::Test {
+ protected:
+  std::string screen(const Zor& zor, int NSTAT, int IFIRST) {
+    std::ostringstream report;
+    screen_outliers(classify_work(), zor.data(), Zor::LD, zor.NROW, NSTAT, IFIRST, labels_,
+                    JCOUNT, report);
+    return report.str();
+  }
+  Labels labels_ = gauge_labels();
+  int JCOUNT[kMaxGauges] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+};
+
+// Eight gauges: the heading and each year line end in an empty line, where
+// the layouts' continuation group starts and finds nothing left to write.
+TEST_F(ScreenOutliers, TwoFlaggedGaugesListTheYearTwiceWithTheMarksSoFar) {
+  Zor zor;
+  zor.row({1000, 1000, 2000, 1000, 1000, 1000, 1000, 0})      // gauges 3 and 8 flagged
+      .row({500, 500, 500, 500, 500, 500, 500, 500})          // all equal
+      .row({300, -999, -999, -999, -999, -999, -999, -999});  // one value: not screened
+  EXPECT_EQ(screen(zor, 8, 1950),
+            "\n\n"
+            " Possible outliers identified by prescreening of UNSTANDARDIZED values for\n"
+            "\n"
+            " YEAR  INDEX GAUGE 01GAUGE 02GAUGE 03GAUGE 04GAUGE 05GAUGE 06GAUGE 07GAUGE 08\n"
+            "\n"
+            " \n"
+            " 1950    7. |  1000.   1000.   2000.*  1000.   1000.   1000.   1000.      0. \n"
+            "\n"
+            " 1950    7. |  1000.   1000.   2000.*  1000.   1000.   1000.   1000.      0.*\n"
+            "\n");
+  const int expected[kMaxGauges] = {5, 5, 6, 5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(JCOUNT[j], expected[j]) << "gauge " << j + 1;
+}
+
+TEST_F(ScreenOutliers, MoreThanEightGaugesContinueOnLinesOfThirteenBlanks) {
+  Zor zor;
+  zor.row({1000, 1000, 2000, 1000, 1000, 1000, 1000, 1000, 0, 1000});
+  EXPECT_EQ(screen(zor, 10, 1960),
+            "\n\n"
+            " Possible outliers identified by prescreening of UNSTANDARDIZED values for\n"
+            "\n"
+            " YEAR  INDEX GAUGE 01GAUGE 02GAUGE 03GAUGE 04GAUGE 05GAUGE 06GAUGE 07GAUGE 08\n"
+            "             GAUGE 09GAUGE 10\n"
+            " \n"
+            " 1960   18. |  1000.   1000.   2000.*  1000.   1000.   1000.   1000.   1000. \n"
+            "                  0.   1000. \n"
+            " 1960   18. |  1000.   1000.   2000.*  1000.   1000.   1000.   1000.   1000. \n"
+            "                  0.*  1000. \n");
+  EXPECT_EQ(JCOUNT[2], 6);
+  EXPECT_EQ(JCOUNT[8], 6);
+}
+
+TEST_F(ScreenOutliers, SmallDeviationIsCountedButNotListed) {
+  Zor zor;
+  zor.row({0, 0, 0, 0, 50});  // 50 is flagged, but only 40 from the mean
+  EXPECT_EQ(screen(zor, 5, 1970),
+            "\n\n"
+            " Possible outliers identified by prescreening of UNSTANDARDIZED values for\n"
+            "\n"
+            " YEAR  INDEX GAUGE 01GAUGE 02GAUGE 03GAUGE 04GAUGE 05\n"
+            " \n");
+  EXPECT_EQ(JCOUNT[4], 6);
+  EXPECT_EQ(JCOUNT[0], 5);
+}
+
+TEST_F(ScreenOutliers, EqualValuesAndLoneValuesFlagNothing) {
+  Zor zor;
+  zor.row({7, 7, 7, 7}).row({3, -999, -999, -999}).row({-999, -999, -999, -999});
+  EXPECT_EQ(screen(zor, 4, 1980),
+            "\n\n"
+            " Possible outliers identified by prescreening of UNSTANDARDIZED values for\n"
+            "\n"
+            " YEAR  INDEX GAUGE 01GAUGE 02GAUGE 03GAUGE 04\n"
+            " \n"
+            "  NO OUTLIERS FOUND\n");
+  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(JCOUNT[j], 5);
+}
+
+// -900.0 is a value for the intact-year test, but the prescreen sums only
+// values above -900.0; with it the mean would move and gauge 1 be flagged.
+TEST_F(ScreenOutliers, MinusNineHundredIsLeftOutOfTheSums) {
+  Zor zor;
+  zor.row({-900, 0, 0, 0, 0, 500}).row({-999, 0, 0, 0, 0, 500});
+  EXPECT_EQ(screen(zor, 6, 1990),
+            "\n\n"
+            " Possible outliers identified by prescreening of UNSTANDARDIZED values for\n"
+            "\n"
+            " YEAR  INDEX GAUGE 01GAUGE 02GAUGE 03GAUGE 04GAUGE 05GAUGE 06\n"
+            " \n"
+            " 1990   12. |  -900.      0.      0.      0.      0.    500.*\n"
+            " 1991   12. |  -999.      0.      0.      0.      0.    500.*\n");
+  EXPECT_EQ(JCOUNT[0], 5);
+  EXPECT_EQ(JCOUNT[5], 7);
+}
+
+TEST(BuildAnalysisMatrix, KeepsIntactRowsInOrderWithTheirLabels) {
+  Zor zor;
+  zor.row({1, 2, 3}).row({-999, 8, 9}).row({-900, 5, 6}).row({7, 8, -901});
+  ClassifyWork& w = classify_work();
+  ASSERT_EQ(build_analysis_matrix(w, zor.data(), Zor::LD, zor.NROW, 3, 1950), 2);
+  EXPECT_EQ(w.JYEAR[0], 1950);
+  EXPECT_EQ(w.JYEAR[1], 1952);
+  const float expected[2][3] = {{1, 2, 3}, {-900, 5, 6}};
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(w.A(i, j), expected[i - 1][j - 1]) << i << "," << j;
+  }
+}
+
+}  // namespace
+}  // namespace tovrin
