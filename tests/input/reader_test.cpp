@@ -246,7 +246,8 @@ struct FailCase {
 };
 
 TEST(Reader, FatalStopsWithTheirMessages) {
-  const std::string garbage("\x01\xff\xfe binary \x7f\x80 garbage", 25);
+  const char kGarbage[] = "\x01\xff\xfe binary \x7f\x80 garbage";
+  const std::string garbage(kGarbage, sizeof kGarbage - 1);
   const std::vector<FailCase> cases = {
       {"missing file", "", "RAIN1.DAT                               \n",
        "CANNOT FIND THAT DATA FILE - TRY AGAIN"},
