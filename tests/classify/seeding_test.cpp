@@ -36,6 +36,7 @@ TEST(Indexx, HeapsortOrders) {
       // Equal values leave in the heap's order, not the input order.
       {{1, 1, 1}, {2, 3, 1}},
       {{2, 2, 1, 1}, {4, 3, 2, 1}},
+      {{1, 2, 2}, {1, 3, 2}},
       {{7}, {1}},
   };
   for (const auto& tc : cases) {

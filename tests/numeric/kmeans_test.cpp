@@ -452,9 +452,9 @@ TEST(Kmeans, OptimalTransferTriesOnlyLiveClustersForAPointOfADeadCluster) {
     int live1, live3;
     int cluster, ic2;
   } cases[] = {
-      {1, 1, 1, 2},  // neither live: stays, IC2 kept
-      {4, 1, 3, 1},  // own cluster live: every cluster is tried
-      {1, 4, 3, 1},  // cluster 3 live
+      {3, 3, 1, 2},  // neither live: stays, IC2 kept
+      {4, 3, 3, 1},  // own cluster live: every cluster is tried
+      {3, 4, 3, 1},  // cluster 3 live
   };
   for (const auto& tc : cases) {
     Problem p(line({0, 1, 9, 30, 10, 11}), line({10.0f / 3.0f, 30, 10.5f}));
@@ -492,6 +492,7 @@ TEST(Kmeans, QuickTransferMovesOnlyBetweenRecentlyUpdatedClusters) {
     put(p.an1, {1.5f, 2.0f});
     put(p.an2, {0.75f, 2.0f / 3.0f});
     put(p.ncp, {tc.ncp, tc.ncp});
+    put(p.d, {25.0f / 6.0f, 2.0f / 3.0f, 49.0f / 6.0f, 0.5f, 0.5f});
     put(p.itran, {0, 0});
     int nquiet = 3;
     p.run_qtran(nquiet);
