@@ -12,7 +12,7 @@ namespace tovrin {
 // order of equal values is the heapsort's: (1, 1, 1) gives 2, 3, 1 and
 // (2, 2, 1, 1) gives 4, 3, 2, 1.  ARRIN is not changed.  NCAP is the capacity
 // of both arrays.  N = 1 gives INDX(1) = 1; N < 1 or N > NCAP writes nothing.
-// Returns for any input, NaN included (the order is then unspecified).
+// Returns for any input, NaN included (the order of NaN entries is then arbitrary).
 void indexx(int NCAP, int N, const float* ARRIN, int* INDX);
 
 // Copies into rows 1..K (columns 1..N) of C the rows of ATRAN of the stations
