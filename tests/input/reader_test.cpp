@@ -211,7 +211,9 @@ TEST(Reader, OnlyTheFirstTwentyNamesAreRead) {
   MemoryFileSystem files;
   std::string names;
   for (int n = 1; n <= 22; ++n) {
-    std::string name = "G" + std::to_string(n) + ".DAT";
+    std::string name = "G";
+    name += std::to_string(n);
+    name += ".DAT";
     files.add(name, rain_file(1950, 1951));
     names += name + "\n";
   }
