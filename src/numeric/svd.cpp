@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kTolFactor = 1.0E-10f;  // TOL = kTolFactor * ANORM; its root is the rank bound
 constexpr int kMaxSweeps = 30;          // QR sweeps allowed for each singular value
+constexpr int kRowBlock = 256;          // rows whose reflection sums are formed together
 
 // Fortran SIGN(a, b): |a| carrying the sign of b, where b >= 0 (also -0.0) is positive.
 float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
@@ -33,6 +34,45 @@ struct Svd {
   bool WANTV;
 };
 
+// s[j] = sum over k = first..M of U(k, i) * U(k, j), for j = l..N, each sum
+// accumulated in the order of k. The sums advance together, row by row.
+void column_dots(FMatrix U, int i, int first, int M, int l, int N, float* s) {
+  for (int j = l; j <= N; ++j) s[j] = 0.0f;
+  for (int k = first; k <= M; ++k) {
+    const float u = U(k, i);
+    for (int j = l; j <= N; ++j) s[j] += u * U(k, j);
+  }
+}
+
+// U(k, j) += f * U(k, i) for k = first..M.
+void add_multiple(FMatrix U, int i, int first, int M, int j, float f) {
+  const float* ui = U.col(i);
+  float* uj = U.col(j);
+  for (int k = first - 1; k < M; ++k) uj[k] += f * ui[k];
+}
+
+// Rows j1..j2 of the right-hand reflection of step i, whose vector lies in
+// row i of U and, divided by H, in RV1: s_j = sum over k = l..N of
+// U(j, k) * U(i, k), then U(j, k) += s_j * RV1(k). The sums of the rows
+// advance together, column by column.
+void update_rows(const Svd& d, int i, int j1, int j2) {
+  const FMatrix U = d.U;
+  const int l = i + 1;
+  const int n = j2 - j1 + 1;
+  float s[kRowBlock];
+  for (int t = 0; t < n; ++t) s[t] = 0.0f;
+  for (int k = l; k <= d.N; ++k) {
+    const float r = U(i, k);
+    const float* col = &U(j1, k);
+    for (int t = 0; t < n; ++t) s[t] += col[t] * r;
+  }
+  for (int k = l; k <= d.N; ++k) {
+    const float r = d.RV1(k);
+    float* col = &U(j1, k);
+    for (int t = 0; t < n; ++t) col[t] += s[t] * r;
+  }
+}
+
 // Householder reflection from the left that zeroes U(i+1..M, i). Sets G and
 // SCALE (both 0 when the column is zero).
 void reflect_column(const Svd& d, int i, float& G, float& SCALE) {
@@ -52,11 +92,10 @@ void reflect_column(const Svd& d, int i, float& G, float& SCALE) {
   G = -sign_of(std::sqrt(S), F);
   const float H = F * G - S;
   U(i, i) = F - G;
-  for (int j = i + 1; j <= N; ++j) {
-    float s = 0.0f;
-    for (int k = i; k <= M; ++k) s += U(k, i) * U(k, j);
-    const float f = s / H;
-    for (int k = i; k <= M; ++k) U(k, j) += f * U(k, i);
+  if (i != N) {
+    float s[kSvdMaxColumns + 1];
+    column_dots(U, i, i, M, i + 1, N, s);
+    for (int j = i + 1; j <= N; ++j) add_multiple(U, i, i, M, j, s[j] / H);
   }
   for (int k = i; k <= M; ++k) U(k, i) = SCALE * U(k, i);
 }
@@ -85,10 +124,8 @@ void reflect_row(const Svd& d, int i, float& G, float& SCALE) {
   U(i, l) = F - G;
   for (int k = l; k <= N; ++k) RV1(k) = U(i, k) / H;
   if (i != M) {
-    for (int j = l; j <= M; ++j) {
-      float s = 0.0f;
-      for (int k = l; k <= N; ++k) s += U(j, k) * U(i, k);
-      for (int k = l; k <= N; ++k) U(j, k) += s * RV1(k);
+    for (int j0 = l; j0 <= M; j0 += kRowBlock) {
+      update_rows(d, i, j0, std::min(M, j0 + kRowBlock - 1));
     }
   }
   for (int k = l; k <= N; ++k) U(i, k) = SCALE * U(i, k);
@@ -154,12 +191,9 @@ void accumulate_left(const Svd& d) {
     for (int j = l; j <= N; ++j) U(i, j) = 0.0f;
     if (G != 0.0f) {
       if (i != MN) {
-        for (int j = l; j <= N; ++j) {
-          float s = 0.0f;
-          for (int k = l; k <= M; ++k) s += U(k, i) * U(k, j);
-          const float F = (s / U(i, i)) / G;
-          for (int k = i; k <= M; ++k) U(k, j) += F * U(k, i);
-        }
+        float s[kSvdMaxColumns + 1];
+        column_dots(U, i, l, M, l, N, s);
+        for (int j = l; j <= N; ++j) add_multiple(U, i, i, M, j, (s[j] / U(i, i)) / G);
       }
       for (int j = i; j <= M; ++j) U(j, i) /= G;
     } else {

@@ -82,6 +82,244 @@ bool same_bits(const std::vector<float>& x, const std::vector<float>& y) {
 }
 
 // ---------------------------------------------------------------------------
+// The decomposition in its plain loop order, one statement of the published
+// routine after another, against which the restructured loops of svd must
+// agree bit for bit.
+
+namespace plain {
+
+float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
+
+float root(float f, float g) {
+  return static_cast<float>(std::sqrt(static_cast<double>(f) * f + static_cast<double>(g) * g));
+}
+
+void svd(const float* A, int M, int N, float* Up, float* Wp, float* Vp, bool WANTU, bool WANTV,
+         int& IERR, int NDA, int NDU, int NDV) {
+  auto a = [&](int i, int j) { return A[(j - 1) * NDA + i - 1]; };
+  auto U = [&](int i, int j) -> float& { return Up[(j - 1) * NDU + i - 1]; };
+  auto V = [&](int i, int j) -> float& { return Vp[(j - 1) * NDV + i - 1]; };
+  auto W = [&](int i) -> float& { return Wp[i - 1]; };
+  float rv1[200];
+  auto RV1 = [&](int i) -> float& { return rv1[i - 1]; };
+  IERR = 0;
+  for (int i = 1; i <= M; ++i)
+    for (int j = 1; j <= N; ++j) U(i, j) = a(i, j);
+  // Householder reduction to bidiagonal form.
+  float G = 0, SCALE = 0, ANORM = 0, S, F, H;
+  int l = 0;
+  for (int i = 1; i <= N; ++i) {
+    l = i + 1;
+    RV1(i) = SCALE * G;
+    G = S = SCALE = 0;
+    if (i <= M) {
+      for (int k = i; k <= M; ++k) SCALE += std::fabs(U(k, i));
+      if (SCALE != 0) {
+        for (int k = i; k <= M; ++k) {
+          U(k, i) /= SCALE;
+          S += U(k, i) * U(k, i);
+        }
+        F = U(i, i);
+        G = -sign_of(std::sqrt(S), F);
+        H = F * G - S;
+        U(i, i) = F - G;
+        if (i != N) {
+          for (int j = l; j <= N; ++j) {
+            S = 0;
+            for (int k = i; k <= M; ++k) S += U(k, i) * U(k, j);
+            F = S / H;
+            for (int k = i; k <= M; ++k) U(k, j) += F * U(k, i);
+          }
+        }
+        for (int k = i; k <= M; ++k) U(k, i) = SCALE * U(k, i);
+      }
+    }
+    W(i) = SCALE * G;
+    G = S = SCALE = 0;
+    if (i <= M && i != N) {
+      for (int k = l; k <= N; ++k) SCALE += std::fabs(U(i, k));
+      if (SCALE != 0) {
+        for (int k = l; k <= N; ++k) {
+          U(i, k) /= SCALE;
+          S += U(i, k) * U(i, k);
+        }
+        F = U(i, l);
+        G = -sign_of(std::sqrt(S), F);
+        H = F * G - S;
+        U(i, l) = F - G;
+        for (int k = l; k <= N; ++k) RV1(k) = U(i, k) / H;
+        if (i != M) {
+          for (int j = l; j <= M; ++j) {
+            S = 0;
+            for (int k = l; k <= N; ++k) S += U(j, k) * U(i, k);
+            for (int k = l; k <= N; ++k) U(j, k) += S * RV1(k);
+          }
+        }
+        for (int k = l; k <= N; ++k) U(i, k) = SCALE * U(i, k);
+      }
+    }
+    ANORM = std::max(ANORM, std::fabs(W(i)) + std::fabs(RV1(i)));
+  }
+  // Accumulation of the right-hand transformations.
+  if (WANTV) {
+    for (int i = N; i >= 1; --i) {
+      if (i != N) {
+        if (G != 0) {
+          for (int j = l; j <= N; ++j) V(j, i) = (U(i, j) / U(i, l)) / G;
+          for (int j = l; j <= N; ++j) {
+            S = 0;
+            for (int k = l; k <= N; ++k) S += U(i, k) * V(k, j);
+            for (int k = l; k <= N; ++k) V(k, j) += S * V(k, i);
+          }
+        }
+        for (int j = l; j <= N; ++j) V(i, j) = V(j, i) = 0;
+      }
+      V(i, i) = 1;
+      G = RV1(i);
+      l = i;
+    }
+  }
+  // Accumulation of the left-hand transformations.
+  if (WANTU) {
+    const int MN = std::min(M, N);
+    for (int i = MN; i >= 1; --i) {
+      l = i + 1;
+      G = W(i);
+      for (int j = l; j <= N; ++j) U(i, j) = 0;
+      if (G != 0) {
+        if (i != MN) {
+          for (int j = l; j <= N; ++j) {
+            S = 0;
+            for (int k = l; k <= M; ++k) S += U(k, i) * U(k, j);
+            F = (S / U(i, i)) / G;
+            for (int k = i; k <= M; ++k) U(k, j) += F * U(k, i);
+          }
+        }
+        for (int j = i; j <= M; ++j) U(j, i) /= G;
+      } else {
+        for (int j = i; j <= M; ++j) U(j, i) = 0;
+      }
+      U(i, i) += 1;
+    }
+  }
+  // Diagonalisation of the bidiagonal form.
+  const float TOL = 1.0E-10f * ANORM;
+  float C, X, Y, Z;
+  for (int k = N; k >= 1; --k) {
+    for (int its = 0;; ++its) {
+      bool cancel = false;
+      for (l = k; l >= 1; --l) {
+        if (l == 1 || std::fabs(RV1(l)) <= TOL) break;
+        if (std::fabs(W(l - 1)) <= TOL) {
+          cancel = true;
+          break;
+        }
+      }
+      if (cancel) {
+        C = 0;
+        S = 1;
+        for (int i = l; i <= k; ++i) {
+          F = S * RV1(i);
+          RV1(i) = C * RV1(i);
+          if (std::fabs(F) <= TOL) break;
+          G = W(i);
+          H = root(F, G);
+          W(i) = H;
+          C = G / H;
+          S = -F / H;
+          if (WANTU) {
+            for (int j = 1; j <= M; ++j) {
+              Y = U(j, l - 1);
+              Z = U(j, i);
+              U(j, l - 1) = Y * C + Z * S;
+              U(j, i) = -Y * S + Z * C;
+            }
+          }
+        }
+      }
+      Z = W(k);
+      if (l == k) break;
+      if (its == 30) {
+        IERR = k;
+        return;
+      }
+      X = W(l);
+      Y = W(k - 1);
+      G = RV1(k - 1);
+      H = RV1(k);
+      const double x = X, y = Y, z = Z, g = G, h = H;
+      F = static_cast<float>(((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y));
+      G = root(F, 1.0f);
+      F = static_cast<float>(
+          ((x - z) * (x + z) + h * (y / (static_cast<double>(F) + sign_of(G, F)) - h)) / x);
+      C = S = 1;
+      for (int i1 = l; i1 <= k - 1; ++i1) {
+        const int i = i1 + 1;
+        G = RV1(i);
+        Y = W(i);
+        H = S * G;
+        G = C * G;
+        Z = root(F, H);
+        RV1(i1) = Z;
+        C = F / Z;
+        S = H / Z;
+        F = X * C + G * S;
+        G = -X * S + G * C;
+        H = Y * S;
+        Y = Y * C;
+        if (WANTV) {
+          for (int j = 1; j <= N; ++j) {
+            X = V(j, i1);
+            Z = V(j, i);
+            V(j, i1) = X * C + Z * S;
+            V(j, i) = -X * S + Z * C;
+          }
+        }
+        Z = root(F, H);
+        W(i1) = Z;
+        if (Z != 0) {
+          C = F / Z;
+          S = H / Z;
+        }
+        F = C * G + S * Y;
+        X = -S * G + C * Y;
+        if (WANTU) {
+          for (int j = 1; j <= M; ++j) {
+            Y = U(j, i1);
+            Z = U(j, i);
+            U(j, i1) = Y * C + Z * S;
+            U(j, i) = -Y * S + Z * C;
+          }
+        }
+      }
+      RV1(l) = 0;
+      RV1(k) = F;
+      W(k) = X;
+    }
+    if (Z < 0) {
+      W(k) = -Z;
+      if (WANTV)
+        for (int j = 1; j <= N; ++j) V(j, k) = -V(j, k);
+    }
+  }
+  // Rank test.
+  for (int j = 1; j <= N; ++j) RV1(j) = W(j);
+  std::sort(rv1, rv1 + N, [](float x, float y) { return x > y; });
+  const float SMALL = std::sqrt(1.0E-10f);
+  for (int i = 1; i <= N - 1; ++i) {
+    if (std::fabs(RV1(i)) < SMALL) continue;
+    if (RV1(i + 1) / RV1(i) < SMALL && RV1(i + 1) < SMALL) {
+      const float T = (RV1(i) + RV1(i + 1)) / 2.0f;
+      for (int j = 1; j <= N; ++j)
+        if (W(j) < T) W(j) = 0;
+      break;
+    }
+  }
+}
+
+}  // namespace plain
+
+// ---------------------------------------------------------------------------
 // Exact small cases.
 
 TEST(Svd, ZeroMatrixGivesZeroValuesAndIdentityV) {
@@ -233,6 +471,40 @@ TEST(Svd, NonFiniteInputReturns) {
   Problem all_nan = make_problem(5, 5, 5, 5, 5);
   std::fill(all_nan.A.begin(), all_nan.A.end(), kNaN);
   EXPECT_EQ(decompose(all_nan, true, true).IERR, 5);
+}
+
+// The restructured loops (sums of many rows or columns advanced together)
+// change no rounding: W, V and U agree bit for bit with the plain order, on
+// the callers' shapes and capacities and on shapes that exercise the edges
+// of the row blocks.
+TEST(Svd, AgreesBitForBitWithThePlainLoopOrder) {
+  struct Shape {
+    int M, N, NDA, NDU, NDV;
+  };
+  const Shape shapes[] = {{2400, 20, 2400, 2400, 20}, {2399, 19, 2400, 2400, 20},
+                          {257, 20, 2400, 2400, 20},  {256, 7, 300, 260, 9},
+                          {200, 20, 200, 200, 20},    {41, 13, 200, 200, 20},
+                          {5, 20, 200, 200, 20},      {1, 3, 2, 2, 3},
+                          {20, 20, 20, 20, 20},       {21, 1, 22, 23, 1}};
+  unsigned seed = 1;
+  for (const Shape& sh : shapes) {
+    for (const bool WANTU : {false, true}) {
+      SCOPED_TRACE(std::to_string(sh.M) + " x " + std::to_string(sh.N) +
+                   " WANTU=" + std::to_string(WANTU));
+      const Problem p = random_matrix(sh.M, sh.N, sh.NDA, sh.NDU, sh.NDV, seed++);
+      const Result r = decompose(p, WANTU, true);
+      Result q = r;
+      std::fill(q.U.begin(), q.U.end(), kGuard);
+      std::fill(q.W.begin(), q.W.end(), kGuard);
+      std::fill(q.V.begin(), q.V.end(), kGuard);
+      plain::svd(p.A.data(), p.M, p.N, q.U.data(), q.W.data(), q.V.data(), WANTU, true, q.IERR,
+                 p.NDA, p.NDU, p.NDV);
+      EXPECT_EQ(r.IERR, q.IERR);
+      EXPECT_TRUE(same_bits(r.W, q.W));
+      EXPECT_TRUE(same_bits(r.V, q.V));
+      if (WANTU) EXPECT_TRUE(same_bits(r.U, q.U));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
