@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kTolFactor = 1.0E-10f;  // TOL = kTolFactor * ANORM; its root is the rank bound
 constexpr int kMaxSweeps = 30;          // QR sweeps allowed for each singular value
-constexpr int kRowBlock = 256;          // rows whose reflection sums are formed together
+constexpr int kRowBlock = 256;          // rows whose right-hand sums advance together
 
 // Fortran SIGN(a, b): |a| carrying the sign of b, where b >= 0 (also -0.0) is positive.
 float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
@@ -23,6 +23,7 @@ float root_sum_squares(float f, float g) {
   return static_cast<float>(std::sqrt(fd * fd + gd * gd));
 }
 
+// The arrays of one call and its sizes, shared by the steps.
 struct Svd {
   FMatrix U;
   FVector W;
@@ -132,7 +133,8 @@ void reflect_row(const Svd& d, int i, float& G, float& SCALE) {
 }
 
 // Reduction to upper bidiagonal form: diagonal in W, superdiagonal in RV1
-// (RV1(1) = 0). Returns ANORM.
+// (RV1(1) = 0); the reflection vectors stay in U. Returns ANORM, which a NaN
+// term leaves as it is.
 float reduce_to_bidiagonal(const Svd& d) {
   float G = 0.0f;
   float SCALE = 0.0f;
@@ -144,7 +146,6 @@ float reduce_to_bidiagonal(const Svd& d) {
     if (i <= d.M) reflect_column(d, i, G, SCALE);
     d.W(i) = SCALE * G;
     reflect_row(d, i, G, SCALE);
-    // A NaN term leaves ANORM as it is.
     ANORM = std::max(ANORM, std::fabs(d.W(i)) + std::fabs(d.RV1(i)));
   }
   return ANORM;
@@ -216,7 +217,7 @@ void rotate(FMatrix X, int n, int p, int q, float c, float s) {
 }
 
 // W(l-1) is negligible: RV1(l) is chased down the block l..k and annihilated
-// by rotations of rows l-1 and i, applied to U.
+// by Givens rotations in the planes (l-1, i), applied to the columns of U.
 void cancel(const Svd& d, int l, int k, float TOL) {
   const int l1 = l - 1;
   float C = 0.0f;
@@ -352,6 +353,19 @@ void rank_test(const Svd& d) {
 
 void svd(const float* A, int M, int N, float* U, float* W, float* V, bool WANTU, bool WANTV,
          int& IERR, int NDA, int NDU, int NDV) {
+  // Golub and Reinsch (Numer. Math. 14, 1970) as EISPACK's SVD codes it. A is
+  // copied into U, where Householder reflections from the left and the right
+  // reduce it to an upper bidiagonal matrix (W, RV1), each column and row
+  // scaled by the sum of its absolute values first. V and then U are built
+  // from the stored reflections. Implicitly shifted QR sweeps then drive the
+  // superdiagonal to zero from the bottom up, splitting the matrix wherever
+  // an element is negligible (<= TOL) and cancelling a superdiagonal element
+  // where a diagonal one is. Values come out >= 0 by negating them with their
+  // column of V; the rank test zeroes the values below a steep drop.
+  //
+  // For speed on tall matrices the sums of a reflection that belong to
+  // different rows or columns are formed together, never reordering the
+  // terms of any one sum, so the rounding is that of the plain loops.
   float RV1[kSvdMaxColumns];
   const Svd d{FMatrix{U, NDU}, FVector{W}, FMatrix{V, NDV}, FVector{RV1}, M, N, WANTU, WANTV};
   const CFMatrix a{A, NDA};

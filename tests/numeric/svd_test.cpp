@@ -400,10 +400,12 @@ Problem random_matrix(int M, int N, int NDA, int NDU, int NDV, unsigned seed) {
 }
 
 // A is only read; U is written in rows 1..M, columns 1..N alone; W in 1..N;
-// V in its N x N corner and only when WANTV is set.
-TEST(Svd, WritesOnlyWhereItMay) {
+// V in its N x N corner and only when WANTV is set. The flags only select
+// outputs: what is computed equals the full run bit for bit.
+TEST(Svd, FlagsSelectOutputsAndNothingElseIsWritten) {
   for (const auto& [M, N] : {std::pair{7, 4}, {300, 20}, {3, 6}}) {
     const Problem p = random_matrix(M, N, M + 5, M + 3, N + 2, 99);
+    const Result full = decompose(p, true, true);
     for (const bool WANTU : {false, true}) {
       for (const bool WANTV : {false, true}) {
         SCOPED_TRACE(std::to_string(M) + " x " + std::to_string(N) + " WANTU=" +
@@ -412,6 +414,9 @@ TEST(Svd, WritesOnlyWhereItMay) {
         const Result r = decompose(p, WANTU, WANTV);
         EXPECT_TRUE(same_bits(p.A, before));
         EXPECT_EQ(r.IERR, 0);
+        EXPECT_TRUE(same_bits(r.W, full.W));
+        if (WANTU) EXPECT_TRUE(same_bits(r.U, full.U));
+        if (WANTV) EXPECT_TRUE(same_bits(r.V, full.V));
         for (int j = 1; j <= p.NDV; ++j) {
           for (int i = 1; i <= p.NDU; ++i) {
             if (i > M || j > N) EXPECT_EQ(r.u(i, j), kGuard) << "U(" << i << "," << j << ")";
@@ -510,23 +515,27 @@ TEST(Svd, AgreesBitForBitWithThePlainLoopOrder) {
 // ---------------------------------------------------------------------------
 // Accuracy on random matrices of the shapes the callers use.
 
-// Singular values by one-sided (Hestenes) Jacobi in double, largest first.
+// Singular values by one-sided (Hestenes) Jacobi in double, largest first:
+// plane rotations make the columns pairwise orthogonal; their norms are then
+// the singular values.
 std::vector<double> reference_singular_values(const Problem& p) {
   const int M = p.M;
   const int N = p.N;
-  std::vector<std::vector<double>> b(N, std::vector<double>(M));
+  std::vector<double> b(static_cast<size_t>(M) * N);
   for (int j = 1; j <= N; ++j) {
-    for (int i = 1; i <= M; ++i) b[j - 1][i - 1] = p.a(i, j);
+    for (int i = 1; i <= M; ++i) b[static_cast<size_t>(j - 1) * M + i - 1] = p.a(i, j);
   }
   for (int sweep = 0; sweep < 100; ++sweep) {
     bool rotated = false;
     for (int q = 1; q < N; ++q) {
       for (int r = 0; r < q; ++r) {
+        double* x = b.data() + static_cast<size_t>(r) * M;
+        double* y = b.data() + static_cast<size_t>(q) * M;
         double alpha = 0, beta = 0, gamma = 0;
         for (int i = 0; i < M; ++i) {
-          alpha += b[r][i] * b[r][i];
-          beta += b[q][i] * b[q][i];
-          gamma += b[r][i] * b[q][i];
+          alpha += x[i] * x[i];
+          beta += y[i] * y[i];
+          gamma += x[i] * y[i];
         }
         if (std::fabs(gamma) <= 1e-15 * std::sqrt(alpha * beta)) continue;
         rotated = true;
@@ -535,10 +544,9 @@ std::vector<double> reference_singular_values(const Problem& p) {
         const double c = 1 / std::sqrt(1 + t * t);
         const double s = c * t;
         for (int i = 0; i < M; ++i) {
-          const double x = b[r][i];
-          const double y = b[q][i];
-          b[r][i] = c * x - s * y;
-          b[q][i] = s * x + c * y;
+          const double xi = x[i];
+          x[i] = c * xi - s * y[i];
+          y[i] = s * xi + c * y[i];
         }
       }
     }
@@ -546,8 +554,9 @@ std::vector<double> reference_singular_values(const Problem& p) {
   }
   std::vector<double> sigma(N);
   for (int j = 0; j < N; ++j) {
+    const double* x = b.data() + static_cast<size_t>(j) * M;
     double ss = 0;
-    for (double x : b[j]) ss += x * x;
+    for (int i = 0; i < M; ++i) ss += x[i] * x[i];
     sigma[j] = std::sqrt(ss);
   }
   std::sort(sigma.rbegin(), sigma.rend());
@@ -583,6 +592,7 @@ struct Figures {
   double residual = 0;
   double orthogonality = 0;
   double values = 0;
+  int zeroed = 0;  // values set to 0.0
 };
 
 // Residual ||A - U diag(W) V^T||_1 / (||A||_1 max(M,N) eps), orthogonality of
@@ -599,6 +609,7 @@ Figures measure(const Problem& p, const Result& r) {
     for (int i = 1; i <= M; ++i) A[static_cast<size_t>(j - 1) * M + i - 1] = p.a(i, j);
   }
   const double normA = norm1(A, M, N);
+  Figures f;
   std::vector<double> R = A;
   for (int c = 1; c <= N; ++c) {
     std::vector<double> col(M);  // the column U_c W_c, or A v_c when W_c = 0
@@ -611,12 +622,12 @@ Figures measure(const Problem& p, const Result& r) {
         size += col[i - 1] * col[i - 1];
       }
       EXPECT_LE(std::sqrt(size), 1.0E-5 + 30 * normA * scale) << "zeroed component " << c;
+      ++f.zeroed;
     }
     for (int j = 1; j <= N; ++j) {
       for (int i = 1; i <= M; ++i) R[static_cast<size_t>(j - 1) * M + i - 1] -= col[i - 1] * r.v(j, c);
     }
   }
-  Figures f;
   f.residual = normA == 0 ? norm1(R, M, N) : norm1(R, M, N) / (normA * scale);
   f.orthogonality = orthogonality(r.V, r.NDV, N, N);
   if (M >= N) f.orthogonality = std::max(f.orthogonality, orthogonality(r.U, r.NDU, M, N));
@@ -699,7 +710,8 @@ TEST(Svd, RandomMatricesAreAccurate) {
       {"scaled 1e20", 20, 20, 200, 1, 20, true, 200, 200, 20, Kind::kHuge},
   };
   std::mt19937 rng(20240611);
-  std::printf("%-18s %5s %10s %10s %10s\n", "class", "count", "residual", "orthog", "values");
+  std::printf("%-18s %5s %10s %10s %10s %7s\n", "class", "count", "residual", "orthog", "values",
+              "zeroed");
   for (const ShapeClass& c : classes) {
     Figures worst;
     for (int n = 0; n < c.count; ++n) {
@@ -720,9 +732,10 @@ TEST(Svd, RandomMatricesAreAccurate) {
       worst.residual = std::max(worst.residual, f.residual);
       worst.orthogonality = std::max(worst.orthogonality, f.orthogonality);
       worst.values = std::max(worst.values, f.values);
+      worst.zeroed += f.zeroed;
     }
-    std::printf("%-18s %5d %10.3f %10.3f %10.3f\n", c.name, c.count, worst.residual,
-                worst.orthogonality, worst.values);
+    std::printf("%-18s %5d %10.3f %10.3f %10.3f %7d\n", c.name, c.count, worst.residual,
+                worst.orthogonality, worst.values, worst.zeroed);
   }
 }
 
