@@ -415,16 +415,16 @@ TEST(Svd, FlagsSelectOutputsAndNothingElseIsWritten) {
         EXPECT_TRUE(same_bits(p.A, before));
         EXPECT_EQ(r.IERR, 0);
         EXPECT_TRUE(same_bits(r.W, full.W));
-        if (WANTU) EXPECT_TRUE(same_bits(r.U, full.U));
-        if (WANTV) EXPECT_TRUE(same_bits(r.V, full.V));
+        if (WANTU) { EXPECT_TRUE(same_bits(r.U, full.U)); }
+        if (WANTV) { EXPECT_TRUE(same_bits(r.V, full.V)); }
         for (int j = 1; j <= p.NDV; ++j) {
           for (int i = 1; i <= p.NDU; ++i) {
-            if (i > M || j > N) EXPECT_EQ(r.u(i, j), kGuard) << "U(" << i << "," << j << ")";
+            if (i > M || j > N) { EXPECT_EQ(r.u(i, j), kGuard) << "U(" << i << "," << j << ")"; }
           }
           for (int i = 1; i <= p.NDV; ++i) {
-            if (!WANTV || i > N || j > N) EXPECT_EQ(r.v(i, j), kGuard) << "V(" << i << "," << j << ")";
+            if (!WANTV || i > N || j > N) { EXPECT_EQ(r.v(i, j), kGuard) << "V(" << i << "," << j << ")"; }
           }
-          if (j > N) EXPECT_EQ(r.W[j - 1], kGuard);
+          if (j > N) { EXPECT_EQ(r.W[j - 1], kGuard); }
         }
       }
     }
@@ -507,7 +507,7 @@ TEST(Svd, AgreesBitForBitWithThePlainLoopOrder) {
       EXPECT_EQ(r.IERR, q.IERR);
       EXPECT_TRUE(same_bits(r.W, q.W));
       EXPECT_TRUE(same_bits(r.V, q.V));
-      if (WANTU) EXPECT_TRUE(same_bits(r.U, q.U));
+      if (WANTU) { EXPECT_TRUE(same_bits(r.U, q.U)); }
     }
   }
 }
