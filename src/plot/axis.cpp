@@ -17,8 +17,8 @@ constexpr std::array<float, kUnits> UNIT = {12.0f, 15.0f, 20.0f, 25.0f,  30.0f, 
 
 constexpr float kDegenerate = 5.0E-6f;  // a range narrower than this share of its ends is widened
 constexpr float kMargin = 1.0E-5f;      // share of a position kept free, per position, at the ends
-constexpr float kAccept = 0.7f;         // ratio from which a larger interval beats a finer lowest tick
-constexpr float kDivTol = 0.1f;         // tolerance of the divisibility test
+constexpr float kAccept = 0.7f;  // ratio from which a larger interval beats a finer lowest tick
+constexpr float kDivTol = 0.1f;  // tolerance of the divisibility test
 constexpr int kMinNPOS = 2;
 constexpr int kMaxNPOS = 10000;
 
@@ -172,7 +172,10 @@ struct Digits {
 
 // The end ticks are finite and not both zero (the last lies above the
 // first), so both magnitude loops end within about 85 turns; the shared-digit
-// loop ends when L2 runs out.
+// loop ends when L2 runs out.  Digits are read from single-precision values,
+// so ticks one unit apart in their last digit (only possible with two ticks,
+// e.g. 12 and 13) can read alike and give 16; with 3 or more ticks the end
+// ticks are at least 2 units apart there, and a misread digit only shifts L2.
 int count_digits(float VLOW, float VHIGH, int NDEC, Digits& g) {
   float A1 = std::fabs(VHIGH);
   float A2 = std::fabs(VLOW);

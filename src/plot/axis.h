@@ -14,15 +14,15 @@ namespace tovrin {
 // IFAULT values of scale.  The positive codes of the argument check (1, 2,
 // 4, 8) add up when several hold.
 inline constexpr int kScaleOk = 0;
-inline constexpr int kScaleWidened = -1;     // degenerate range widened; a success
-inline constexpr int kScaleBadRange = 1;     // DMIN > DMAX
-inline constexpr int kScaleBadNPOS = 2;      // NPOS outside 2..10000
-inline constexpr int kScaleBadNPER = 4;      // NPER outside 1..NPOS-1
-inline constexpr int kScaleNotFinite = 8;    // DMIN or DMAX NaN or infinite, or a range
-                                             // whose tick interval would overflow or
-                                             // vanish in single precision
-inline constexpr int kScaleNoUnit = 16;      // even the largest mantissa, 150, fails to fit
-                                             // (possible only for other sizes than the plots')
+inline constexpr int kScaleWidened = -1;   // degenerate range widened; a success
+inline constexpr int kScaleBadRange = 1;   // DMIN > DMAX
+inline constexpr int kScaleBadNPOS = 2;    // NPOS outside 2..10000
+inline constexpr int kScaleBadNPER = 4;    // NPER outside 1..NPOS-1
+inline constexpr int kScaleNotFinite = 8;  // DMIN or DMAX NaN or infinite, or a range
+                                           // whose tick interval would overflow or
+                                           // vanish in single precision
+inline constexpr int kScaleNoUnit = 16;    // even the largest mantissa, 150, fails to fit:
+                                           // a guard; not met for the plots' sizes
 
 // Value of print position p (1..NPOS) is VLOW + (p - 1) * TSTEP / NPER; tick
 // k (1..NTICK) sits on position 1 + (k - 1) * NPER.
@@ -39,15 +39,15 @@ void scale(float DMIN, float DMAX, int NPOS, int NPER, float& VLOW, float& TSTEP
 // IFAULT values of axis.  The argument check adds 1, 2, 4, 8, 16 and 32;
 // the digit search may then give exactly 16 or exactly 32.
 inline constexpr int kAxisOk = 0;
-inline constexpr int kAxisFewTicks = 1;      // NTICK < 2
-inline constexpr int kAxisNotRising = 2;     // NTICK >= 2 and last tick <= VLOW
-inline constexpr int kAxisBadNDIG = 4;       // NDIG outside 2..20
-inline constexpr int kAxisBadNVALS = 8;      // NTICK > NVALS
-inline constexpr int kAxisBadNDEC = 16;      // NDEC > 20
-inline constexpr int kAxisSameDigits = 16;   // the end ticks share every digit
-inline constexpr int kAxisNotFinite = 32;    // VLOW, TSTEP or the last tick NaN or
-                                             // infinite, NDEC below -45, or labels
-                                             // that never fit NDIG digits
+inline constexpr int kAxisFewTicks = 1;     // NTICK < 2
+inline constexpr int kAxisNotRising = 2;    // NTICK >= 2 and last tick <= VLOW
+inline constexpr int kAxisBadNDIG = 4;      // NDIG outside 2..20
+inline constexpr int kAxisBadNVALS = 8;     // NTICK > NVALS
+inline constexpr int kAxisBadNDEC = 16;     // NDEC > 20
+inline constexpr int kAxisSameDigits = 16;  // the end ticks share every digit
+inline constexpr int kAxisNotFinite = 32;   // VLOW, TSTEP or the last tick NaN or
+                                            // infinite, NDEC below -40, or labels
+                                            // that never fit NDIG digits
 
 // Label k (1..NTICK) is VALS(k); the tick's true value is
 // (VALS(k) + OFFSET) * 10**IPOW.  Print the labels with NDP decimals (0..6

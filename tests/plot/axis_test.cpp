@@ -53,7 +53,8 @@ Labelled run_axis(float VLOW, float TSTEP, int NTICK, int NDEC, int NDIG = 6, in
 // The first NTICK labels as a plot prints them, F8.NDP each.
 std::string printed(const Labelled& a, int NTICK) {
   std::string out;
-  for (int k = 0; k < NTICK; ++k) fmt::put_fixed(out, a.VALS[static_cast<std::size_t>(k)], 8, a.NDP);
+  for (int k = 0; k < NTICK; ++k)
+    fmt::put_fixed(out, a.VALS[static_cast<std::size_t>(k)], 8, a.NDP);
   return out;
 }
 
@@ -69,7 +70,7 @@ TEST(Scale, WorkedValuesAndEdgeCases) {
   };
   const Case cases[] = {
       {-0.6f, 0.8f, 68, 10, -0.75f, 0.25f, 7, 2, 0},
-      {-0.5f, 0.7f, 21, 5, -0.5f, 0.3f, 5, 1, 0},  // divisor 3: 1 and 2 fail, ratio < 0.7
+      {-0.5f, 0.7f, 21, 5, -0.5f, 0.3f, 5, 1, 0},     // divisor 3: 1 and 2 fail, ratio < 0.7
       {-0.31f, 0.05f, 21, 5, -0.35f, 0.1f, 5, 2, 0},  // divisor 2
       {-250.0f, 4000.0f, 68, 10, -800.0f, 800.0f, 7, -2, 0},
       {0.0f, 0.0f, 21, 5, 0.0f, 0.25f, 5, 2, kScaleWidened},    // widened to 0 .. 1
@@ -107,12 +108,13 @@ TEST(Scale, ArgumentFaultsAddUpAndSetNothing) {
       {-kInf, 0.0f, 21, 5, 8},
       {kInf, 0.0f, 21, 5, 1 + 8},
       {kNaN, kNaN, 1, 1, 2 + 4 + 8},
-      {0.0f, 1.4E-45f, 21, 5, 8},         // the raw interval vanishes
-      {-3.4E38f, 3.4E38f, 68, 10, 8},     // the raw interval overflows
+      {0.0f, 1.4E-45f, 21, 5, 8},      // the raw interval vanishes
+      {-3.4E38f, 3.4E38f, 68, 10, 8},  // the raw interval overflows
       {-3.0E38f, 3.0E38f, 10000, 9999, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.DMIN << " .. " << c.DMAX << " " << c.NPOS << "/" << c.NPER);
+    SCOPED_TRACE(testing::Message()
+                 << c.DMIN << " .. " << c.DMAX << " " << c.NPOS << "/" << c.NPER);
     const Scaled s = run_scale(c.DMIN, c.DMAX, c.NPOS, c.NPER);
     EXPECT_EQ(s.IFAULT, c.IFAULT);
     EXPECT_EQ(s.VLOW, kUnset);
@@ -133,7 +135,9 @@ void widen(float& LO, float& HI) {
   }
 }
 
-bool whole(double v) { return std::fabs(v - std::nearbyint(v)) <= 1e-5 * std::max(1.0, std::fabs(v)); }
+bool whole(double v) {
+  return std::fabs(v - std::nearbyint(v)) <= 1e-5 * std::max(1.0, std::fabs(v));
+}
 
 // The guarantees on a grid of ranges from tiny to huge, for the two plot
 // sizes and the extremes of NPOS: the range lies within half a position of
@@ -143,14 +147,16 @@ TEST(Scale, RangeAlwaysFitsTheAxis) {
   const int sizes[][2] = {{21, 5}, {68, 10}, {2, 1}, {3, 2}, {10000, 9999}, {10000, 7}};
   const float lows[] = {-7.3f, -1.0f, 0.0f, 0.013f, 1.0f, 999.5f};
   const float widths[] = {3.7E-4f, 0.05f, 1.0f, 2.9f, 61.0f, 1.0E4f};
-  const double mantissas[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 80};  // 100, 120, 150 as 10, 12, 15
+  const double mantissas[] = {10, 12, 15, 20, 25,
+                              30, 40, 50, 60, 80};  // 100, 120, 150 as 10, 12, 15
   for (const auto& size : sizes) {
     for (float scale_by : {1.0E-30f, 1.0E-3f, 1.0f, 1.0E6f, 1.0E30f}) {
       for (float low : lows) {
         for (float width : widths) {
           float LO = low * scale_by;
           float HI = LO + width * scale_by;
-          SCOPED_TRACE(testing::Message() << LO << " .. " << HI << " on " << size[0] << "/" << size[1]);
+          SCOPED_TRACE(testing::Message()
+                       << LO << " .. " << HI << " on " << size[0] << "/" << size[1]);
           const Scaled s = run_scale(LO, HI, size[0], size[1]);
           ASSERT_LE(s.IFAULT, 0);
           if (s.IFAULT == kScaleWidened) widen(LO, HI);
@@ -165,7 +171,8 @@ TEST(Scale, RangeAlwaysFitsTheAxis) {
           EXPECT_EQ(s.NTICK, (size[0] - 1) / size[1] + 1);
           const double e = std::floor(std::log10(double(s.TSTEP)) + 1.0E-6) - 1;
           const double m = std::nearbyint(s.TSTEP / std::pow(10.0, e) * 1000) / 1000;
-          EXPECT_NE(std::find(std::begin(mantissas), std::end(mantissas), m), std::end(mantissas)) << m;
+          EXPECT_NE(std::find(std::begin(mantissas), std::end(mantissas), m), std::end(mantissas))
+              << m;
           EXPECT_TRUE(whole(s.VLOW * std::pow(10.0, s.NDEC))) << s.VLOW << " NDEC " << s.NDEC;
           EXPECT_TRUE(whole(s.TSTEP * std::pow(10.0, s.NDEC))) << s.TSTEP << " NDEC " << s.NDEC;
         }
@@ -177,7 +184,7 @@ TEST(Scale, RangeAlwaysFitsTheAxis) {
 // Ranges at the ends of single precision, including subnormal ones, come
 // back in bounded time with either a result or a fault.
 TEST(Scale, ExtremeRangesReturn) {
-  const float ranges[][2] = {{1.0E-38f, 2.0E-38f}, {0.0f, 1.0E-40f}, {0.0f, 1.0E-44f},
+  const float ranges[][2] = {{1.0E-38f, 2.0E-38f},  {0.0f, 1.0E-40f},    {0.0f, 1.0E-44f},
                              {-1.4E-45f, 1.4E-45f}, {-3.0E38f, 3.0E38f}, {3.3E38f, 3.4E38f},
                              {0.0f, 3.4E38f},       {-3.4E38f, -3.4E38f}};
   const int sizes[][2] = {{21, 5}, {68, 10}, {2, 1}, {10000, 9999}};
@@ -205,8 +212,7 @@ TEST(Axis, WorkedValues) {
     const char* labels;
   };
   const Case cases[] = {
-      {-0.75f, 0.25f, 7, 2, 2, 0, 0.0f,
-       "   -0.75   -0.50   -0.25    0.00    0.25    0.50    0.75"},
+      {-0.75f, 0.25f, 7, 2, 2, 0, 0.0f, "   -0.75   -0.50   -0.25    0.00    0.25    0.50    0.75"},
       {-0.5f, 0.3f, 5, 1, 1, 0, 0.0f, "    -0.5    -0.2     0.1     0.4     0.7"},
       {1224.0f, 12.0f, 7, 0, 0, 0, 0.0f,
        "   1224.   1236.   1248.   1260.   1272.   1284.   1296."},
