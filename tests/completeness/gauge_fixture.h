@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,6 +55,25 @@ class Gauges {
 
  private:
   std::unique_ptr<GaugeData> data_;
+};
+
+// Monthly-rainfall-like values for `gauges` gauges over `rows` rows: a
+// shared regional signal scaled per gauge, plus a little gauge noise.
+// Deterministic for a given seed.
+class Rain {
+ public:
+  explicit Rain(std::uint32_t seed) : state_(seed) {}
+  double uniform() {  // in [0, 1)
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) / 16777216.0;
+  }
+  // Value of gauge j in a row whose regional signal is r.
+  float value(double r, int j, double noise) {
+    return static_cast<float>(std::floor((20.0 + 8.0 * j) * r + noise * 30.0 * uniform()));
+  }
+
+ private:
+  std::uint32_t state_;
 };
 
 // The lines of a text, without their line ends.
