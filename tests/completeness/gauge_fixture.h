@@ -4,6 +4,8 @@
 //   g.year(1950, 1, {10, 20, ...});               // twelve values, blank flags
 //   g.year(1950, 2, {...}, "  +         ");       // flags given per month
 //   g.flag(1950, 3, 7, 'E');
+//
+// Rain gives correlated, rainfall-like values from a fixed seed.
 #pragma once
 
 #include <array>

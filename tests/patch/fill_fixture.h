@@ -66,7 +66,7 @@ class FillRun {
     return lines;
   }
 
-  // Missing entries by the re-estimation rule, and the matching TOL.
+  // NMISS: the entries at or below -900.0; TOL is 0.001 times it.
   int missing_count() const {
     int n = 0;
     for (int j = 1; j <= N; ++j) {

@@ -179,6 +179,28 @@ TEST(Makfil, GaugesWithoutSpreadStayOutOfTheRegression) {
   EXPECT_TRUE(four.z_unchanged);
 }
 
+TEST(Makfil, PinnedRun) {
+  // Four gauges, three years of months, eleven gaps: the digits of the
+  // progress lines and of the estimates, as this build computes them.
+  FillRun run(36, 4);
+  fill_rain(run, 50, 0.5);
+  static const struct {
+    int i, j;
+    float estimate;
+  } gaps[] = {
+      {2, 1, 19.824665f},   {3, 1, 55.637119f},  {7, 2, 97.246078f},  {8, 3, 114.933037f},
+      {15, 4, 103.535744f}, {16, 1, 33.463882f}, {16, 2, 35.398609f}, {22, 3, 40.414894f},
+      {29, 4, 59.557865f},  {30, 1, 32.317734f}, {33, 2, 31.752438f},
+  };
+  for (const auto& g : gaps) run.z(g.i, g.j) = -999.0f;
+  EXPECT_EQ(run.run(),
+            "         1    0.7145\n"
+            "         2    0.1043\n"
+            "         3    0.0198\n"
+            "         4    0.0046\n");
+  for (const auto& g : gaps) EXPECT_NEAR(run.zor(g.i, g.j), g.estimate, 1e-4f) << g.i << " " << g.j;
+}
+
 TEST(Makfil, FullCapacity) {
   FillRun run(kFillRows, kFillGauges);
   fill_rain(run, 31, 1.0);
