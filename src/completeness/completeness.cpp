@@ -120,14 +120,11 @@ void aver(const GaugeData& data, float* AVE, int NSTART, int NEND, int NSTAT, in
     fmt::write(NOUT, kYear, {"DATA FOR YEAR", IBASE + J - 1});
     bool year_intact = true;
     for (int I = 1; I <= NSTAT; ++I) {
-      // The flags are copied so that each text item refers to a live char.
-      char flags[kMonths];
       std::vector<fmt::Item> line;
       for (int K = 1; K <= NMON; ++K) {
-        flags[K - 1] = data.JCODE(J, I, K);
         line.emplace_back(data.IDATA(J, I, K));
-        line.emplace_back(flags[K - 1]);
-        if (!intact(flags[K - 1])) year_intact = false;
+        line.emplace_back(data.JCODE(J, I, K));
+        if (!intact(data.JCODE(J, I, K))) year_intact = false;
       }
       fmt::write(NOUT, kValues, line);
     }
