@@ -81,7 +81,8 @@ bool parse_list_real(const std::string& text, float* value) {
     std::size_t exp_digits = 0;
     while (i < text.size() && is_digit(text[i])) ++i, ++exp_digits;
     if (exp_digits == 0 || i != text.size()) return false;
-    normal += "e" + text.substr(start);
+    normal.push_back('e');
+    normal.append(text, start, std::string::npos);
   }
   double v = std::strtod(normal.c_str(), nullptr);
   if (!std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38) return false;

@@ -20,6 +20,7 @@ enum ExitStatus : int {
   kExitDataError = 1,     // a rainfall file or the file-names file cannot be used
   kExitConsoleError = 2,  // console input ended, or an answer is not a number
   kExitReportError = 3,   // the report file cannot be created or written
+  kExitInternalError = 4, // a fault inside TOVRIN itself
 };
 
 // A fatal stop: `message` is written on the console as one line exactly as

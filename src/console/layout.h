@@ -25,7 +25,8 @@
 namespace tovrin::fmt {
 
 // One item of a laid-out or list line: an integer, a real or a text.  A
-// text item only refers to its characters, which must outlive the write.
+// text item given as a string only refers to its characters, which must
+// outlive the write; a single character is held by value.
 class Item {
  public:
   enum class Kind { kInt, kReal, kText };
@@ -36,18 +37,20 @@ class Item {
   Item(const char* s) : kind_(Kind::kText), text_(s) {}
   Item(const std::string& s) : kind_(Kind::kText), text_(s) {}
   // A single character (a quality flag, a plot mark) is a text of length 1.
-  Item(const char& c) : kind_(Kind::kText), text_(&c, 1) {}
+  Item(char c) : kind_(Kind::kText), char_(c), is_char_(true) {}
 
   Kind kind() const { return kind_; }
   int int_value() const { return int_; }
   float real_value() const { return real_; }
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return is_char_ ? std::string_view(&char_, 1) : text_; }
 
  private:
   Kind kind_;
   int int_ = 0;
   float real_ = 0.0f;
   std::string_view text_;
+  char char_ = ' ';
+  bool is_char_ = false;
 };
 
 // A receiving item of a laid-out read.

@@ -1,20 +1,387 @@
 #include "console/tovrin.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "classify/classify.h"
+#include "completeness/completeness.h"
 #include "console/console.h"
+#include "console/layout.h"
+#include "input/gauge_data.h"
+#include "input/reader.h"
+#include "numeric/convert.h"
+#include "numeric/matrix.h"
+#include "patch/patch.h"
 
 namespace tovrin {
 
-int run(std::istream& in, std::ostream& out) {
+namespace {
+
+inline constexpr int IPRINT = 1;  // report detail: full
+inline constexpr int kNameWidth = 40;   // (A40) answers: file names
+inline constexpr int kLabelAnswerWidth = 65;  // (A65) answer: the report header label
+
+// The banner, 22 rows of 65 characters written as list lines.  Row 3 reads
+// differently the second time it is shown.
+constexpr std::array<const char*, 22> kBanner = {
+    "              *************************************************  ",
+    "              *                                               *  ",
+    "              *      TOVRIN , A CLASSIFICATION/SCREENING      *  ",
+    "              *          PROGRAM FOR GROUPING MONTHLY         *  ",
+    "              *          RAINGAUGE DATA AND DETECTING         *  ",
+    "              *           OUTLIERS PRIOR TO ANALYSIS          *  ",
+    "              *                   BY MELDAK                   *  ",
+    "              *      THIS VERSION PERMITS SHIFTING ABOUT      *  ",
+    "              *        THE MEAN TO YIELD A TRUE BIPLOT        *  ",
+    "              *      -----------------------------------      *  ",
+    "              *         WRITTEN FOR THE DEPARTMENT OF         *  ",
+    "              *         HALDERMOUNTEX BY VESTRALOPINE         *  ",
+    "              *                                               *  ",
+    "              *                                               *  ",
+    "              *                                               *  ",
+    "              *                                               *  ",
+    "              *                T O V R I N                    *  ",
+    "              *               AS ON  2013-08-06               *  ",
+    "              *                                               *  ",
+    "              *                                               *  ",
+    "              *                                               *  ",
+    "              *************************************************  ",
+};
+constexpr const char* kBannerRow3Again =
+    "              *      TOVRIN3, A CLASSIFICATION/SCREENING      *  ";
+
+constexpr std::array<const char*, 22> kMenu = {
+    "------------------------------------------------------------",
+    "|                                                          |",
+    "|    Choose one of the following .  This menu will         |",
+    "|    re-appear once the task is complete.                  |",
+    "|                                                          |",
+    "|  S   0 - Refresh the data                                |",
+    "|  C                                                       |",
+    "|  R   1 - Determine the Percentage of intact data         |",
+    "|  E                                                       |",
+    "|  N   2 - Perform a rough PATCH to enable classification  |",
+    "|                                                          |",
+    "|    Classify the data-set:                                |",
+    "|                                                          |",
+    "|  F   3 - Stations versus Months (averaged over years)    |",
+    "|  I                                                       |",
+    "|  L   4 - Stations versus Years (one for each month)      |",
+    "|  E                                                       |",
+    "|  *   5 - Do 3 then 4 together                            |",
+    "|                                                          |",
+    "|      6 - QUIT                                            |",
+    "|                                                          |",
+    "------------------------------------------------------------",
+};
+constexpr const char* kMenuPatchedRow6 =
+    "|  S   0 - Refresh the data - IT HAS BEEN PATCHED          |";
+
+constexpr const char* kReadingData = " Now reading data from Rainfall files .... ";
+constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
+
+// Everything the main routine owns for the whole run.
+class Session {
+ public:
+  Session(Console& console, FileSystem& files) : console_(console), files_(files) {}
+
+  void start_up();
+  // Shows the menu and runs one choice; false when the program is to end.
+  bool menu();
+
+  // Flushes what the report holds; false when writing it failed.
+  bool flush_report() {
+    if (!report_) return true;
+    report_->flush();
+    return static_cast<bool>(*report_);
+  }
+
+ private:
+  std::ostream& con() { return console_.out(); }
+  void show_banner(bool again);
+  void ask_file_names();
+  void open_report();
+  bool names_an_input_file(const std::string& name);
+  void write_report_heading();
+  void read_data(int IAGAIN);
+  void year_dialogue();
+  int ask_year(const char* prompt);
+  void stations_versus_months();
+  void stations_versus_years();
+  void fill_month(int MONTH);
+
+  Console& console_;
+  FileSystem& files_;
+
+  GaugeData data_;
+  YearWindow window_;
+  int ISHIFT = 0;
+  int IPATCH = 0;
+  std::string FNAMES, FTIME, FOUT;
+  std::unique_ptr<std::istream> names_;   // the file-names file, open for the run
+  std::unique_ptr<std::ostream> report_;  // NOUT
+
+  FixedMatrix<float, kMonths, kMaxGauges> AVE;
+  FixedMatrix<float, kYearSlots, kMaxGauges> PTCHIN;
+  std::array<int, kYearSlots> MAT3{};
+  FixedMatrix<int, kMonths, kMaxGauges> MAT4;
+  std::array<int, kMaxGauges> JCOUNT{};  // outliers per gauge, never reset
+};
+
+void Session::show_banner(bool again) {
+  for (std::size_t row = 0; row < kBanner.size(); ++row) {
+    fmt::write_list(con(), {again && row == 2 ? kBannerRow3Again : kBanner[row]});
+  }
+}
+
+void Session::start_up() {
+  for (int k = 0; k < 3; ++k) fmt::write_list(con(), {});
+  show_banner(false);
+  fmt::write_list(con(), {});
+
+  fmt::write_list(con(), {" Enter 1/0 for shifting/not data about mean"});
+  fmt::write_list(con(), {" ? "});
+  ISHIFT = console_.read_int();
+
+  ask_file_names();
+
+  fmt::write_list(con(), {" Enter date + time [+ other label], all < 65 chrs :"});
+  fmt::write_list(con(), {" as a header to appear atop the output file "});
+  fmt::write_list(con(), {" ? "});
+  FTIME = console_.read_text(kLabelAnswerWidth);
+
+  open_report();
+  for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
+  show_banner(true);
+  write_report_heading();
+
+  fmt::write_list(con(), {kReadingData});
+  read_data(0);
+  if (data_.NSTAT == 0) {
+    stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
+  }
+}
+
+void Session::ask_file_names() {
+  for (;;) {
+    fmt::write_list(con(), {" Enter the name of the file-names file"});
+    fmt::write_list(con(), {" ? "});
+    FNAMES = console_.read_text(kNameWidth);
+    const std::string name = trim_trailing(FNAMES);
+    if (files_.exists(name)) {
+      names_ = files_.open_read(name);
+      if (names_) return;
+    }
+    fmt::write_list(con(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
+  }
+}
+
+// True when `name` is the file-names file or one of the rainfall files it
+// lists: the report must never overwrite the user's data.
+bool Session::names_an_input_file(const std::string& name) {
+  if (files_.same_file(name, trim_trailing(FNAMES))) return true;
+  bool found = false;
+  std::string line;
+  for (int I = 1; I <= kMaxGauges && std::getline(*names_, line); ++I) {
+    strip_cr(line);
+    line.resize(kNameWidth, ' ');
+    if (files_.same_file(name, trim_trailing(line))) found = true;
+  }
+  names_->clear();
+  names_->seekg(0);
+  return found;
+}
+
+void Session::open_report() {
+  for (;;) {
+    fmt::write_list(con(), {" Enter file-name to log the output from TOVRIN "});
+    fmt::write_list(con(), {" ? "});
+    FOUT = console_.read_text(kNameWidth);
+    const std::string name = trim_trailing(FOUT);
+    if (!names_an_input_file(name)) {
+      report_ = files_.create(name);
+      if (!report_) {
+        stop(" THE REPORT FILE " + name + " CANNOT BE CREATED - TOVRIN STOPS", kExitReportError);
+      }
+      return;
+    }
+    fmt::write_list(con(), {" THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"});
+  }
+}
+
+void Session::write_report_heading() {
+  static const fmt::Layout kHeading{
+      "(' THE CONTENTS OF THE FILE ',A40/' AT DATE & TIME ',A65//' THE GAUGE CODES ARE:'//)"};
+  for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
+  fmt::write(*report_, kHeading, {FNAMES, FTIME});
+}
+
+void Session::read_data(int IAGAIN) {
+  ReadRequest request;
+  request.IAGAIN = IAGAIN;
+  request.IPRINT = IPRINT;
+  read_gauges(data_, window_, *names_, files_, *report_, con(), request);
+  IPATCH = 0;
+}
+
+bool Session::menu() {
+  static const fmt::Layout kFirst{"(///1(10X,A))"};
+  static const fmt::Layout kLine{"(1(10X,A))"};
+  fmt::write(con(), kFirst, {kMenu[0]});
+  for (std::size_t row = 1; row < kMenu.size(); ++row) {
+    fmt::write(con(), kLine, {row == 5 && IPATCH != 0 ? kMenuPatchedRow6 : kMenu[row]});
+  }
+  fmt::write_list(con(), {"?"});
+  const float CHOICE = console_.read_real();
+
+  if (CHOICE == 6.0f) stop(" There UGO !", kExitOk);
+  const int KTASK = trunc_to_int(CHOICE - 3.0f);
+  if (CHOICE == 0.0f) {
+    fmt::write_list(con(), {kReadingData});
+    read_data(1);
+    return true;
+  }
+  const bool has_years = window_.NYRS >= 1;
+  if (!has_years && CHOICE >= 1.0f && CHOICE < 6.0f) {
+    fmt::write_list(con(), {" THE YEAR WINDOW HOLDS NO YEAR - CHOOSE 0 OR 6"});
+    return true;
+  }
+  if (CHOICE == 1.0f) {
+    tab1(data_, MAT3.data(), MAT4.data, window_.NSTART, window_.NEND, data_.NSTAT, kMonths,
+         console_);
+    return true;
+  }
+  year_dialogue();
+  if (CHOICE == 2.0f) {
+    IPATCH = 1;
+    static const fmt::Layout kPatience{"(A/A/A/)"};
+    fmt::write(con(), kPatience,
+               {" The PATCHing will take a while so please be patient. ",
+                " There will be up to 5 iterations.",
+                " The figures following are the iteration and convergence.", " "});
+    tab2(data_, window_.NSTART, window_.NEND, data_.NSTAT, kMonths, con());
+    return true;
+  }
+  if (KTASK == 0 || KTASK == 2) stations_versus_months();
+  if (KTASK == 0) return true;
+  if (KTASK == 1 || KTASK == 2) {
+    stations_versus_years();
+    return true;
+  }
+  return false;  // any other choice ends the program
+}
+
+void Session::year_dialogue() {
+  static const fmt::Layout kLimits{"(//A,I4,A,I4)"};
+  static const fmt::Layout kMessage{"(/A/)"};
+  fmt::write(con(), kLimits,
+             {" The current limits for start and end years are ", window_.ISTART, " and ",
+              window_.IEND});
+  fmt::write_list(con(), {" Enter 0 for NO change, or 1 for CHANGE "});
+  fmt::write_list(con(), {"?"});
+  if (console_.read_int() == 0) return;
+  for (;;) {
+    const int year = ask_year(" Enter new START year ");
+    if (year >= window_.ISTART && year <= window_.IEND) {
+      window_.ISTART = year;
+      break;
+    }
+    fmt::write(con(), kMessage, {kOutsideBounds});
+  }
+  for (;;) {
+    const int year = ask_year(" Enter new END year ");
+    if (year < window_.ISTART) {
+      fmt::write(con(), kMessage, {" The year you have chosen predates the START year"});
+    } else if (year > window_.IEND) {
+      fmt::write(con(), kMessage, {kOutsideBounds});
+    } else {
+      window_.IEND = year;
+      break;
+    }
+  }
+  window_.set_slots();
+}
+
+int Session::ask_year(const char* prompt) {
+  fmt::write_list(con(), {prompt});
+  return console_.read_int();
+}
+
+void Session::stations_versus_months() {
+  fmt::write_list(con(), {" Computing and writing to output file  ...."});
+  const int MONTH = 0;
+  const int IFIRST = 1;
+  aver(data_, AVE.data, window_.NSTART, window_.NEND, data_.NSTAT, kMonths, IPATCH, *report_);
+  gog(AVE.data, kMonths, kMonths, data_.NSTAT, data_.LABEL, IFIRST, IPRINT, JCOUNT.data(),
+      *report_, con(), MONTH, IPATCH, ISHIFT);
+}
+
+// One month's values by window year and gauge.  Unpatched, "@" and "+" are
+// missing; every other flag, blank included, keeps its value.
+void Session::fill_month(int MONTH) {
+  std::fill(std::begin(PTCHIN.data), std::end(PTCHIN.data), kMissing);
+  for (int I = 1; I <= data_.NSTAT; ++I) {
+    for (int J = window_.NSTART; J <= window_.NEND; ++J) {
+      const int R = J - window_.NSTART + 1;
+      const char flag = data_.JCODE(J, I, MONTH);
+      const bool missing = IPATCH == 0 && (flag == kNoValueFlag || flag == kPlusFlag);
+      PTCHIN(R, I) = missing ? kMissing : static_cast<float>(data_.IDATA(J, I, MONTH));
+    }
+  }
+}
+
+void Session::stations_versus_years() {
+  static const fmt::Layout kMonthHeading{"(/80('-')//' OUTPUT FOR MONTH ',I2)"};
+  static const fmt::Layout kClassifying{"(/A,I3)"};
+  static const fmt::Layout kTotalsHeading{
+      "(' The total number of outliers found in the prescreening'/1(1(10A8)))"};
+  static const fmt::Layout kTotals{"(1(10(I5,3X)))"};
+  for (int MONTH = 1; MONTH <= kMonths; ++MONTH) {
+    fmt::write(*report_, kMonthHeading, {MONTH});
+    fill_month(MONTH);
+    fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
+    const int IFIRST = window_.ISTART;
+    gog(PTCHIN.data, kYearSlots, window_.NYRS, data_.NSTAT, data_.LABEL, IFIRST, IPRINT,
+        JCOUNT.data(), *report_, con(), MONTH, IPATCH, ISHIFT);
+  }
+  std::vector<fmt::Item> labels(data_.LABEL.begin(), data_.LABEL.begin() + data_.NSTAT);
+  fmt::write(*report_, kTotalsHeading, labels);
+  std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.NSTAT);
+  fmt::write(*report_, kTotals, counts);
+}
+
+}  // namespace
+
+int run(std::istream& in, std::ostream& out, FileSystem& files) {
   Console console(in, out);
+  auto session = std::make_unique<Session>(console, files);
+  int status = kExitOk;
   try {
-    console.out() << " TOVRIN\n";
+    session->start_up();
+    while (session->menu()) {
+    }
   } catch (const Stop& s) {
     if (!s.message.empty()) out << s.message << '\n';
-    out.flush();
-    return s.status;
+    status = s.status;
+  } catch (const std::exception& e) {
+    out << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
+    status = kExitInternalError;
   }
+  if (!session->flush_report() && status == kExitOk) {
+    out << " WRITING THE REPORT FILE FAILED\n";
+    status = kExitReportError;
+  }
+  session.reset();  // closes the report and the file-names file
   out.flush();
-  return kExitOk;
+  return status;
+}
+
+int run(std::istream& in, std::ostream& out) {
+  DiskFileSystem files;
+  return run(in, out, files);
 }
 
 }  // namespace tovrin

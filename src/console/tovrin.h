@@ -1,14 +1,26 @@
 // TOVRIN's main routine: the start-up dialogue and the menu loop.
+//
+// Start-up shows the banner, asks whether to shift the data about the mean,
+// for the file-names file, a header label and the report file name, writes
+// the report heading and reads the gauge data set.  The menu then repeats
+// until choice 6: 0 refreshes the data, 1 shows the completeness tables,
+// 2 patches the year window, 3/4/5 classify the stations; choices 2 to 5
+// first offer to narrow the year window.
 #pragma once
 
 #include <istream>
 #include <ostream>
 
+#include "input/file_system.h"
+
 namespace tovrin {
 
-// Runs the whole dialogue with the given console and returns the exit status
-// (see ExitStatus in console/console.h).  Files are opened relative to the
-// current directory.
+// Runs the whole dialogue on the given console and files and returns the
+// exit status (ExitStatus in console/console.h).  Never calls exit: every
+// ending, fatal or not, flushes the report and returns here.
+int run(std::istream& in, std::ostream& out, FileSystem& files);
+
+// The same on the real file system, names relative to the current directory.
 int run(std::istream& in, std::ostream& out);
 
 }  // namespace tovrin

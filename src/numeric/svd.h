@@ -15,19 +15,37 @@
 namespace tovrin {
 
 inline constexpr int kSvdMaxColumns = 200;  // N may not exceed this
+inline constexpr int kSvdConverged = 0;     // IERR when every value converged
 
 // Decomposes rows 1..M, columns 1..N of A (capacity NDA x NDV).
 //  A      read only; never written.
 //  U      capacity NDU x NDV; always overwritten (A is copied into it first
 //         and the reduction works there).  With WANTU, columns 1..N hold the
-//         left singular vectors; otherwise its content has no meaning.
+//         left singular vectors; otherwise its content has no meaning.  Rows
+//         beyond M and columns beyond N are not touched.
 //  W      the N singular values, every one >= 0, in no particular order.
 //  V      capacity NDV x NDV; with WANTV the N x N orthogonal matrix whose
 //         column j belongs to W(j); without WANTV it is not touched.
-//  IERR   0 on success; k > 0 when the k-th singular value did not converge
-//         in 30 sweeps (W(k+1..N) are then final, the rank test is not done).
+//  IERR   kSvdConverged on success; k > 0 when the k-th singular value did
+//         not converge in 30 sweeps: W(k+1..N) and their columns are then
+//         final, W(1..k) are not, and the rank test is not done.
+// W, U and V do not depend on WANTU, nor W and U on WANTV.
+//
+// Negligible means at most 1.0E-10 * ANORM, ANORM being the largest
+// |W(i)| + |RV1(i)| of the bidiagonal form.  The rank test walks the values
+// sorted largest first and stops at the first value >= 1.0E-5 followed by
+// one under 1.0E-5 and under 1.0E-5 times it; every W(j) below the midpoint
+// of the two becomes 0.0, leaving its columns of U and V as they are.
+//
+// Arithmetic is float throughout, each sum in the order of the published
+// loops, except that the roots sqrt(f^2 + g^2) and the shift are evaluated in
+// double and rounded once when stored, so that no square over- or underflows
+// the float range.  A sign taken from a zero (Fortran SIGN) counts as +.
+//
 // Requires 1 <= M <= NDA, M <= NDU, 1 <= N <= NDV, N <= 200.  M may be
-// smaller than N.  Returns in bounded time for any input, NaN included.
+// smaller than N: the left-hand accumulation then covers min(M, N) columns.
+// Uses only the stack; re-entrant.  Returns in bounded time for any input,
+// NaN and infinities included (they end as IERR > 0 or NaN in W, U, V).
 void svd(const float* A, int M, int N, float* U, float* W, float* V, bool WANTU, bool WANTV,
          int& IERR, int NDA, int NDU, int NDV);
 

@@ -1,0 +1,224 @@
+#include "input/reader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/layout.h"
+
+namespace tovrin {
+
+namespace {
+
+inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
+inline constexpr int kHeaderTextWidth = 100;              // the header is first read as (A100)
+
+bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+std::string trim_trailing(const std::string& name) {
+  std::size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+void splitline(std::string& ALINE, std::string& ACHIP) {
+  ACHIP.assign(kFieldWidth, ' ');
+  const std::size_t L = ALINE.size();
+  const std::size_t IB = ALINE.find_first_not_of(' ');
+  if (IB == std::string::npos) return;
+  bool quoting = ALINE[IB] == '\'';
+  std::size_t IE = IB;
+  for (std::size_t I = IB; I < L; ++I) {
+    const char c = ALINE[I];
+    if (quoting && I > IB && c == '\'') quoting = false;
+    if (c == ' ' && !quoting) break;
+    IE = I;
+  }
+  const std::size_t n = std::min<std::size_t>(IE - IB + 1, kFieldWidth);
+  ACHIP.replace(0, n, ALINE, IB, n);
+  // The rest of the line moves to the front, padded with blanks to length L.
+  std::string rest = ALINE.substr(IE + 1);
+  rest.resize(L, ' ');
+  ALINE = std::move(rest);
+}
+
+void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP) {
+  NVARS = 0;
+  std::string STEMP;
+  for (;;) {
+    splitline(ALINE, STEMP);
+    if (all_blank(STEMP)) return;
+    ++NVARS;
+    if (all_blank(ALINE)) {
+      LCHIP = STEMP[0];
+      return;
+    }
+  }
+}
+
+void derive_label(const std::string& name, std::string& label) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0) return;  // no part before a "."
+  label.resize(kLabelWidth, ' ');
+  const std::size_t K = std::min<std::size_t>(dot, kLabelWidth);
+  if (K == kLabelWidth) {
+    // Characters 3 to 8 only; the first two label characters stay as they are.
+    label.replace(2, 6, name, 2, 6);
+  } else {
+    label.replace(kLabelWidth - K, K, name, 0, K);
+  }
+}
+
+namespace {
+
+// One rainfall file being read: its name, its stream and the line count, for
+// the messages.
+class RainfallFile {
+ public:
+  RainfallFile(std::string name, std::unique_ptr<std::istream> in)
+      : name_(std::move(name)), in_(std::move(in)) {}
+
+  // The next line, without its line end; false at the end of the file.
+  bool next(std::string& line) {
+    if (!std::getline(*in_, line)) return false;
+    strip_cr(line);
+    ++line_number_;
+    return true;
+  }
+
+  // Reads `line` with `layout`; stops the program when a number is unreadable.
+  void parse(const fmt::Layout& layout, const std::string& line,
+             const std::vector<fmt::Target>& targets) const {
+    fmt::ReadError error;
+    if (layout.read(line, targets, &error)) return;
+    stop(" UNREADABLE NUMBER IN RAINFALL FILE " + name_ + ", LINE " +
+             std::to_string(line_number_) + ", COLUMNS " + std::to_string(error.first_column) +
+             "-" + std::to_string(error.first_column + error.width - 1),
+         kExitDataError);
+  }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::unique_ptr<std::istream> in_;
+  int line_number_ = 0;
+};
+
+struct Header {
+  int IYR1 = 0;
+  int IYR2 = 0;
+  float RHEAD = 0.0f;
+  bool ILONG = false;  // 5-digit values
+};
+
+Header read_header(RainfallFile& file) {
+  static const fmt::Layout kHeader{"(10X,2I5,F8.0)"};
+  std::string line;
+  if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
+  Header h;
+  // The first 100 characters choose the value width: a last field beginning
+  // with a capital L means 5-digit values.
+  std::string SLINE = line.substr(0, kHeaderTextWidth);
+  SLINE.resize(kHeaderTextWidth, ' ');
+  int NVARS = 0;
+  char LAST1 = ' ';
+  countvarsonline(SLINE, NVARS, LAST1);
+  h.ILONG = LAST1 == 'L';
+  file.parse(kHeader, line, {&h.IYR1, &h.IYR2, &h.RHEAD});
+  return h;
+}
+
+// The short-file stop: the label and header values, then the message.
+[[noreturn]] void stop_short_file(std::ostream& console, const std::string& label,
+                                  const Header& h) {
+  static const fmt::Layout kShort{"(A8,2I5,F8.0)"};
+  fmt::write(console, kShort, {label, h.IYR1, h.IYR2, h.RHEAD});
+  stop(" THE END OF A RAINFALL FILE WAS READ", kExitDataError);
+}
+
+void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, const Header& h,
+                  std::ostream& console) {
+  static const fmt::Layout kLong{"(8X,I5,1X,12(I5,A1))"};
+  static const fmt::Layout kShortValues{"(8X,I5,1X,12(I4,A1))"};
+  const fmt::Layout& layout = h.ILONG ? kLong : kShortValues;
+  std::string line;
+  // Years before 1899 are read and discarded (only those the file holds).
+  if (S1 < 1) {
+    const int announced = std::max(0, S2 - S1 + 1);
+    const int skip = std::min(1 - S1, announced);
+    for (int n = 0; n < skip; ++n) {
+      if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
+    }
+    S1 = 1;
+  }
+  int IYEAR = 0;
+  int values[kMonths];
+  char flags[kMonths];
+  std::vector<fmt::Target> targets = {&IYEAR};
+  for (int K = 0; K < kMonths; ++K) {
+    targets.emplace_back(&values[K]);
+    targets.emplace_back(&flags[K]);
+  }
+  for (int J = S1; J <= S2; ++J) {
+    if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
+    file.parse(layout, line, targets);
+    for (int K = 1; K <= kMonths; ++K) {
+      data.IDATA(J, I, K) = values[K - 1];
+      data.JCODE(J, I, K) = flags[K - 1];
+    }
+  }
+}
+
+void widen_window(YearWindow& window, const Header& h) {
+  window.ISTART = std::min(window.ISTART, std::max(h.IYR1, IBASE));
+  window.IEND = std::max(window.IEND, h.IYR2);
+  window.set_slots();
+}
+
+void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& files,
+                    std::ostream& report, std::ostream& console, const ReadRequest& request) {
+  static const fmt::Layout kName{"(A40)"};
+  static const fmt::Layout kListed{"(5X,A40)"};
+  const std::string FILIN = data.NGAUGE[I - 1];
+  derive_label(FILIN, data.LABEL[I - 1]);
+  const std::string name = trim_trailing(FILIN);
+  if (!files.exists(name)) {
+    fmt::write(console, kName, {FILIN});
+    stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
+  }
+  if (request.IAGAIN == 0) {
+    ++data.NSTAT;
+    if (request.IPRINT >= 1) fmt::write(report, kListed, {data.NGAUGE[I - 1]});
+  }
+  std::unique_ptr<std::istream> in = files.open_read(name);
+  if (!in) stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
+  RainfallFile file(name, std::move(in));
+  const Header h = read_header(file);
+  if (h.IYR1 > kLastYear || h.IYR2 > kLastYear) {
+    stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER 2098, THE LAST YEAR TOVRIN CAN STORE",
+         kExitDataError);
+  }
+  widen_window(window, h);
+  read_records(file, data, I, h.IYR1 - IBASE + 1, h.IYR2 - IBASE + 1, h, console);
+}
+
+}  // namespace
+
+void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
+                 std::ostream& report, std::ostream& console, const ReadRequest& request) {
+  std::string line;
+  for (int I = 1; I <= kMaxGauges; ++I) {
+    if (!std::getline(names, line)) break;
+    strip_cr(line);
+    line.resize(kFileNameWidth, ' ');  // (A40)
+    data.NGAUGE[I - 1] = line;
+    read_one_gauge(data, window, I, files, report, console, request);
+  }
+  names.clear();
+  names.seekg(0);
+}
+
+}  // namespace tovrin

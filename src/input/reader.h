@@ -1,0 +1,61 @@
+// The rainfall file reader and its field counter.
+//
+// A file-names file lists up to 20 rainfall files, one name per line (the
+// first 40 characters).  A rainfall file holds a header record
+//     cols 1-10 free text, 11-15 first year, 16-20 last year, 21-28 a real
+// whose last blank-separated field, when it begins with "L", selects 5-digit
+// values; then one yearly record per year, in order, without gaps:
+//     cols 1-8 free, 9-13 year (not checked), 14 free, then 12 times a value
+//     (5 or 4 columns) followed by its one-character flag.
+// Records are stored by position: the first record after the header is the
+// header's first year.  Years before 1899 are skipped.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "input/file_system.h"
+#include "input/gauge_data.h"
+
+namespace tovrin {
+
+inline constexpr int kFieldWidth = 20;  // width of a field returned by splitline
+
+// Takes the first blank-separated field off the front of ALINE into ACHIP
+// (cut or padded to 20 characters; all blanks when there is none) and moves
+// the rest of the line to the front, padding it with blanks to its length.
+// A field starting with an apostrophe runs to the next apostrophe, blanks
+// included, and then to the next blank.
+void splitline(std::string& ALINE, std::string& ACHIP);
+
+// Counts the fields of ALINE (using it up) into NVARS and, when there is at
+// least one field, sets LCHIP to the first character of the last one.
+void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP);
+
+// The 8-character label of a gauge from its rainfall file name: the part
+// before the first "." right-aligned (at most its first 8 characters, of
+// which only characters 3-8 are copied); a name without "." or starting
+// with "." leaves `label` as it is.
+void derive_label(const std::string& name, std::string& label);
+
+// What a reading is given and what it updates.
+struct ReadRequest {
+  int IAGAIN = 0;  // 0: first reading (count NSTAT, list the names); 1: refresh
+  int IPRINT = 1;
+};
+
+// Reads every rainfall file named in `names` (an open file-names file,
+// rewound at the end) into `data` and widens `window` to their years.
+// On the first reading counts the gauges into data.NSTAT and lists each file
+// name in `report` with (5X,A40).  Stops the program (throws Stop) with the
+// messages of the reader's failures: a missing file, a file that cannot be
+// opened, a file shorter than its header announces, a number that cannot be
+// read, years after 2098.
+void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
+                 std::ostream& report, std::ostream& console, const ReadRequest& request);
+
+// A name as typed or listed, without its trailing blanks.
+std::string trim_trailing(const std::string& name);
+
+}  // namespace tovrin

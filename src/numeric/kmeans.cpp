@@ -1,0 +1,320 @@
+#include "numeric/kmeans.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "console/layout.h"
+#include "numeric/matrix.h"
+
+namespace tovrin {
+namespace {
+
+// The caller's arrays of one call, seen through 1-based views.
+struct Work {
+  CFMatrix a;  // point I is row I
+  FMatrix c;   // centre L is row L
+  int npts;
+  int ncola;
+  // Per point.
+  IVector ic1, ic2;
+  FVector d;
+  // Per cluster.
+  IVector nc;
+  FVector an1, an2;
+  IVector ncp, itran, live;
+};
+
+Work make_work(const float* A, int NPTS, int NCOLA, float* C, int* IC1, int* IC2, int* NC,
+               float* AN1, float* AN2, int LDC, int LDA, int* NCP, float* D, int* ITRAN,
+               int* LIVE) {
+  return Work{{A, LDA}, {C, LDC}, NPTS,  NCOLA, {IC1},   {IC2},  {D},
+              {NC},     {AN1},    {AN2}, {NCP}, {ITRAN}, {LIVE}};
+}
+
+// Squared Euclidean distance from point i to centre l, summed over the
+// coordinates in order.
+float dist(const Work& w, int i, int l) {
+  float sum = 0.0f;
+  for (int j = 1; j <= w.ncola; ++j) {
+    const float t = w.a(i, j) - w.c(l, j);
+    sum = sum + t * t;
+  }
+  return sum;
+}
+
+// The same sum, abandoned as soon as its running value reaches or exceeds
+// `bound`.  Returns true, with the distance in `sum`, when it completed.
+bool dist_below(const Work& w, int i, int l, float bound, float& sum) {
+  sum = 0.0f;
+  for (int j = 1; j <= w.ncola; ++j) {
+    const float t = w.a(i, j) - w.c(l, j);
+    sum = sum + t * t;
+    if (sum >= bound) return false;
+  }
+  return true;
+}
+
+// Moves point i from cluster l1 to cluster l2, updating both centres
+// incrementally and the size factors AN1, AN2.  Requires NC(l1) > 1.
+void move_point(Work& w, int i, int l1, int l2) {
+  const float al1 = static_cast<float>(w.nc(l1));
+  const float alw = al1 - 1.0f;
+  const float al2 = static_cast<float>(w.nc(l2));
+  const float alt = al2 + 1.0f;
+  for (int j = 1; j <= w.ncola; ++j) {
+    w.c(l1, j) = (w.c(l1, j) * al1 - w.a(i, j)) / alw;
+    w.c(l2, j) = (w.c(l2, j) * al2 + w.a(i, j)) / alt;
+  }
+  w.nc(l1) = w.nc(l1) - 1;
+  w.nc(l2) = w.nc(l2) + 1;
+  w.an2(l1) = alw / al1;
+  w.an1(l1) = kKmeansBig;
+  if (alw > 1.0f) w.an1(l1) = alw / (alw - 1.0f);
+  w.an1(l2) = alt / al2;
+  w.an2(l2) = alt / (alt + 1.0f);
+  w.ic1(i) = l2;
+  w.ic2(i) = l1;
+}
+
+// Initial assignment: every point to its nearest centre, IC2 the second
+// nearest.  Ties go to the earlier centre.
+void assign_nearest(Work& w, int nclust) {
+  for (int i = 1; i <= w.npts; ++i) {
+    int first = 1;
+    int second = 2;
+    float dt1 = dist(w, i, 1);
+    float dt2 = dist(w, i, 2);
+    if (dt1 > dt2) {
+      std::swap(first, second);
+      std::swap(dt1, dt2);
+    }
+    for (int l = 3; l <= nclust; ++l) {
+      float db;
+      if (!dist_below(w, i, l, dt2, db)) continue;
+      if (db < dt1) {
+        dt2 = dt1;
+        second = first;
+        dt1 = db;
+        first = l;
+      } else {
+        dt2 = db;
+        second = l;
+      }
+    }
+    w.ic1(i) = first;
+    w.ic2(i) = second;
+  }
+}
+
+// Sets rows 1..nclust of C to the coordinate sums of the members of each
+// cluster, points added in order.
+void sum_members(Work& w, int nclust) {
+  for (int l = 1; l <= nclust; ++l) {
+    for (int j = 1; j <= w.ncola; ++j) w.c(l, j) = 0.0f;
+  }
+  for (int i = 1; i <= w.npts; ++i) {
+    const int l = w.ic1(i);
+    for (int j = 1; j <= w.ncola; ++j) w.c(l, j) = w.c(l, j) + w.a(i, j);
+  }
+}
+
+void count_members(Work& w, int nclust) {
+  for (int l = 1; l <= nclust; ++l) w.nc(l) = 0;
+  for (int i = 1; i <= w.npts; ++i) w.nc(w.ic1(i)) = w.nc(w.ic1(i)) + 1;
+}
+
+// Turns the sums into means and sets up AN1, AN2, ITRAN and NCP.
+// Requires every cluster to have a point.
+void set_up_clusters(Work& w, int nclust) {
+  for (int l = 1; l <= nclust; ++l) {
+    const float aa = static_cast<float>(w.nc(l));
+    for (int j = 1; j <= w.ncola; ++j) w.c(l, j) = w.c(l, j) / aa;
+    w.an2(l) = aa / (aa + 1.0f);
+    w.an1(l) = kKmeansBig;
+    if (aa > 1.0f) w.an1(l) = aa / (aa - 1.0f);
+    w.itran(l) = 1;
+    w.ncp(l) = -1;
+  }
+}
+
+// Final centres recomputed from the members, and the within-cluster sums of
+// squares, coordinate by coordinate.
+void final_centres(Work& w, int nclust, float* WSS) {
+  const FVector wss{WSS};
+  for (int l = 1; l <= nclust; ++l) wss(l) = 0.0f;
+  sum_members(w, nclust);
+  for (int j = 1; j <= w.ncola; ++j) {
+    for (int l = 1; l <= nclust; ++l) w.c(l, j) = w.c(l, j) / static_cast<float>(w.nc(l));
+    for (int i = 1; i <= w.npts; ++i) {
+      const int l = w.ic1(i);
+      const float t = w.a(i, j) - w.c(l, j);
+      wss(l) = wss(l) + t * t;
+    }
+  }
+}
+
+// One step of the optimal-transfer stage for point i.  Returns true when
+// the point was transferred.
+bool optra_step(Work& w, int nclust, int i) {
+  const int l1 = w.ic1(i);
+  if (w.nc(l1) == 1) return false;  // a cluster is never emptied
+  if (w.ncp(l1) != 0) w.d(i) = dist(w, i, l1) * w.an1(l1);
+
+  const int ll = w.ic2(i);
+  int l2 = ll;
+  float r2 = dist(w, i, l2) * w.an2(l2);
+  const bool l1_live = i < w.live(l1);
+  for (int l = 1; l <= nclust; ++l) {
+    if (l == l1 || l == ll) continue;
+    if (!l1_live && i >= w.live(l)) continue;
+    float dc;
+    if (dist_below(w, i, l, r2 / w.an2(l), dc)) {
+      r2 = dc * w.an2(l);
+      l2 = l;
+    }
+  }
+  if (r2 >= w.d(i)) {
+    w.ic2(i) = l2;
+    return false;
+  }
+  w.live(l1) = w.npts + i;
+  w.live(l2) = w.npts + i;
+  w.ncp(l1) = i;
+  w.ncp(l2) = i;
+  move_point(w, i, l1, l2);
+  return true;
+}
+
+void optimal_transfer(Work& w, int nclust, int& nquiet) {
+  // One pass over the points; each goes to the cluster that lowers the
+  // total within-cluster sum of squares most.  NCP(L) is the step at which
+  // cluster L was last updated (0: not in this stage); L is in the live set
+  // for point I while I < LIVE(L).  A point whose own cluster is not live is
+  // tried against live clusters only.
+  for (int l = 1; l <= nclust; ++l) {
+    if (w.itran(l) == 1) w.live(l) = w.npts + 1;
+  }
+  for (int i = 1; i <= w.npts; ++i) {
+    nquiet = nquiet + 1;
+    if (optra_step(w, nclust, i)) nquiet = 0;
+    if (nquiet == w.npts) return;
+  }
+  for (int l = 1; l <= nclust; ++l) {
+    w.itran(l) = 0;
+    w.live(l) = w.live(l) - w.npts;
+  }
+}
+
+// One step of the quick-transfer stage for point i at stage step istep.
+// Returns true when the point was transferred.
+bool qtran_step(Work& w, int i, int istep) {
+  const int l1 = w.ic1(i);
+  const int l2 = w.ic2(i);
+  if (w.nc(l1) == 1) return false;
+  if (istep <= w.ncp(l1)) w.d(i) = dist(w, i, l1) * w.an1(l1);
+  if (!(istep < w.ncp(l1) || istep < w.ncp(l2))) return false;
+  float dd;
+  if (!dist_below(w, i, l2, w.d(i) / w.an2(l2), dd)) return false;
+  w.itran(l1) = 1;
+  w.itran(l2) = 1;
+  w.ncp(l1) = istep + w.npts;
+  w.ncp(l2) = istep + w.npts;
+  move_point(w, i, l1, l2);
+  return true;
+}
+
+// Returns false when the stage was ended by the step bound.
+bool quick_transfer(Work& w, int& nquiet) {
+  // Passes over the points, each tested only against its second-best
+  // cluster IC2, until NPTS steps in a row move nothing.  NCP(L) is the step
+  // of the last update of cluster L plus NPTS: a pair of clusters neither of
+  // which changed in the last NPTS steps cannot gain a transfer.
+  //
+  // In exact arithmetic every transfer lowers the total sum of squares, so
+  // the stage ends; in rounding (or with NaN coordinates, which compare
+  // false) it could cycle, so it is ended after kKmeansQtranMaxPasses
+  // passes.
+  if (w.npts < 1) return true;
+  const long long passes_limit = static_cast<long long>(kKmeansQtranMaxPasses) * w.npts;
+  const int max_steps = static_cast<int>(std::min<long long>(passes_limit, INT_MAX - w.npts));
+  int icoun = 0;
+  for (int istep = 1; istep <= max_steps; ++istep) {
+    const int i = (istep - 1) % w.npts + 1;
+    icoun = icoun + 1;
+    if (qtran_step(w, i, istep)) {
+      icoun = 0;
+      nquiet = 0;
+    }
+    if (icoun == w.npts) return true;
+  }
+  return false;
+}
+
+// The stage loop.  Returns IFAULT: 0 converged, 2 not converged.
+int iterate(Work& w, int nclust, int maxit) {
+  int nquiet = 0;
+  for (int it = 1; it <= maxit; ++it) {
+    optimal_transfer(w, nclust, nquiet);
+    if (nquiet == w.npts) return kKmeansOk;
+    if (!quick_transfer(w, nquiet)) return kKmeansNotConverged;
+    if (nclust == 2) return kKmeansOk;
+    for (int l = 1; l <= nclust; ++l) w.ncp(l) = 0;
+  }
+  return kKmeansNotConverged;
+}
+
+bool within_capacity(int NPTS, int NCOLA, int NCLUST, int NCA, int LDC, int LDA) {
+  return NPTS <= LDA && NPTS <= NCA && NCLUST <= LDC && NCOLA >= 0 && NCOLA <= NCA &&
+         NCOLA <= LDC;
+}
+
+}  // namespace
+
+void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2,
+            int* NC, float* AN1, float* AN2, int NCA, int LDC, int LDA, int* NCP, float* D,
+            int* ITRAN, int* LIVE, int MAXIT, float* WSS, int& IFAULT, std::ostream& LUNIT) {
+  // Hartigan-Wong: assign every point to its nearest initial centre, take
+  // the cluster means as centres, then alternate an optimal-transfer stage
+  // (every point against every cluster) with a quick-transfer stage (every
+  // point against its second-best cluster only) until NPTS optimal-transfer
+  // steps in a row, counted by NQUIET across both stages, move no point.
+  // Moving a point changes the total by D(I) = dist * AN1 of its own cluster
+  // (the loss) against dist * AN2 of the other (the gain); centres follow
+  // each move incrementally and are recomputed from the members at the end.
+  IFAULT = kKmeansBadClusterCount;
+  if (NCLUST <= 1 || NCLUST >= NPTS) return;
+  if (!within_capacity(NPTS, NCOLA, NCLUST, NCA, LDC, LDA)) return;
+
+  Work w = make_work(A, NPTS, NCOLA, C, IC1, IC2, NC, AN1, AN2, LDC, LDA, NCP, D, ITRAN, LIVE);
+  assign_nearest(w, NCLUST);
+  count_members(w, NCLUST);
+  sum_members(w, NCLUST);
+
+  IFAULT = kKmeansEmptyCluster;
+  for (int l = 1; l <= NCLUST; ++l) {
+    if (w.nc(l) == 0) {
+      fmt::write_list(LUNIT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
+      return;
+    }
+  }
+
+  set_up_clusters(w, NCLUST);
+  IFAULT = iterate(w, NCLUST, MAXIT);
+  final_centres(w, NCLUST, WSS);
+}
+
+void optra(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2, int* NC,
+           float* AN1, float* AN2, int /*NCA*/, int LDC, int LDA, int* NCP, float* D, int* ITRAN,
+           int* LIVE, int& NQUIET) {
+  Work w = make_work(A, NPTS, NCOLA, C, IC1, IC2, NC, AN1, AN2, LDC, LDA, NCP, D, ITRAN, LIVE);
+  optimal_transfer(w, NCLUST, NQUIET);
+}
+
+void qtran(const float* A, int NPTS, int NCOLA, float* C, int* IC1, int* IC2, int* NC, float* AN1,
+           float* AN2, int /*NCA*/, int LDC, int LDA, int* NCP, float* D, int* ITRAN,
+           int& NQUIET) {
+  Work w = make_work(A, NPTS, NCOLA, C, IC1, IC2, NC, AN1, AN2, LDC, LDA, NCP, D, ITRAN, nullptr);
+  quick_transfer(w, NQUIET);
+}
+
+}  // namespace tovrin

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "completeness/completeness.h"
+#include "completeness/gauge_fixture.h"
+
+namespace tovrin {
+namespace {
+
+using testing::Gauges;
+using testing::slot;
+
+constexpr float kUntouched = 12345.0f;
+constexpr char kHashes[] =
+    " # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # \n";
+
+struct AverRun {
+  std::string report;
+  float AVE[kMonths * kMaxGauges];
+  float ave(int K, int I) const { return AVE[(I - 1) * kMonths + (K - 1)]; }
+};
+
+AverRun run_aver(const Gauges& g, int first_year, int last_year, int IPATCH) {
+  AverRun run;
+  std::fill(std::begin(run.AVE), std::end(run.AVE), kUntouched);
+  std::ostringstream report;
+  aver(g.data(), run.AVE, slot(first_year), slot(last_year), g.data().NSTAT, kMonths, IPATCH,
+       report);
+  run.report = report.str();
+  return run;
+}
+
+// Two gauges over 1950-1952; only 1951 has every flag blank.  1950 has an
+// "E" for gauge 2 in March, 1952 a "+" for gauge 1 in December.
+Gauges three_years() {
+  Gauges g(2);
+  g.year(1950, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+      .year(1950, 2, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, "  E         ")
+      .year(1951, 1, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+      .year(1951, 2, {40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150})
+      .year(1952, 1, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, "           +")
+      .year(1952, 2, {70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180});
+  return g;
+}
+
+constexpr char kThreeYearsListing[] = R"(
+
+
+
+ DATA FOR YEAR 1950
+
+     1     2     3     4     5     6     7     8     9    10    11    12 
+    10    20    30E   40    50    60    70    80    90   100   110   120 
+
+ CURRENT TOTAL OF INTACT YEARS IS  0
+
+ DATA FOR YEAR 1951
+
+     4     5     6     7     8     9    10    11    12    13    14    15 
+    40    50    60    70    80    90   100   110   120   130   140   150 
+
+ CURRENT TOTAL OF INTACT YEARS IS  1
+
+ DATA FOR YEAR 1952
+
+     7     8     9    10    11    12    13    14    15    16    17    18+
+    70    80    90   100   110   120   130   140   150   160   170   180 
+
+ CURRENT TOTAL OF INTACT YEARS IS  1
+
+
+  THE NUMBER OF YEARS WITH INTACT DATA IS   1
+
+
+)";
+
+TEST(Aver, OnlyTheIntactMiddleYearIsAveraged) {
+  const AverRun run = run_aver(three_years(), 1950, 1952, 0);
+  EXPECT_EQ(run.report, kThreeYearsListing);
+  for (int K = 1; K <= kMonths; ++K) {
+    EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));
+    EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
+    EXPECT_EQ(run.ave(K, 3), kUntouched) << "columns beyond NSTAT are left alone";
+  }
+}
+
+TEST(Aver, PatchedDataAverageEveryYearUnderTheBanner) {
+  const AverRun run = run_aver(three_years(), 1950, 1952, 1);
+  const std::string expected = std::string(kThreeYearsListing) + kHashes +
+                               " # # # # # THESE DATA HAVE BEEN ROUGHLY PATCHED FOR "
+                               "CLASSIFICATION # # # # # \n" +
+                               kHashes + "\n\n";
+  EXPECT_EQ(run.report, expected);
+  for (int K = 1; K <= kMonths; ++K) {
+    EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));  // (K + K+3 + K+6) / 3
+    EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
+  }
+}
+
+TEST(Aver, UncoveredSlotListsZeroAtAndWideValuesShowAsterisks) {
+  Gauges g(1);
+  g.flat(1950, 1, 42).value(1950, 1, 4, 123456);
+  const AverRun run = run_aver(g, 1949, 1950, 0);
+  EXPECT_NE(run.report.find("\n     0@    0@    0@    0@    0@    0@    0@    0@    0@    0@    0@"
+                            "    0@\n"),
+            std::string::npos);
+  EXPECT_NE(run.report.find("\n    42    42    42 *****    42 "), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("INTACT YEARS IS  0\n"), std::string::npos) << "1949 is not intact";
+  EXPECT_EQ(run.ave(4, 1), 123456.0f);
+}
+
+TEST(Aver, NothingToAverageGivesNaN) {
+  Gauges g(2);
+  g.flat(1950, 1, 3).flat(1950, 2, 3).flag(1950, 2, 5, 'E');
+  for (int first_year : {1950, 1951}) {  // no intact year; a window without years
+    const AverRun run = run_aver(g, first_year, 1950, 0);
+    EXPECT_NE(run.report.find("  THE NUMBER OF YEARS WITH INTACT DATA IS   0\n"),
+              std::string::npos);
+    for (int I = 1; I <= 2; ++I) {
+      for (int K = 1; K <= kMonths; ++K) EXPECT_TRUE(std::isnan(run.ave(K, I)));
+    }
+  }
+}
+
+TEST(Aver, SumsAreSinglePrecisionInYearOrder) {
+  // 2**24 + 1 + 1 stays 2**24 in a 32-bit running sum; exact arithmetic
+  // would give 16777218 / 3 = 5592406.
+  Gauges g(1);
+  g.flat(1950, 1, 16777216).flat(1951, 1, 1).flat(1952, 1, 1).flag(1952, 1, 1, 'E');
+  const AverRun run = run_aver(g, 1950, 1952, 1);
+  EXPECT_EQ(run.ave(1, 1), 16777216.0f / 3.0f);
+  EXPECT_NE(run.ave(1, 1), 5592406.0f);
+}
+
+}  // namespace
+}  // namespace tovrin

@@ -1,0 +1,166 @@
+// Whole dialogues run in-process on files held in memory.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/tovrin.h"
+#include "input/file_system.h"
+
+namespace tovrin {
+namespace {
+
+std::string rain_file(int first, int last) {
+  std::string text = "G7        " + std::to_string(first) + " " + std::to_string(last) + "    850.\n";
+  for (int y = first; y <= last; ++y) {
+    text += "G7       " + std::to_string(y) + " ";
+    for (int k = 1; k <= 12; ++k) text += "  " + std::to_string(10 + k + y % 7) + " ";
+    text += "\n";
+  }
+  return text;
+}
+
+struct Dialogue {
+  MemoryFileSystem files;
+  std::string console;
+  int status = -1;
+
+  Dialogue() {
+    files.add("A.DAT", rain_file(1950, 1954));
+    files.add("B.DAT", rain_file(1951, 1955));
+    files.add("C.DAT", rain_file(1950, 1955));
+    files.add("NAMES", "A.DAT\nB.DAT\nC.DAT\n");
+  }
+
+  // Runs the program with the start-up answers followed by `answers`.
+  void run(const std::string& answers) {
+    std::istringstream in("0\nNAMES\nlabel\nOUT\n" + answers);
+    std::ostringstream out;
+    status = tovrin::run(in, out, files);
+    console = out.str();
+  }
+
+  int count(const std::string& text) const {
+    int n = 0;
+    for (std::size_t at = console.find(text); at != std::string::npos;
+         at = console.find(text, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+const char* kMenuPrompt = "6 - QUIT";
+const char* kLimits = " The current limits for start and end years are ";
+const char* kComputing = "  Computing and writing to output file  ....";
+
+TEST(Dialogue, ChoicesDispatchAsTheirValueSays) {
+  struct Case {
+    const char* answers;
+    int menus;        // menus shown
+    int dialogues;    // year dialogues shown
+    int computing;    // stations-versus-months runs
+    bool ugo;
+  };
+  const std::vector<Case> cases = {
+      {"6\n", 1, 0, 0, true},
+      {"6.0\n", 1, 0, 0, true},
+      {"  +6e0, more\n", 1, 0, 0, true},
+      {"\n\n6\n", 1, 0, 0, true},  // empty lines are skipped
+      {"1\n\n\n6\n", 2, 0, 0, true},
+      {"2.5\n0\n6\n", 2, 1, 1, true},  // a value between 2 and 3 classifies
+      {"3.999\n0\n6\n", 2, 1, 1, true},
+      {"0.5\n0\n", 1, 1, 0, false},  // values that end after the year dialogue
+      {"1.5\n0\n", 1, 1, 0, false},
+      {"6.5\n0\n", 1, 1, 0, false},
+      {"7\n0\n", 1, 1, 0, false},
+      {"-1\n0\n", 1, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    Dialogue d;
+    d.run(c.answers);
+    EXPECT_EQ(d.status, kExitOk) << c.answers;
+    EXPECT_EQ(d.count(kMenuPrompt), c.menus) << c.answers;
+    EXPECT_EQ(d.count(kLimits), c.dialogues) << c.answers;
+    EXPECT_EQ(d.count(kComputing), c.computing) << c.answers;
+    EXPECT_EQ(d.count(" There UGO !\n"), c.ugo ? 1 : 0) << c.answers;
+  }
+}
+
+TEST(Dialogue, PatchMarksTheMenuUntilRefresh) {
+  Dialogue d;
+  d.run("2\n0\n0\n6\n");
+  const char* patched = "IT HAS BEEN PATCHED";
+  EXPECT_EQ(d.count(patched), 1);
+  EXPECT_EQ(d.count(" The PATCHing will take a while so please be patient. \n"
+                    " There will be up to 5 iterations.\n"
+                    " The figures following are the iteration and convergence.\n\n \n\n"),
+            1);
+  std::size_t patched_at = d.console.find(patched);
+  EXPECT_NE(d.console.find("Refresh the data                                |", patched_at),
+            std::string::npos);
+}
+
+TEST(Dialogue, RefreshWidensANarrowedWindow) {
+  Dialogue d;
+  d.run("2\n1\n1951\n1953\n2\n0\n0\n7\n0\n");
+  EXPECT_EQ(d.count(" The current limits for start and end years are 1950 and 1955\n"), 2);
+  EXPECT_EQ(d.count(" The current limits for start and end years are 1951 and 1953\n"), 1);
+}
+
+TEST(Dialogue, EveryPromptStopsCleanlyWhenInputEnds) {
+  const std::vector<std::string> inputs = {
+      "", "0\n", "0\nNAMES\n", "0\nNAMES\nlabel\n", "0\nNAMES\nlabel\nOUT\n",
+      "0\nNAMES\nlabel\nOUT\n1\n", "0\nNAMES\nlabel\nOUT\n1\n\n",
+      "0\nNAMES\nlabel\nOUT\n3\n", "0\nNAMES\nlabel\nOUT\n3\n1\n",
+      "0\nNAMES\nlabel\nOUT\n3\n1\n1950\n",
+  };
+  for (const std::string& input : inputs) {
+    Dialogue d;
+    std::istringstream in(input);
+    std::ostringstream out;
+    EXPECT_EQ(tovrin::run(in, out, d.files), kExitConsoleError) << input;
+    EXPECT_NE(out.str().find("\n CONSOLE INPUT ENDED - TOVRIN STOPS\n"), std::string::npos)
+        << input;
+  }
+}
+
+TEST(Dialogue, UnreadableAnswersStop) {
+  for (const char* answer : {"three\n", "x6\n", "1.2.3\n", "e5\n", "inf\n", "nan\n", "1e99\n"}) {
+    Dialogue d;
+    d.run(answer);
+    EXPECT_EQ(d.status, kExitConsoleError) << answer;
+    EXPECT_NE(d.console.find("IS NOT A NUMBER - TOVRIN STOPS\n"), std::string::npos) << answer;
+  }
+  Dialogue d;  // an integer answer must be an integer
+  std::istringstream in("1.5\n");
+  std::ostringstream out;
+  EXPECT_EQ(tovrin::run(in, out, d.files), kExitConsoleError);
+}
+
+TEST(Dialogue, ReportHeadingAndGaugeList) {
+  Dialogue d;
+  d.run("6\n");
+  EXPECT_EQ(d.files.contents("OUT"),
+            " \n \n \n \n \n \n"
+            " THE CONTENTS OF THE FILE NAMES                                   \n"
+            " AT DATE & TIME label                                                            \n"
+            "\n THE GAUGE CODES ARE:\n\n\n"
+            "     A.DAT                                   \n"
+            "     B.DAT                                   \n"
+            "     C.DAT                                   \n");
+}
+
+TEST(Dialogue, EmptyFileNamesFileStops) {
+  Dialogue d;
+  d.files.add("NAMES", "");
+  d.run("6\n");
+  EXPECT_EQ(d.status, kExitDataError);
+  EXPECT_NE(d.console.find(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tovrin

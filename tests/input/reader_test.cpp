@@ -1,0 +1,285 @@
+#include "input/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace tovrin {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Field counter
+
+struct SplitCase {
+  std::string line;
+  int nvars;
+  char last;  // '?' when LCHIP must stay unchanged
+};
+
+TEST(FieldCounter, CountsFieldsAndTakesTheLastFirstCharacter) {
+  const std::vector<SplitCase> cases = {
+      {"G7 1920 1990 850. L", 5, 'L'},
+      {"   G7    1920  ", 2, '1'},
+      {"050848     1895 1997   1672.", 4, '1'},
+      {"OXFORD     1853 2024     63. L", 5, 'L'},
+      {"OXFORD     1853 2024     63. l", 5, 'l'},
+      {"A 'A B'", 2, '\''},
+      {"X 'never closed at all", 2, '\''},
+      {"AB'C D", 2, 'D'},  // an apostrophe inside a field opens no quote
+      {"X\tL", 1, 'X'},      // a tab belongs to its field
+      {"", 0, '?'},
+      {"     ", 0, '?'},
+  };
+  for (const SplitCase& c : cases) {
+    std::string line = c.line;
+    int nvars = -1;
+    char last = '?';
+    countvarsonline(line, nvars, last);
+    EXPECT_EQ(nvars, c.nvars) << c.line;
+    EXPECT_EQ(last, c.last) << c.line;
+    EXPECT_EQ(line, std::string(c.line.size(), ' ')) << c.line;
+  }
+}
+
+TEST(FieldCounter, SplitlineCutsLongFieldsAndConsumesThemWhole) {
+  std::string line = "  " + std::string(30, 'x') + " NEXT";
+  const std::size_t length = line.size();
+  std::string chip;
+  splitline(line, chip);
+  EXPECT_EQ(chip, std::string(20, 'x'));
+  EXPECT_EQ(line.size(), length);
+  EXPECT_EQ(line.substr(0, 5), " NEXT");
+  splitline(line, chip);
+  EXPECT_EQ(chip, "NEXT" + std::string(16, ' '));
+  EXPECT_EQ(line, std::string(length, ' '));
+  splitline(line, chip);
+  EXPECT_EQ(chip, std::string(20, ' '));
+}
+
+TEST(Labels, RightAlignedPartBeforeTheDot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"RAIN1.DAT", "   RAIN1"},
+      {"AB12345X.DAT", "  12345X"},
+      {"ABCDEFGHIJ.DAT", "  CDEFGH"},
+      {"LONGMNT.DAT", " LONGMNT"},
+      {"NODOT", "        "},
+      {".HIDDEN", "        "},
+      {"A.B.C", "       A"},
+  };
+  for (const auto& [name, label] : cases) {
+    std::string got(8, ' ');
+    derive_label(name + std::string(40 - name.size(), ' '), got);
+    EXPECT_EQ(got, label) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading gauge files
+
+std::string record(const char* id, int year, const std::vector<int>& values, char flag = ' ',
+                   int width = 4) {
+  std::string line = id;
+  line.resize(8, ' ');
+  std::string y = std::to_string(year);
+  line += std::string(5 - y.size(), ' ') + y + " ";
+  for (int v : values) {
+    std::string t = std::to_string(v);
+    line += std::string(static_cast<std::size_t>(width) - t.size(), ' ') + t + flag;
+  }
+  return line;
+}
+
+std::string header(int first, int last, const char* tail = "    850.") {
+  std::string y1 = std::to_string(first), y2 = std::to_string(last);
+  return "G7        " + std::string(5 - y1.size(), ' ') + y1 + std::string(5 - y2.size(), ' ') +
+         y2 + tail;
+}
+
+// A rainfall file with one record per year first..last, value = year % 100 + month.
+std::string rain_file(int first, int last, int records = -1, const char* tail = "    850.") {
+  std::string text = header(first, last, tail) + "\n";
+  if (records < 0) records = last - first + 1;
+  for (int n = 0; n < records; ++n) {
+    std::vector<int> v;
+    for (int k = 1; k <= 12; ++k) v.push_back((first + n) % 100 + k);
+    text += record("G7", first + n, v) + "\n";
+  }
+  return text;
+}
+
+struct ReadRun {
+  GaugeData data;
+  YearWindow window;
+  std::ostringstream report;
+  std::ostringstream console;
+  std::string stop_message;
+  int stop_status = -1;
+
+  void read(MemoryFileSystem& files, const std::string& names, int IAGAIN = 0) {
+    std::istringstream in(names);
+    ReadRequest request;
+    request.IAGAIN = IAGAIN;
+    try {
+      read_gauges(data, window, in, files, report, console, request);
+    } catch (const Stop& s) {
+      stop_message = s.message;
+      stop_status = s.status;
+    }
+  }
+};
+
+TEST(Reader, SkipsYearsBefore1899AndStoresByPosition) {
+  MemoryFileSystem files;
+  files.add("OLD.DAT", rain_file(1890, 1950));
+  ReadRun run;
+  run.read(files, "OLD.DAT\n");
+  ASSERT_EQ(run.stop_message, "");
+  EXPECT_EQ(run.data.NSTAT, 1);
+  EXPECT_EQ(run.window.ISTART, 1899);
+  EXPECT_EQ(run.window.IEND, 1950);
+  EXPECT_EQ(run.data.IDATA(1, 1, 1), 99 + 1);  // 1899 is in slot 1
+  EXPECT_EQ(run.data.IDATA(52, 1, 12), 50 + 12);
+  EXPECT_EQ(run.data.JCODE(52, 1, 12), ' ');
+  EXPECT_EQ(run.data.JCODE(53, 1, 1), '@');
+  EXPECT_EQ(run.report.str(), "     OLD.DAT                                 \n");
+  EXPECT_EQ(run.data.LABEL[0], "     OLD");
+}
+
+TEST(Reader, WindowSpansAllFilesAndUncoveredSlotsKeepTheirFlag) {
+  MemoryFileSystem files;
+  files.add("A.DAT", rain_file(1920, 1960));
+  files.add("B.DAT", rain_file(1950, 1990));
+  ReadRun run;
+  run.read(files, "A.DAT\r\nB.DAT\r\n");  // CR LF line ends read like LF
+  ASSERT_EQ(run.stop_message, "");
+  EXPECT_EQ(run.window.ISTART, 1920);
+  EXPECT_EQ(run.window.IEND, 1990);
+  EXPECT_EQ(run.window.NSTART, 22);
+  EXPECT_EQ(run.window.NEND, 92);
+  EXPECT_EQ(run.window.NYRS, 71);
+  EXPECT_EQ(run.data.JCODE(22, 2, 5), '@');
+  EXPECT_EQ(run.data.IDATA(22, 2, 5), 0);
+  EXPECT_EQ(run.data.JCODE(63, 1, 5), '@');
+  EXPECT_EQ(run.data.JCODE(52, 2, 5), ' ');
+}
+
+TEST(Reader, HeaderLastFieldChoosesTheValueWidth) {
+  MemoryFileSystem files;
+  std::string long_file = header(1950, 1950, "    850. L") + "\n" +
+                          record("X", 1950, {12345, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -12}, ' ', 5) +
+                          "\n";
+  std::string lower_l = header(1950, 1950, "    850. l") + "\n" +
+                        record("X", 1950, {1234, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, '+') + "\n";
+  files.add("LONG.DAT", long_file);
+  files.add("SHORT.DAT", lower_l);
+  ReadRun run;
+  run.read(files, "LONG.DAT\nSHORT.DAT\n");
+  ASSERT_EQ(run.stop_message, "");
+  EXPECT_EQ(run.data.IDATA(52, 1, 1), 12345);
+  EXPECT_EQ(run.data.IDATA(52, 1, 12), -12);
+  EXPECT_EQ(run.data.IDATA(52, 2, 1), 1234);
+  EXPECT_EQ(run.data.JCODE(52, 2, 12), '+');
+}
+
+TEST(Reader, OddButReadableFiles) {
+  MemoryFileSystem files;
+  // Year fields that disagree with the header, extra records, a last line
+  // without a line end.
+  std::string odd = header(1950, 1951) + "\n" + record("X", 1900, std::vector<int>(12, 7)) +
+                    "\n" + record("X", 1777, std::vector<int>(12, 8)) + "\n" +
+                    record("X", 1952, std::vector<int>(12, 9));
+  files.add("ODD.DAT", odd);
+  files.add("REV.DAT", rain_file(1970, 1960, 0));      // last year before first
+  files.add("ANCIENT.DAT", rain_file(1850, 1860, 11));  // every year before 1899
+  ReadRun run;
+  run.read(files, "ODD.DAT\nREV.DAT\nANCIENT.DAT");
+  ASSERT_EQ(run.stop_message, "");
+  EXPECT_EQ(run.data.NSTAT, 3);
+  EXPECT_EQ(run.data.IDATA(52, 1, 1), 7);
+  EXPECT_EQ(run.data.IDATA(53, 1, 1), 8);
+  EXPECT_EQ(run.data.JCODE(54, 1, 1), '@');
+  EXPECT_EQ(run.window.ISTART, 1899);
+  EXPECT_EQ(run.window.IEND, 1960);
+  for (int J = 1; J <= 200; ++J) ASSERT_EQ(run.data.JCODE(J, 3, 1), '@');
+}
+
+TEST(Reader, OnlyTheFirstTwentyNamesAreRead) {
+  MemoryFileSystem files;
+  std::string names;
+  for (int n = 1; n <= 22; ++n) {
+    std::string name = "G";
+    name += std::to_string(n);
+    name += ".DAT";
+    files.add(name, rain_file(1950, 1951));
+    names += name + "\n";
+  }
+  ReadRun run;
+  run.read(files, names);
+  EXPECT_EQ(run.data.NSTAT, 20);
+  EXPECT_EQ(run.data.LABEL[19], "     G20");
+}
+
+TEST(Reader, RefreshRestoresValuesWithoutCountingOrListing) {
+  MemoryFileSystem files;
+  files.add("A.DAT", rain_file(1950, 1952));
+  ReadRun run;
+  run.read(files, "A.DAT\n");
+  run.data.IDATA(52, 1, 3) = 999;
+  run.data.IDATA(60, 1, 3) = 55;  // a slot no file covers keeps what it holds
+  run.window.ISTART = 1951;
+  run.report.str("");
+  run.read(files, "A.DAT\n", 1);
+  EXPECT_EQ(run.data.NSTAT, 1);
+  EXPECT_EQ(run.report.str(), "");
+  EXPECT_EQ(run.data.IDATA(52, 1, 3), 53);
+  EXPECT_EQ(run.data.IDATA(60, 1, 3), 55);
+  EXPECT_EQ(run.window.ISTART, 1950);
+}
+
+struct FailCase {
+  const char* what;
+  std::string file;  // "" = the file does not exist
+  std::string console;
+  std::string message;
+};
+
+TEST(Reader, FatalStopsWithTheirMessages) {
+  const char kGarbage[] = "\x01\xff\xfe binary \x7f\x80 garbage";
+  const std::string garbage(kGarbage, sizeof kGarbage - 1);
+  const std::vector<FailCase> cases = {
+      {"missing file", "", "RAIN1.DAT                               \n",
+       "CANNOT FIND THAT DATA FILE - TRY AGAIN"},
+      {"short file", rain_file(1950, 1955, 3), "   RAIN1 1950 1955    850.\n",
+       " THE END OF A RAINFALL FILE WAS READ"},
+      {"short while skipping", rain_file(1890, 1950, 4), "   RAIN1 1890 1950    850.\n",
+       " THE END OF A RAINFALL FILE WAS READ"},
+      {"empty file", "", "", " RAINFALL FILE RAIN1.DAT IS EMPTY"},
+      {"letters in the year", "G7        19A0 1955    850.\n", "",
+       " UNREADABLE NUMBER IN RAINFALL FILE RAIN1.DAT, LINE 1, COLUMNS 11-15"},
+      {"letter in a value",
+       header(1950, 1950) + "\nG7       1950    1    2 3x4    4\n", "",
+       " UNREADABLE NUMBER IN RAINFALL FILE RAIN1.DAT, LINE 2, COLUMNS 25-28"},
+      {"tab in a value", header(1950, 1950) + "\nG7       1950    1 \t 2\n", "",
+       " UNREADABLE NUMBER IN RAINFALL FILE RAIN1.DAT, LINE 2, COLUMNS 20-23"},
+      {"binary garbage", garbage, "",
+       " UNREADABLE NUMBER IN RAINFALL FILE RAIN1.DAT, LINE 1, COLUMNS 11-15"},
+      {"years after 2098", rain_file(2090, 2099), "",
+       " RAINFALL FILE RAIN1.DAT HOLDS YEARS AFTER 2098, THE LAST YEAR TOVRIN CAN STORE"},
+  };
+  for (const FailCase& c : cases) {
+    MemoryFileSystem files;
+    if (c.what != std::string("missing file")) files.add("RAIN1.DAT", c.file);
+    ReadRun run;
+    run.read(files, "RAIN1.DAT\n");
+    EXPECT_EQ(run.stop_message, c.message) << c.what;
+    EXPECT_EQ(run.stop_status, kExitDataError) << c.what;
+    EXPECT_EQ(run.console.str(), c.console) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tovrin

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "completeness/gauge_fixture.h"
+#include "patch/patch.h"
+
+namespace tovrin {
+namespace {
+
+using testing::Gauges;
+using testing::lines_of;
+using testing::slot;
+
+std::string patch(Gauges& g, int first_year, int last_year) {
+  std::ostringstream console;
+  tab2(g.data(), slot(first_year), slot(last_year), g.data().NSTAT, kMonths, console);
+  return console.str();
+}
+
+bool same_data(const GaugeData& a, const GaugeData& b) {
+  for (int J = 1; J <= kYearSlots; ++J) {
+    for (int I = 1; I <= kMaxGauges; ++I) {
+      for (int K = 1; K <= kMonths; ++K) {
+        if (a.IDATA(J, I, K) != b.IDATA(J, I, K) || a.JCODE(J, I, K) != b.JCODE(J, I, K)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Four gauges over 1960-1965, every value observed, following one regional
+// signal; gauge 5 (beyond NSTAT) and the years around the window hold
+// values too, so that anything written outside the window shows.
+Gauges four_gauges() {
+  Gauges g(4);
+  testing::Rain rain(41);
+  for (int year = 1958; year <= 1967; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      const double r = 0.2 + 3.0 * rain.uniform();
+      for (int I = 1; I <= 5; ++I) {
+        g.value(year, I, K, static_cast<int>(rain.value(r, I, 0.4))).flag(year, I, K, ' ');
+      }
+    }
+  }
+  g.flag(1960, 1, 1, '@').flag(1961, 2, 6, '+').flag(1962, 3, 9, 'E').flag(1965, 4, 12, '@');
+  g.flag(1963, 1, 2, 'E').flag(1963, 2, 2, 'E').flag(1964, 3, 7, '+');
+  g.flag(1959, 1, 5, '@').flag(1966, 2, 5, 'E');  // outside the window
+  return g;
+}
+
+TEST(Tab2, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
+  // One gauge and one year: every missing month receives the gauge mean.
+  static const struct {
+    std::vector<int> present;  // months 1.. in order; the rest flagged
+    int estimate;              // what every missing month becomes
+  } cases[] = {
+      {{12, 12, 13, 13, 13}, 12},  // mean 12.6
+      {{12, 13, 13, 13, 13}, 13},  // mean 12.8
+      {{-1, 0}, 0},                // mean -0.5
+      {{-3, -3, -3, -3, -4}, 0},   // mean -3.2
+      {{-5, 9}, 2},                // mean 2.0; the present -5 becomes 0
+  };
+  for (const auto& c : cases) {
+    Gauges g(1);
+    g.flat(1950, 1, 77);
+    for (int K = 1; K <= kMonths; ++K) g.flag(1950, 1, K, "@+E"[K % 3]);
+    for (std::size_t K = 1; K <= c.present.size(); ++K) {
+      g.value(1950, 1, static_cast<int>(K), c.present[K - 1])
+          .flag(1950, 1, static_cast<int>(K), ' ');
+    }
+    patch(g, 1950, 1950);
+    for (int K = 1; K <= kMonths; ++K) {
+      const std::size_t n = c.present.size();
+      const int expected = K <= static_cast<int>(n) ? std::max(c.present[K - 1], 0) : c.estimate;
+      EXPECT_EQ(g.data().IDATA(slot(1950), 1, K), expected)
+          << "case " << c.estimate << " month " << K;
+      EXPECT_EQ(g.data().JCODE(slot(1950), 1, K), K <= static_cast<int>(n) ? ' ' : "@+E"[K % 3]);
+    }
+  }
+}
+
+TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
+  Gauges g = four_gauges();
+  g.value(1962, 2, 4, -950).value(1964, 4, 1, -5);  // blank flags, negative values
+  g.value(1963, 1, 2, 4000);                        // flagged: re-estimated regardless
+  const Gauges before = [] {
+    Gauges b = four_gauges();
+    b.value(1962, 2, 4, -950).value(1964, 4, 1, -5).value(1963, 1, 2, 4000);
+    return b;
+  }();
+  const std::string console = patch(g, 1960, 1965);
+
+  const GaugeData& a = g.data();
+  const GaugeData& b = before.data();
+  for (int J = 1; J <= kYearSlots; ++J) {
+    const bool in_window = J >= slot(1960) && J <= slot(1965);
+    for (int I = 1; I <= kMaxGauges; ++I) {
+      for (int K = 1; K <= kMonths; ++K) {
+        ASSERT_EQ(a.JCODE(J, I, K), b.JCODE(J, I, K));
+        if (!in_window || I > 4) {
+          ASSERT_EQ(a.IDATA(J, I, K), b.IDATA(J, I, K)) << J << " " << I << " " << K;
+        } else if (b.JCODE(J, I, K) == ' ' && b.IDATA(J, I, K) >= 0) {
+          ASSERT_EQ(a.IDATA(J, I, K), b.IDATA(J, I, K)) << "present values come back";
+        } else {
+          ASSERT_GE(a.IDATA(J, I, K), 0);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(a.IDATA(slot(1964), 4, 1), 0);
+  const int truth = four_gauges().data().IDATA(slot(1962), 2, 4);
+  EXPECT_NEAR(a.IDATA(slot(1962), 2, 4), truth, 0.25 * truth + 8) << "-950 is estimated";
+  EXPECT_LT(a.IDATA(slot(1963), 1, 2), 1000) << "a flagged value is replaced";
+  EXPECT_EQ(lines_of(console).size(), console.size() / 21) << console;
+}
+
+TEST(Tab2, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
+  Gauges g = four_gauges();
+  for (int year = 1960; year <= 1961; ++year) {
+    for (int K = 1; K <= kMonths; ++K) g.flag(year, 3, K, K % 2 ? '@' : 'E');
+  }
+  const std::string console = patch(g, 1960, 1961);
+  const std::vector<std::string> lines = lines_of(console);
+  ASSERT_GE(lines.size(), 4u) << console;
+  EXPECT_EQ(lines[0], " Data count is low:  number of intact rows =  0");
+  EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values are not estimated");
+  for (int year = 1960; year <= 1961; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      EXPECT_EQ(g.data().IDATA(slot(year), 3, K), 0);
+      EXPECT_EQ(g.data().JCODE(slot(year), 3, K), K % 2 ? '@' : 'E');
+    }
+  }
+  EXPECT_GT(g.data().IDATA(slot(1960), 1, 1), 0) << "the other gauges are still patched";
+}
+
+TEST(Tab2, PatchingTwiceEqualsPatchingOnce) {
+  Gauges g = four_gauges();
+  patch(g, 1960, 1965);
+  Gauges once = four_gauges();
+  patch(once, 1960, 1965);
+  ASSERT_TRUE(same_data(g.data(), once.data())) << "a patch depends on the data only";
+  patch(g, 1960, 1965);
+  EXPECT_TRUE(same_data(g.data(), once.data()));
+}
+
+TEST(Tab2, OneYearAndAllTwoHundredSlots) {
+  Gauges year(3);
+  for (int I = 1; I <= 3; ++I) {
+    year.year(2098, I, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120 + I});
+  }
+  year.flag(2098, 2, 5, '@');
+  patch(year, 2098, 2098);
+  EXPECT_GT(year.data().IDATA(slot(2098), 2, 5), 0);
+  EXPECT_EQ(year.data().IDATA(slot(2098), 3, 12), 123);
+
+  Gauges all(kMaxGauges);
+  testing::Rain rain(43);
+  for (int J = 1; J <= kYearSlots; ++J) {
+    for (int K = 1; K <= kMonths; ++K) {
+      const double r = 0.2 + 3.0 * rain.uniform();
+      for (int I = 1; I <= kMaxGauges; ++I) {
+        const char flag = rain.uniform() < 0.08 ? 'E' : ' ';
+        all.value(IBASE + J - 1, I, K, static_cast<int>(rain.value(r, I, 1.0)))
+            .flag(IBASE + J - 1, I, K, flag);
+      }
+    }
+  }
+  const std::string console = patch(all, IBASE, IBASE + kYearSlots - 1);
+  EXPECT_GE(console.size(), 21u);
+  EXPECT_LE(console.size(), 5u * 21u);
+  for (int J = 1; J <= kYearSlots; ++J) {
+    for (int I = 1; I <= kMaxGauges; ++I) {
+      for (int K = 1; K <= kMonths; ++K) ASSERT_GE(all.data().IDATA(J, I, K), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tovrin
