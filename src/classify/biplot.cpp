@@ -122,8 +122,9 @@ void write_biplots(const ClassifyWork& work, int NYEAR, int NSTAT, const Compone
   const int ICY[1] = {c.ISEC};
   fmt::write_list(NOUT, {" THE BIPLOT FOR THE STATIONS ", kDashLine});
   splat(work.V.data, kClassCols, kClassCols, NSTAT, NSTAT, ICY, 1, c.IMAX, NOUT, 1);
-  fmt::write_list(NOUT, {MONTH != 0 ? " THE BIPLOT FOR THE YEARS    " : " THE BIPLOT FOR THE MONTHS   ",
-                         kDashLine});
+  const char* rows_title =
+      MONTH != 0 ? " THE BIPLOT FOR THE YEARS    " : " THE BIPLOT FOR THE MONTHS   ";
+  fmt::write_list(NOUT, {rows_title, kDashLine});
   splat(work.U.data, kClassRows, kClassCols, NYEAR, NSTAT, ICY, 1, c.IMAX, NOUT, 2);
   fmt::write_list(NOUT, {});
   fmt::write_list(NOUT, {});

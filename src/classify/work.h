@@ -51,8 +51,8 @@ ClassifyWork& classify_work();
 inline constexpr char kMarkchLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr int kLetteredRows = 26;  // rows beyond this are shown by their number
 
-inline const char& row_letter(int i) { return kMarkchLetters[i - 1]; }
-inline const char& station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]; }
+inline char row_letter(int i) { return kMarkchLetters[i - 1]; }
+inline char station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]; }
 
 // LINE of the report: 50 dashes.
 inline constexpr std::string_view kDashLine = "--------------------------------------------------";

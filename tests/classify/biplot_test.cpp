@@ -221,11 +221,14 @@ TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
       "             20.",
   };
   for (std::size_t k = 0; k < head.size(); ++k) EXPECT_EQ(lines[k], head[k]) << "line " << k;
-  EXPECT_EQ(lines[61], " 1975  z    261.    262.    263.    264.    265.    266.    267.    268.    269.");
+  EXPECT_EQ(lines[61], " 1975  z    261."
+                       "    262.    263.    264.    265.    266.    267.    268.    269.");
   EXPECT_EQ(lines[62], "            270.");
-  EXPECT_EQ(lines[63], " 1976 27    271.    272.    273.    274.    275.    276.    277.    278.    279.");
+  EXPECT_EQ(lines[63], " 1976 27    271."
+                       "    272.    273.    274.    275.    276.    277.    278.    279.");
   EXPECT_EQ(lines[64], "            280.");
-  EXPECT_EQ(lines[65], " 1977 28    281.    282.    283.    284.    285.    286.    287.    288.    289.");
+  EXPECT_EQ(lines[65], " 1977 28    281."
+                       "    282.    283.    284.    285.    286.    287.    288.    289.");
   EXPECT_EQ(lines[66], "            290.");
   EXPECT_EQ(lines[67], " ");
 }
@@ -238,7 +241,9 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   const std::string closing = " \n \n --------------------------------------------------\n";
   const Case cases[] = {
       {0, 4, 4,
-       " \n" + blanks(58) + " OUTPUT FOR MONTH  4\n  NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT\n" +
+       " \n" + blanks(58) +
+           " OUTPUT FOR MONTH  4\n"
+           "  NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT\n" +
            closing},
       {0, 4, 0,
        " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"

@@ -30,8 +30,8 @@ struct Outcome {
   int JCOUNT[kMaxGauges] = {};
 };
 
-Outcome classify(const float* ZOR, int LD, int NROW, int NSTAT, int IFIRST, int MONTH, int IPATCH = 0,
-             int ISHIFT = 0) {
+Outcome classify(const float* ZOR, int LD, int NROW, int NSTAT, int IFIRST, int MONTH,
+                 int IPATCH = 0, int ISHIFT = 0) {
   Outcome run;
   std::ostringstream report, console;
   gog(ZOR, LD, NROW, NSTAT, gauge_labels(), IFIRST, 1, run.JCOUNT, report, console, MONTH, IPATCH,
@@ -234,8 +234,8 @@ TEST(Gog, NotEnoughDataListsOnlyTheIntactRows) {
   for (int IPATCH : {0, 1}) {
     const Outcome run = classify(zor.data(), Zor::LD, zor.NROW, 4, 1950, 6, IPATCH);
     const std::string count = IPATCH == 0 ? "      2      4" : "      3      4";
-    const std::string warning =
-        IPATCH == 0 ? " Not enough data : nyear =  2 nstat=  4" : " Not enough data : nyear =  3 nstat=  4";
+    const std::string warning = IPATCH == 0 ? " Not enough data : nyear =  2 nstat=  4"
+                                            : " Not enough data : nyear =  3 nstat=  4";
     EXPECT_EQ(run.console,
               " The number of intact years and of stations\n" + count + "\n\n" + warning + "\n");
     const std::vector<std::string> lines = lines_of(run.report);
