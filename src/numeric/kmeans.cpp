@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "console/layout.h"
+#include "numeric/centre_distances.h"
 #include "numeric/matrix.h"
 
 namespace tovrin {
@@ -31,27 +32,9 @@ Work make_work(const float* A, int NPTS, int NCOLA, float* C, int* IC1, int* IC2
               {NC},     {AN1},    {AN2}, {NCP}, {ITRAN}, {LIVE}};
 }
 
-// Squared Euclidean distance from point i to centre l, summed over the
-// coordinates in order.
-float dist(const Work& w, int i, int l) {
-  float sum = 0.0f;
-  for (int j = 1; j <= w.ncola; ++j) {
-    const float t = w.a(i, j) - w.c(l, j);
-    sum = sum + t * t;
-  }
-  return sum;
-}
-
-// The same sum, abandoned as soon as its running value reaches or exceeds
-// `bound`.  Returns true, with the distance in `sum`, when it completed.
-bool dist_below(const Work& w, int i, int l, float bound, float& sum) {
-  sum = 0.0f;
-  for (int j = 1; j <= w.ncola; ++j) {
-    const float t = w.a(i, j) - w.c(l, j);
-    sum = sum + t * t;
-    if (sum >= bound) return false;
-  }
-  return true;
+// Point i and the centres, for the distances.
+PointDistances distances_from(const Work& w, int i) {
+  return PointDistances(PointAndCentres{&w.a(i, 1), w.a.ld, w.c.data, w.c.ld, w.ncola});
 }
 
 // Moves point i from cluster l1 to cluster l2, updating both centres
@@ -80,17 +63,18 @@ void move_point(Work& w, int i, int l1, int l2) {
 // nearest.  Ties go to the earlier centre.
 void assign_nearest(Work& w, int nclust) {
   for (int i = 1; i <= w.npts; ++i) {
+    PointDistances dist_to = distances_from(w, i);
     int first = 1;
     int second = 2;
-    float dt1 = dist(w, i, 1);
-    float dt2 = dist(w, i, 2);
+    float dt1 = dist_to(1);
+    float dt2 = dist_to(2);
     if (dt1 > dt2) {
       std::swap(first, second);
       std::swap(dt1, dt2);
     }
     for (int l = 3; l <= nclust; ++l) {
       float db;
-      if (!dist_below(w, i, l, dt2, db)) continue;
+      if (!dist_to.below(l, dt2, db)) continue;
       if (db < dt1) {
         dt2 = dt1;
         second = first;
@@ -158,17 +142,18 @@ void final_centres(Work& w, int nclust, float* WSS) {
 bool optra_step(Work& w, int nclust, int i) {
   const int l1 = w.ic1(i);
   if (w.nc(l1) == 1) return false;  // a cluster is never emptied
-  if (w.ncp(l1) != 0) w.d(i) = dist(w, i, l1) * w.an1(l1);
+  PointDistances dist_to = distances_from(w, i);
+  if (w.ncp(l1) != 0) w.d(i) = dist_to(l1) * w.an1(l1);
 
   const int ll = w.ic2(i);
   int l2 = ll;
-  float r2 = dist(w, i, l2) * w.an2(l2);
+  float r2 = dist_to(l2) * w.an2(l2);
   const bool l1_live = i < w.live(l1);
   for (int l = 1; l <= nclust; ++l) {
     if (l == l1 || l == ll) continue;
     if (!l1_live && i >= w.live(l)) continue;
     float dc;
-    if (dist_below(w, i, l, r2 / w.an2(l), dc)) {
+    if (dist_to.below(l, r2 / w.an2(l), dc)) {
       r2 = dc * w.an2(l);
       l2 = l;
     }
@@ -211,10 +196,11 @@ bool qtran_step(Work& w, int i, int istep) {
   const int l1 = w.ic1(i);
   const int l2 = w.ic2(i);
   if (w.nc(l1) == 1) return false;
-  if (istep <= w.ncp(l1)) w.d(i) = dist(w, i, l1) * w.an1(l1);
+  PointDistances dist_to = distances_from(w, i);
+  if (istep <= w.ncp(l1)) w.d(i) = dist_to(l1) * w.an1(l1);
   if (!(istep < w.ncp(l1) || istep < w.ncp(l2))) return false;
   float dd;
-  if (!dist_below(w, i, l2, w.d(i) / w.an2(l2), dd)) return false;
+  if (!dist_to.below(l2, w.d(i) / w.an2(l2), dd)) return false;
   w.itran(l1) = 1;
   w.itran(l2) = 1;
   w.ncp(l1) = istep + w.npts;
@@ -281,6 +267,9 @@ void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1,
   // Moving a point changes the total by D(I) = dist * AN1 of its own cluster
   // (the loss) against dist * AN2 of the other (the gain); centres follow
   // each move incrementally and are recomputed from the members at the end.
+  // A point's distances to the centres are summed four centres side by
+  // side (centre_distances.h); the early stop of a sum at a bound is then
+  // read off the full sum, which changes no decision.
   IFAULT = kKmeansBadClusterCount;
   if (NCLUST <= 1 || NCLUST >= NPTS) return;
   if (!within_capacity(NPTS, NCOLA, NCLUST, NCA, LDC, LDA)) return;
