@@ -22,6 +22,7 @@ inline Lanes4 lanes_load(const float* p) {
   return v;
 }
 inline Lanes4 lanes_splat(float x) { return Lanes4{x, x, x, x}; }
+inline Lanes4 lanes_make(float a, float b, float c, float d) { return Lanes4{a, b, c, d}; }
 inline void lanes_store(float* p, Lanes4 v) { std::memcpy(p, &v, sizeof v); }
 
 #else
@@ -41,6 +42,7 @@ struct Lanes4 {
 
 inline Lanes4 lanes_load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
 inline Lanes4 lanes_splat(float x) { return {{x, x, x, x}}; }
+inline Lanes4 lanes_make(float a, float b, float c, float d) { return {{a, b, c, d}}; }
 inline void lanes_store(float* p, Lanes4 v) { std::memcpy(p, v.v, sizeof v.v); }
 
 #endif

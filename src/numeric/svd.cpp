@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/lanes.h"
 #include "numeric/matrix.h"
 
 namespace tovrin {
@@ -35,13 +36,53 @@ struct Svd {
   bool WANTV;
 };
 
+constexpr int kLaneCount = 4;      // columns whose sums share a vector
+constexpr int kMostLaneGroups = 5;  // vectors of sums advanced together (20 columns)
+
+// Columns c0 .. c0 + 4G - 1 of column_dots, rows first..M: G vectors of four
+// sums stay in registers while the rows go by.  Lanes past column N repeat
+// column N and are not stored.
+template <int G>
+void column_dots_block(FMatrix U, int i, int first, int M, int c0, int N, float* s) {
+  const float* ui = U.col(i);
+  const float* col[G * kLaneCount];
+  for (int c = 0; c < G * kLaneCount; ++c) col[c] = U.col(std::min(c0 + c, N));
+  Lanes4 acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = lanes_splat(0.0f);
+  for (int k = first - 1; k < M; ++k) {
+    const Lanes4 u = lanes_splat(ui[k]);
+    for (int g = 0; g < G; ++g) {
+      const float* const* c = col + g * kLaneCount;
+      acc[g] = acc[g] + u * lanes_make(c[0][k], c[1][k], c[2][k], c[3][k]);
+    }
+  }
+  float sums[G * kLaneCount];
+  for (int g = 0; g < G; ++g) lanes_store(sums + g * kLaneCount, acc[g]);
+  for (int c = 0; c < G * kLaneCount && c0 + c <= N; ++c) s[c0 + c] = sums[c];
+}
+
 // s[j] = sum over k = first..M of U(k, i) * U(k, j), for j = l..N, each sum
-// accumulated in the order of k. The sums advance together, row by row.
+// accumulated in the order of k.  The sums of four columns advance side by
+// side in the lanes of a vector, and up to five vectors row by row together.
 void column_dots(FMatrix U, int i, int first, int M, int l, int N, float* s) {
-  for (int j = l; j <= N; ++j) s[j] = 0.0f;
-  for (int k = first; k <= M; ++k) {
-    const float u = U(k, i);
-    for (int j = l; j <= N; ++j) s[j] += u * U(k, j);
+  for (int c0 = l; c0 <= N; c0 += kMostLaneGroups * kLaneCount) {
+    switch (std::min((N - c0) / kLaneCount + 1, kMostLaneGroups)) {
+      case 1:
+        column_dots_block<1>(U, i, first, M, c0, N, s);
+        break;
+      case 2:
+        column_dots_block<2>(U, i, first, M, c0, N, s);
+        break;
+      case 3:
+        column_dots_block<3>(U, i, first, M, c0, N, s);
+        break;
+      case 4:
+        column_dots_block<4>(U, i, first, M, c0, N, s);
+        break;
+      default:
+        column_dots_block<kMostLaneGroups>(U, i, first, M, c0, N, s);
+        break;
+    }
   }
 }
 
