@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kTolFactor = 1.0E-10f;  // TOL = kTolFactor * ANORM; its root is the rank bound
 constexpr int kMaxSweeps = 30;          // QR sweeps allowed for each singular value
-constexpr int kRowBlock = 256;          // rows whose right-hand sums advance together
 
 // Fortran SIGN(a, b): |a| carrying the sign of b, where b >= 0 (also -0.0) is positive.
 float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
@@ -49,7 +48,19 @@ void column_dots_block(FMatrix U, int i, int first, int M, int c0, int N, float*
   for (int c = 0; c < G * kLaneCount; ++c) col[c] = U.col(std::min(c0 + c, N));
   Lanes4 acc[G];
   for (int g = 0; g < G; ++g) acc[g] = lanes_splat(0.0f);
-  for (int k = first - 1; k < M; ++k) {
+  int k = first - 1;
+  for (; k + kLaneCount <= M; k += kLaneCount) {  // four rows: a 4 x 4 block per vector
+    Lanes4 u[kLaneCount];
+    for (int r = 0; r < kLaneCount; ++r) u[r] = lanes_splat(ui[k + r]);
+    for (int g = 0; g < G; ++g) {
+      const float* const* c = col + g * kLaneCount;
+      Lanes4 rows[kLaneCount] = {lanes_load(c[0] + k), lanes_load(c[1] + k),
+                                 lanes_load(c[2] + k), lanes_load(c[3] + k)};
+      lanes_transpose(rows);
+      for (int r = 0; r < kLaneCount; ++r) acc[g] = acc[g] + u[r] * rows[r];
+    }
+  }
+  for (; k < M; ++k) {
     const Lanes4 u = lanes_splat(ui[k]);
     for (int g = 0; g < G; ++g) {
       const float* const* c = col + g * kLaneCount;
@@ -93,15 +104,40 @@ void add_multiple(FMatrix U, int i, int first, int M, int j, float f) {
   for (int k = first - 1; k < M; ++k) uj[k] += f * ui[k];
 }
 
+constexpr int kRowLanes = 8;  // vectors of row sums held in registers: 32 rows
+
+// Rows j1 .. j1 + 31 of update_rows, their sums held in registers.
+void update_row_lanes(const Svd& d, int i, int j1) {
+  const FMatrix U = d.U;
+  Lanes4 s[kRowLanes];
+  for (Lanes4& v : s) v = lanes_splat(0.0f);
+  for (int k = i + 1; k <= d.N; ++k) {
+    const Lanes4 r = lanes_splat(U(i, k));
+    const float* col = &U(j1, k);
+    for (int v = 0; v < kRowLanes; ++v) s[v] = s[v] + lanes_load(col + kLaneCount * v) * r;
+  }
+  for (int k = i + 1; k <= d.N; ++k) {
+    const Lanes4 r = lanes_splat(d.RV1(k));
+    float* col = &U(j1, k);
+    for (int v = 0; v < kRowLanes; ++v) {
+      lanes_store(col + kLaneCount * v, lanes_load(col + kLaneCount * v) + s[v] * r);
+    }
+  }
+}
+
 // Rows j1..j2 of the right-hand reflection of step i, whose vector lies in
 // row i of U and, divided by H, in RV1: s_j = sum over k = l..N of
 // U(j, k) * U(i, k), then U(j, k) += s_j * RV1(k). The sums of the rows
-// advance together, column by column.
+// advance together, column by column: 32 rows at a time in registers, the
+// rest in memory.
 void update_rows(const Svd& d, int i, int j1, int j2) {
   const FMatrix U = d.U;
   const int l = i + 1;
+  for (; j2 - j1 + 1 >= kRowLanes * kLaneCount; j1 += kRowLanes * kLaneCount) {
+    update_row_lanes(d, i, j1);
+  }
   const int n = j2 - j1 + 1;
-  float s[kRowBlock];
+  float s[kRowLanes * kLaneCount];
   for (int t = 0; t < n; ++t) s[t] = 0.0f;
   for (int k = l; k <= d.N; ++k) {
     const float r = U(i, k);
@@ -166,9 +202,7 @@ void reflect_row(const Svd& d, int i, float& G, float& SCALE) {
   U(i, l) = F - G;
   for (int k = l; k <= N; ++k) RV1(k) = U(i, k) / H;
   if (i != M) {
-    for (int j0 = l; j0 <= M; j0 += kRowBlock) {
-      update_rows(d, i, j0, std::min(M, j0 + kRowBlock - 1));
-    }
+    update_rows(d, i, l, M);
   }
   for (int k = l; k <= N; ++k) U(i, k) = SCALE * U(i, k);
 }
