@@ -259,14 +259,19 @@ char* digits_backward(char* end, Unsigned v) {
   return p;
 }
 
-// Exactly n digits of v (v < 10**n), leading zeros included, ending at `end`.
-char* n_digits_backward(char* end, std::uint64_t v, int n) {
+// The last n digits of v, leading zeros included, ending at `end`; v is
+// left with the digits before them.
+template <typename Unsigned>
+char* n_digits_backward(char* end, Unsigned& v, int n) {
   char* p = end;
   for (; n >= 2; n -= 2, v /= 100) {
     p -= 2;
     std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
   }
-  if (n == 1) *--p = static_cast<char>('0' + v);
+  if (n == 1) {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
   return p;
 }
 
@@ -326,6 +331,23 @@ bool scaled_magnitude(float value, int d, std::uint64_t* q) {
   return true;
 }
 
+// The digits of q with a point before the last d of them (after them for
+// d = 0), ending at `end`; a zero integer part is written as "0" when
+// d = 0 or `zero_before_point`.  Returns the first character.
+template <typename Unsigned>
+char* point_digits_backward(char* end, Unsigned q, int d, bool zero_before_point) {
+  char* p = end;
+  if (d == 0) {
+    *--p = '.';
+    return digits_backward(p, q);
+  }
+  p = n_digits_backward(p, q, d);
+  *--p = '.';
+  if (q != 0) return digits_backward(p, q);
+  if (zero_before_point) *--p = '0';
+  return p;
+}
+
 // Fw.d for a value too large for scaled_magnitude: the digits of the exact
 // decimal conversion, laid out by the same rules as fixed_field.
 void large_fixed_field(char* slot, float value, int w, int d) {
@@ -372,21 +394,10 @@ void fixed_field(char* slot, float value, int w, int d) {
     return;
   }
   put_blanks(slot, static_cast<std::size_t>(w - len));
-  char* p = slot + w;
-  if (d == 0) {
-    *--p = '.';
-    p = digits_backward(p, q);
-  } else {
-    const std::uint64_t whole = q / kPow10[d];
-    p = n_digits_backward(p, q - whole * kPow10[d], d);
-    *--p = '.';
-    if (whole != 0) {
-      p = digits_backward(p, whole);
-    } else if (zero_before_point) {
-      *--p = '0';
-    }
-  }
-  if (neg) *--p = '-';
+  char* p = q <= UINT32_MAX ? point_digits_backward(slot + w, static_cast<std::uint32_t>(q), d,
+                                                    zero_before_point)
+                            : point_digits_backward(slot + w, q, d, zero_before_point);
+  if (neg) p[-1] = '-';
 }
 
 void general_field(char* slot, float value, int w, int d) {
