@@ -1,7 +1,8 @@
 // Times whole runs of a program the way a scripted session runs it: standard
 // input from a file, standard output discarded.  Prints the median and the
-// fastest wall time of RUNS runs (after WARMUP untimed ones) and the largest
-// peak resident memory any run reached.
+// fastest wall time of RUNS runs (after WARMUP untimed ones), the median
+// processor time (user + system, steadier than wall time on a busy
+// machine) and the largest peak resident memory any run reached.
 //
 // Usage: session_timer RUNS WARMUP INPUT PROGRAM
 #include <fcntl.h>
@@ -22,9 +23,18 @@ namespace {
 
 struct Run {
   double ms = 0.0;
+  double cpu_ms = 0.0;  // user + system
   long max_rss_kb = 0;
   bool ok = false;
 };
+
+double ms_of(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
 
 Run run_once(const char* input, const char* program) {
   posix_spawn_file_actions_t actions;
@@ -42,6 +52,7 @@ Run run_once(const char* input, const char* program) {
   const auto t1 = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   r.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  r.cpu_ms = ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
   r.max_rss_kb = usage.ru_maxrss;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
@@ -61,6 +72,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<double> times;
+  std::vector<double> cpu;
   long max_rss_kb = 0;
   for (int k = 0; k < warmup + runs; ++k) {
     const Run r = run_once(argv[3], argv[4]);
@@ -69,13 +81,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     max_rss_kb = std::max(max_rss_kb, r.max_rss_kb);
-    if (k >= warmup) times.push_back(r.ms);
+    if (k >= warmup) {
+      times.push_back(r.ms);
+      cpu.push_back(r.cpu_ms);
+    }
   }
-  std::sort(times.begin(), times.end());
-  const double median = times.size() % 2 == 1
-                            ? times[times.size() / 2]
-                            : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2.0;
-  std::printf("median %.1f ms, fastest %.1f ms, %d runs, peak RSS %ld kB\n", median, times.front(),
-              runs, max_rss_kb);
+  std::printf("median %.1f ms, fastest %.1f ms, cpu %.1f ms, %d runs, peak RSS %ld kB\n",
+              median(times), *std::min_element(times.begin(), times.end()), median(cpu), runs,
+              max_rss_kb);
   return 0;
 }
