@@ -121,12 +121,51 @@ void set_up_clusters(Work& w, int nclust) {
   }
 }
 
+// The within-cluster sums of squares when there are at most four clusters
+// and few points: the points are listed cluster by cluster, in order, and
+// each cluster's sum runs in a register of its own, so that the four sums
+// advance side by side instead of one after another through memory.  Each
+// sum takes its terms in the order of final_centres.  Returns false when
+// the counts are too large for this form.
+bool four_cluster_sums(Work& w, int nclust, const FVector& wss) {
+  constexpr int kMostPoints = 256;
+  if (nclust > 4 || w.npts > kMostPoints) return false;
+  int order[kMostPoints];
+  int count[5] = {};
+  for (int i = 1; i <= w.npts; ++i) ++count[w.ic1(i)];
+  int first[6] = {};  // cluster l's points at order[first[l] .. first[l + 1] - 1]
+  for (int l = 1; l <= 4; ++l) first[l + 1] = first[l] + count[l];
+  int next[5];
+  std::copy(first, first + 5, next);
+  for (int i = 1; i <= w.npts; ++i) order[next[w.ic1(i)]++] = i;
+  auto add_cluster = [&](int l, int j, float sum) {
+    const float centre = w.c(l, j);
+    for (int p = first[l]; p < first[l + 1]; ++p) {
+      const float t = w.a(order[p], j) - centre;
+      sum = sum + t * t;
+    }
+    return sum;
+  };
+  float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+  for (int j = 1; j <= w.ncola; ++j) {
+    for (int l = 1; l <= nclust; ++l) w.c(l, j) = w.c(l, j) / static_cast<float>(w.nc(l));
+    s1 = add_cluster(1, j, s1);
+    s2 = add_cluster(2, j, s2);
+    if (nclust >= 3) s3 = add_cluster(3, j, s3);
+    if (nclust >= 4) s4 = add_cluster(4, j, s4);
+  }
+  const float sums[4] = {s1, s2, s3, s4};
+  for (int l = 1; l <= nclust; ++l) wss(l) = sums[l - 1];
+  return true;
+}
+
 // Final centres recomputed from the members, and the within-cluster sums of
 // squares, coordinate by coordinate.
 void final_centres(Work& w, int nclust, float* WSS) {
   const FVector wss{WSS};
   for (int l = 1; l <= nclust; ++l) wss(l) = 0.0f;
   sum_members(w, nclust);
+  if (four_cluster_sums(w, nclust, wss)) return;
   for (int j = 1; j <= w.ncola; ++j) {
     for (int l = 1; l <= nclust; ++l) w.c(l, j) = w.c(l, j) / static_cast<float>(w.nc(l));
     for (int i = 1; i <= w.npts; ++i) {
