@@ -8,6 +8,7 @@
 // exceeds a bound.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -63,6 +64,35 @@ inline void four_centre_distances(const PointAndCentres& p, int l0, float* out) 
   lanes_store(out, sum);
 }
 
+// four_centre_distances for two points at once: the two points' sums are
+// independent, so each runs in a vector of its own and neither waits on
+// the other's additions.
+inline void four_centre_distances_pair(const PointAndCentres& p, const float* other_point, int l0,
+                                       float* out, float* other_out) {
+  const float* c = p.centres + (l0 - 1);
+  Lanes4 sum = lanes_splat(0.0f);
+  Lanes4 other_sum = lanes_splat(0.0f);
+  for (int j = 0; j < p.ncola; ++j) {
+    const Lanes4 centre = lanes_load(c + j * p.ldc);
+    const Lanes4 t = lanes_splat(p.point[j * p.point_stride]) - centre;
+    const Lanes4 u = lanes_splat(other_point[j * p.point_stride]) - centre;
+    sum = sum + t * t;
+    other_sum = other_sum + u * u;
+  }
+  lanes_store(out, sum);
+  lanes_store(other_out, other_sum);
+}
+
+// The distances from one more point to the first four centres, summed
+// together with another point's and kept for its turn; valid while no
+// centre moves (forget() then).
+struct Lookahead {
+  const float* point = nullptr;  // the point whose distances d holds; nullptr for none
+  float d[4] = {};
+
+  void forget() { point = nullptr; }
+};
+
 // The distances from one point to the centres, summed four centres at a
 // time and kept; for use while no centre moves.
 class PointDistances {
@@ -70,6 +100,12 @@ class PointDistances {
   static constexpr int kGroup = 4;
 
   explicit PointDistances(const PointAndCentres& p) : p_(p) {}
+
+  // The first four centres' distances come from `ahead` when it holds this
+  // point; otherwise they are summed together with those of `next` (a
+  // point stored like this one; nullptr for none), which `ahead` keeps.
+  PointDistances(const PointAndCentres& p, Lookahead& ahead, const float* next)
+      : p_(p), ahead_(&ahead), next_(next) {}
 
   // centre_distance(p, l).
   float operator()(int l) {
@@ -95,6 +131,17 @@ class PointDistances {
   void fill(int l0) {
     first_ = l0;
     if (l0 + kGroup - 1 <= p_.ldc) {
+      if (l0 == 1 && ahead_ != nullptr) {
+        if (ahead_->point == p_.point) {
+          std::copy(ahead_->d, ahead_->d + kGroup, d_);
+          return;
+        }
+        if (next_ != nullptr) {
+          four_centre_distances_pair(p_, next_, l0, d_, ahead_->d);
+          ahead_->point = next_;
+          return;
+        }
+      }
       four_centre_distances(p_, l0, d_);
       return;
     }
@@ -102,6 +149,8 @@ class PointDistances {
   }
 
   PointAndCentres p_;
+  Lookahead* ahead_ = nullptr;
+  const float* next_ = nullptr;
   int first_ = 0;  // first centre of the group held in d_; 0 for none
   float d_[kGroup] = {};
 };

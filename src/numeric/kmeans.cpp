@@ -33,8 +33,14 @@ Work make_work(const float* A, int NPTS, int NCOLA, float* C, int* IC1, int* IC2
 }
 
 // Point i and the centres, for the distances.
-PointDistances distances_from(const Work& w, int i) {
-  return PointDistances(PointAndCentres{&w.a(i, 1), w.a.ld, w.c.data, w.c.ld, w.ncola});
+PointAndCentres point_and_centres(const Work& w, int i) {
+  return PointAndCentres{&w.a(i, 1), w.a.ld, w.c.data, w.c.ld, w.ncola};
+}
+
+// The distances from point i, those of point `next` (0 for none) summed
+// with them and kept in `ahead` for its turn.
+PointDistances distances_from(const Work& w, int i, Lookahead& ahead, int next) {
+  return PointDistances(point_and_centres(w, i), ahead, next != 0 ? &w.a(next, 1) : nullptr);
 }
 
 // Moves point i from cluster l1 to cluster l2, updating both centres
@@ -62,8 +68,9 @@ void move_point(Work& w, int i, int l1, int l2) {
 // Initial assignment: every point to its nearest centre, IC2 the second
 // nearest.  Ties go to the earlier centre.
 void assign_nearest(Work& w, int nclust) {
+  Lookahead ahead;
   for (int i = 1; i <= w.npts; ++i) {
-    PointDistances dist_to = distances_from(w, i);
+    PointDistances dist_to = distances_from(w, i, ahead, i < w.npts ? i + 1 : 0);
     int first = 1;
     int second = 2;
     float dt1 = dist_to(1);
@@ -178,10 +185,10 @@ void final_centres(Work& w, int nclust, float* WSS) {
 
 // One step of the optimal-transfer stage for point i.  Returns true when
 // the point was transferred.
-bool optra_step(Work& w, int nclust, int i) {
+bool optra_step(Work& w, int nclust, int i, Lookahead& ahead) {
   const int l1 = w.ic1(i);
   if (w.nc(l1) == 1) return false;  // a cluster is never emptied
-  PointDistances dist_to = distances_from(w, i);
+  PointDistances dist_to = distances_from(w, i, ahead, i < w.npts ? i + 1 : 0);
   if (w.ncp(l1) != 0) w.d(i) = dist_to(l1) * w.an1(l1);
 
   const int ll = w.ic2(i);
@@ -206,6 +213,7 @@ bool optra_step(Work& w, int nclust, int i) {
   w.ncp(l1) = i;
   w.ncp(l2) = i;
   move_point(w, i, l1, l2);
+  ahead.forget();
   return true;
 }
 
@@ -218,9 +226,10 @@ void optimal_transfer(Work& w, int nclust, int& nquiet) {
   for (int l = 1; l <= nclust; ++l) {
     if (w.itran(l) == 1) w.live(l) = w.npts + 1;
   }
+  Lookahead ahead;
   for (int i = 1; i <= w.npts; ++i) {
     nquiet = nquiet + 1;
-    if (optra_step(w, nclust, i)) nquiet = 0;
+    if (optra_step(w, nclust, i, ahead)) nquiet = 0;
     if (nquiet == w.npts) return;
   }
   for (int l = 1; l <= nclust; ++l) {
@@ -231,11 +240,11 @@ void optimal_transfer(Work& w, int nclust, int& nquiet) {
 
 // One step of the quick-transfer stage for point i at stage step istep.
 // Returns true when the point was transferred.
-bool qtran_step(Work& w, int i, int istep) {
+bool qtran_step(Work& w, int i, int istep, Lookahead& ahead) {
   const int l1 = w.ic1(i);
   const int l2 = w.ic2(i);
   if (w.nc(l1) == 1) return false;
-  PointDistances dist_to = distances_from(w, i);
+  PointDistances dist_to = distances_from(w, i, ahead, i % w.npts + 1);
   if (istep <= w.ncp(l1)) w.d(i) = dist_to(l1) * w.an1(l1);
   if (!(istep < w.ncp(l1) || istep < w.ncp(l2))) return false;
   float dd;
@@ -245,6 +254,7 @@ bool qtran_step(Work& w, int i, int istep) {
   w.ncp(l1) = istep + w.npts;
   w.ncp(l2) = istep + w.npts;
   move_point(w, i, l1, l2);
+  ahead.forget();
   return true;
 }
 
@@ -263,10 +273,11 @@ bool quick_transfer(Work& w, int& nquiet) {
   const long long passes_limit = static_cast<long long>(kKmeansQtranMaxPasses) * w.npts;
   const int max_steps = static_cast<int>(std::min<long long>(passes_limit, INT_MAX - w.npts));
   int icoun = 0;
+  Lookahead ahead;
   for (int istep = 1; istep <= max_steps; ++istep) {
     const int i = (istep - 1) % w.npts + 1;
     icoun = icoun + 1;
-    if (qtran_step(w, i, istep)) {
+    if (qtran_step(w, i, istep, ahead)) {
       icoun = 0;
       nquiet = 0;
     }

@@ -18,8 +18,8 @@ bool same(float a, float b) {
 }
 
 // Random points and centres, some coordinates NaN or infinite, in the
-// layouts kmeans sees; the four-at-a-time sums and the early stop read off
-// them must give exactly what the plain loops give.
+// layouts kmeans sees; the four-at-a-time sums (also two points at once) and
+// the early stop read off them must give exactly what the plain loops give.
 TEST(CentreDistances, FourAtATimeEqualsThePlainLoops) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> value(-500.0f, 500.0f);
@@ -39,8 +39,20 @@ TEST(CentreDistances, FourAtATimeEqualsThePlainLoops) {
     std::vector<float> c(static_cast<std::size_t>(ldc) * (ncola + 1));
     for (float& x : a) x = draw();
     for (float& x : c) x = draw();
+    std::vector<float> b(a.size());
+    for (float& x : b) x = draw();
     const PointAndCentres p{a.data(), lda, c.data(), ldc, ncola};
-    PointDistances fast(p);
+    const PointAndCentres q{b.data(), lda, c.data(), ldc, ncola};
+    // Point p summed together with point q, whose distances are kept for
+    // its turn.
+    Lookahead ahead;
+    PointDistances fast(p, ahead, b.data());
+    ASSERT_TRUE(same(fast(1), centre_distance(p, 1))) << "trial " << trial;
+    ASSERT_EQ(ahead.point, b.data());
+    PointDistances kept(q, ahead, nullptr);
+    for (int l = 1; l <= 4; ++l) {
+      ASSERT_TRUE(same(kept(l), centre_distance(q, l))) << "trial " << trial << " centre " << l;
+    }
     for (int l = 1; l <= ldc; ++l) {
       const float plain = centre_distance(p, l);
       ASSERT_TRUE(same(fast(l), plain)) << "trial " << trial << " centre " << l;
