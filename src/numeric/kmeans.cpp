@@ -5,6 +5,7 @@
 
 #include "console/layout.h"
 #include "numeric/centre_distances.h"
+#include "numeric/lanes.h"
 #include "numeric/matrix.h"
 
 namespace tovrin {
@@ -97,9 +98,59 @@ void assign_nearest(Work& w, int nclust) {
   }
 }
 
+// The points of each cluster, listed cluster by cluster and in order within
+// a cluster: cluster l's at order[first[l] .. first[l + 1] - 1].  Made for
+// at most four clusters and few points (fits()).
+struct Members {
+  static constexpr int kMostClusters = 4;
+  static constexpr int kMostPoints = 256;
+  int order[kMostPoints];
+  int first[kMostClusters + 2] = {};
+
+  static bool fits(const Work& w, int nclust) {
+    return nclust <= kMostClusters && w.npts <= kMostPoints;
+  }
+
+  explicit Members(const Work& w) {
+    int count[kMostClusters + 1] = {};
+    for (int i = 1; i <= w.npts; ++i) ++count[w.ic1(i)];
+    for (int l = 1; l <= kMostClusters; ++l) first[l + 1] = first[l] + count[l];
+    int next[kMostClusters + 1];
+    std::copy(first, first + kMostClusters + 1, next);
+    for (int i = 1; i <= w.npts; ++i) order[next[w.ic1(i)]++] = i;
+  }
+};
+
 // Sets rows 1..nclust of C to the coordinate sums of the members of each
-// cluster, points added in order.
+// cluster, points added in order.  With few clusters each cluster's sums
+// of four coordinates advance together in a vector, member after member.
 void sum_members(Work& w, int nclust) {
+  if (Members::fits(w, nclust)) {
+    const Members m(w);
+    for (int l = 1; l <= nclust; ++l) {
+      int j = 1;
+      for (; j + 3 <= w.ncola; j += 4) {
+        const float* a0 = &w.a(1, j);  // point i's coordinates j..j+3 at ak[i - 1]
+        const float* a1 = a0 + w.a.ld;
+        const float* a2 = a1 + w.a.ld;
+        const float* a3 = a2 + w.a.ld;
+        Lanes4 sum = lanes_splat(0.0f);
+        for (int p = m.first[l]; p < m.first[l + 1]; ++p) {
+          const int i = m.order[p] - 1;
+          sum = sum + lanes_make(a0[i], a1[i], a2[i], a3[i]);
+        }
+        float sums[4];
+        lanes_store(sums, sum);
+        for (int k = 0; k < 4; ++k) w.c(l, j + k) = sums[k];
+      }
+      for (; j <= w.ncola; ++j) {
+        float sum = 0.0f;
+        for (int p = m.first[l]; p < m.first[l + 1]; ++p) sum = sum + w.a(m.order[p], j);
+        w.c(l, j) = sum;
+      }
+    }
+    return;
+  }
   for (int l = 1; l <= nclust; ++l) {
     for (int j = 1; j <= w.ncola; ++j) w.c(l, j) = 0.0f;
   }
@@ -135,20 +186,12 @@ void set_up_clusters(Work& w, int nclust) {
 // sum takes its terms in the order of final_centres.  Returns false when
 // the counts are too large for this form.
 bool four_cluster_sums(Work& w, int nclust, const FVector& wss) {
-  constexpr int kMostPoints = 256;
-  if (nclust > 4 || w.npts > kMostPoints) return false;
-  int order[kMostPoints];
-  int count[5] = {};
-  for (int i = 1; i <= w.npts; ++i) ++count[w.ic1(i)];
-  int first[6] = {};  // cluster l's points at order[first[l] .. first[l + 1] - 1]
-  for (int l = 1; l <= 4; ++l) first[l + 1] = first[l] + count[l];
-  int next[5];
-  std::copy(first, first + 5, next);
-  for (int i = 1; i <= w.npts; ++i) order[next[w.ic1(i)]++] = i;
+  if (!Members::fits(w, nclust)) return false;
+  const Members m(w);
   auto add_cluster = [&](int l, int j, float sum) {
     const float centre = w.c(l, j);
-    for (int p = first[l]; p < first[l + 1]; ++p) {
-      const float t = w.a(order[p], j) - centre;
+    for (int p = m.first[l]; p < m.first[l + 1]; ++p) {
+      const float t = w.a(m.order[p], j) - centre;
       sum = sum + t * t;
     }
     return sum;
