@@ -116,11 +116,15 @@ class PointDistances {
 
   // centre_distance_below(p, l, bound, sum).  The running sum only grows
   // (its terms are squares), so it reaches the bound after some term
-  // exactly when the full sum does; only after a NaN term, when nothing
-  // compares, or when there is no term to stop after, is the plain loop
-  // itself asked.
+  // exactly when the full sum does, and nothing reaches a NaN bound.  Only
+  // when a NaN term ends the comparisons part way, or when there is no term
+  // to stop after, is the plain loop itself asked.
   bool below(int l, float bound, float& sum) {
     const float full = (*this)(l);
+    if (std::isnan(bound)) {
+      sum = full;
+      return true;
+    }
     if (std::isnan(full) || p_.ncola == 0) return centre_distance_below(p_, l, bound, sum);
     if (full >= bound) return false;
     sum = full;
