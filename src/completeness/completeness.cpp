@@ -116,11 +116,13 @@ void aver(const GaugeData& data, float* AVE, int NSTART, int NEND, int NSTAT, in
     for (int K = 1; K <= NMON; ++K) ave(K, I) = 0.0f;
   }
   fmt::write(NOUT, kSpacing, {});
+  std::vector<fmt::Item> line;
+  line.reserve(static_cast<std::size_t>(2 * NMON));
   for (int J = NSTART; J <= NEND; ++J) {
     fmt::write(NOUT, kYear, {"DATA FOR YEAR", IBASE + J - 1});
     bool year_intact = true;
     for (int I = 1; I <= NSTAT; ++I) {
-      std::vector<fmt::Item> line;
+      line.clear();
       for (int K = 1; K <= NMON; ++K) {
         line.emplace_back(data.IDATA(J, I, K));
         line.emplace_back(data.JCODE(J, I, K));

@@ -15,6 +15,7 @@
 // written.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -29,26 +30,35 @@ namespace tovrin::fmt {
 // outlive the write; a single character is held by value.
 class Item {
  public:
-  enum class Kind { kInt, kReal, kText };
+  enum class Kind : unsigned char { kInt, kReal, kText };
 
-  Item(int v) : kind_(Kind::kInt), int_(v) {}
-  Item(float v) : kind_(Kind::kReal), real_(v) {}
-  Item(std::string_view s) : kind_(Kind::kText), text_(s) {}
-  Item(const char* s) : kind_(Kind::kText), text_(s) {}
-  Item(const std::string& s) : kind_(Kind::kText), text_(s) {}
+  Item(int v) : kind_(Kind::kInt) { value_.i = v; }
+  Item(float v) : kind_(Kind::kReal) { value_.r = v; }
+  Item(std::string_view s) : size_(static_cast<std::uint32_t>(s.size())), kind_(Kind::kText) {
+    value_.p = s.data();
+  }
+  Item(const char* s) : Item(std::string_view(s)) {}
+  Item(const std::string& s) : Item(std::string_view(s)) {}
   // A single character (a quality flag, a plot mark) is a text of length 1.
-  Item(char c) : kind_(Kind::kText), char_(c), is_char_(true) {}
+  Item(char c) : size_(1), kind_(Kind::kText), char_(c), is_char_(true) {}
 
   Kind kind() const { return kind_; }
-  int int_value() const { return int_; }
-  float real_value() const { return real_; }
-  std::string_view text() const { return is_char_ ? std::string_view(&char_, 1) : text_; }
+  int int_value() const { return kind_ == Kind::kInt ? value_.i : 0; }
+  float real_value() const { return kind_ == Kind::kReal ? value_.r : 0.0f; }
+  std::string_view text() const {
+    if (kind_ != Kind::kText) return {};
+    return is_char_ ? std::string_view(&char_, 1) : std::string_view(value_.p, size_);
+  }
 
  private:
+  // Sixteen bytes, so that the items of a long line stay few cache lines.
+  union {
+    int i;
+    float r;
+    const char* p;
+  } value_{};
+  std::uint32_t size_ = 0;  // length of a text
   Kind kind_;
-  int int_ = 0;
-  float real_ = 0.0f;
-  std::string_view text_;
   char char_ = ' ';
   bool is_char_ = false;
 };
@@ -87,6 +97,8 @@ struct ReadError {
   int width = 0;
 };
 
+struct CompiledLayout;  // the walking form of a layout, private to the writer
+
 class Layout {
  public:
   // Parses the layout text; a malformed layout is a programming error and
@@ -109,9 +121,9 @@ class Layout {
   const std::string& text() const { return text_; }
 
  private:
-  struct Program;
+  friend void write(std::ostream& dest, const Layout& layout, std::span<const Item> items);
   std::string text_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<CompiledLayout> program_;
 };
 
 // Writes the lines for `items` laid out by `layout` to `dest`.

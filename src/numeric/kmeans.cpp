@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "console/layout.h"
+#include "numeric/centre_distances.h"
+#include "numeric/lanes.h"
 #include "numeric/matrix.h"
 
 namespace tovrin {
@@ -31,27 +33,15 @@ Work make_work(const float* A, int NPTS, int NCOLA, float* C, int* IC1, int* IC2
               {NC},     {AN1},    {AN2}, {NCP}, {ITRAN}, {LIVE}};
 }
 
-// Squared Euclidean distance from point i to centre l, summed over the
-// coordinates in order.
-float dist(const Work& w, int i, int l) {
-  float sum = 0.0f;
-  for (int j = 1; j <= w.ncola; ++j) {
-    const float t = w.a(i, j) - w.c(l, j);
-    sum = sum + t * t;
-  }
-  return sum;
+// Point i and the centres, for the distances.
+PointAndCentres point_and_centres(const Work& w, int i) {
+  return PointAndCentres{&w.a(i, 1), w.a.ld, w.c.data, w.c.ld, w.ncola};
 }
 
-// The same sum, abandoned as soon as its running value reaches or exceeds
-// `bound`.  Returns true, with the distance in `sum`, when it completed.
-bool dist_below(const Work& w, int i, int l, float bound, float& sum) {
-  sum = 0.0f;
-  for (int j = 1; j <= w.ncola; ++j) {
-    const float t = w.a(i, j) - w.c(l, j);
-    sum = sum + t * t;
-    if (sum >= bound) return false;
-  }
-  return true;
+// The distances from point i, those of point `next` (0 for none) summed
+// with them and kept in `ahead` for its turn.
+PointDistances distances_from(const Work& w, int i, Lookahead& ahead, int next) {
+  return PointDistances(point_and_centres(w, i), ahead, next != 0 ? &w.a(next, 1) : nullptr);
 }
 
 // Moves point i from cluster l1 to cluster l2, updating both centres
@@ -79,18 +69,20 @@ void move_point(Work& w, int i, int l1, int l2) {
 // Initial assignment: every point to its nearest centre, IC2 the second
 // nearest.  Ties go to the earlier centre.
 void assign_nearest(Work& w, int nclust) {
+  Lookahead ahead;
   for (int i = 1; i <= w.npts; ++i) {
+    PointDistances dist_to = distances_from(w, i, ahead, i < w.npts ? i + 1 : 0);
     int first = 1;
     int second = 2;
-    float dt1 = dist(w, i, 1);
-    float dt2 = dist(w, i, 2);
+    float dt1 = dist_to(1);
+    float dt2 = dist_to(2);
     if (dt1 > dt2) {
       std::swap(first, second);
       std::swap(dt1, dt2);
     }
     for (int l = 3; l <= nclust; ++l) {
       float db;
-      if (!dist_below(w, i, l, dt2, db)) continue;
+      if (!dist_to.below(l, dt2, db)) continue;
       if (db < dt1) {
         dt2 = dt1;
         second = first;
@@ -106,9 +98,59 @@ void assign_nearest(Work& w, int nclust) {
   }
 }
 
+// The points of each cluster, listed cluster by cluster and in order within
+// a cluster: cluster l's at order[first[l] .. first[l + 1] - 1].  Made for
+// at most four clusters and few points (fits()).
+struct Members {
+  static constexpr int kMostClusters = 4;
+  static constexpr int kMostPoints = 256;
+  int order[kMostPoints];
+  int first[kMostClusters + 2] = {};
+
+  static bool fits(const Work& w, int nclust) {
+    return nclust <= kMostClusters && w.npts <= kMostPoints;
+  }
+
+  explicit Members(const Work& w) {
+    int count[kMostClusters + 1] = {};
+    for (int i = 1; i <= w.npts; ++i) ++count[w.ic1(i)];
+    for (int l = 1; l <= kMostClusters; ++l) first[l + 1] = first[l] + count[l];
+    int next[kMostClusters + 1];
+    std::copy(first, first + kMostClusters + 1, next);
+    for (int i = 1; i <= w.npts; ++i) order[next[w.ic1(i)]++] = i;
+  }
+};
+
 // Sets rows 1..nclust of C to the coordinate sums of the members of each
-// cluster, points added in order.
+// cluster, points added in order.  With few clusters each cluster's sums
+// of four coordinates advance together in a vector, member after member.
 void sum_members(Work& w, int nclust) {
+  if (Members::fits(w, nclust)) {
+    const Members m(w);
+    for (int l = 1; l <= nclust; ++l) {
+      int j = 1;
+      for (; j + 3 <= w.ncola; j += 4) {
+        const float* a0 = &w.a(1, j);  // point i's coordinates j..j+3 at ak[i - 1]
+        const float* a1 = a0 + w.a.ld;
+        const float* a2 = a1 + w.a.ld;
+        const float* a3 = a2 + w.a.ld;
+        Lanes4 sum = lanes_splat(0.0f);
+        for (int p = m.first[l]; p < m.first[l + 1]; ++p) {
+          const int i = m.order[p] - 1;
+          sum = sum + lanes_make(a0[i], a1[i], a2[i], a3[i]);
+        }
+        float sums[4];
+        lanes_store(sums, sum);
+        for (int k = 0; k < 4; ++k) w.c(l, j + k) = sums[k];
+      }
+      for (; j <= w.ncola; ++j) {
+        float sum = 0.0f;
+        for (int p = m.first[l]; p < m.first[l + 1]; ++p) sum = sum + w.a(m.order[p], j);
+        w.c(l, j) = sum;
+      }
+    }
+    return;
+  }
   for (int l = 1; l <= nclust; ++l) {
     for (int j = 1; j <= w.ncola; ++j) w.c(l, j) = 0.0f;
   }
@@ -137,12 +179,43 @@ void set_up_clusters(Work& w, int nclust) {
   }
 }
 
+// The within-cluster sums of squares when there are at most four clusters
+// and few points: the points are listed cluster by cluster, in order, and
+// each cluster's sum runs in a register of its own, so that the four sums
+// advance side by side instead of one after another through memory.  Each
+// sum takes its terms in the order of final_centres.  Returns false when
+// the counts are too large for this form.
+bool four_cluster_sums(Work& w, int nclust, const FVector& wss) {
+  if (!Members::fits(w, nclust)) return false;
+  const Members m(w);
+  auto add_cluster = [&](int l, int j, float sum) {
+    const float centre = w.c(l, j);
+    for (int p = m.first[l]; p < m.first[l + 1]; ++p) {
+      const float t = w.a(m.order[p], j) - centre;
+      sum = sum + t * t;
+    }
+    return sum;
+  };
+  float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+  for (int j = 1; j <= w.ncola; ++j) {
+    for (int l = 1; l <= nclust; ++l) w.c(l, j) = w.c(l, j) / static_cast<float>(w.nc(l));
+    s1 = add_cluster(1, j, s1);
+    s2 = add_cluster(2, j, s2);
+    if (nclust >= 3) s3 = add_cluster(3, j, s3);
+    if (nclust >= 4) s4 = add_cluster(4, j, s4);
+  }
+  const float sums[4] = {s1, s2, s3, s4};
+  for (int l = 1; l <= nclust; ++l) wss(l) = sums[l - 1];
+  return true;
+}
+
 // Final centres recomputed from the members, and the within-cluster sums of
 // squares, coordinate by coordinate.
 void final_centres(Work& w, int nclust, float* WSS) {
   const FVector wss{WSS};
   for (int l = 1; l <= nclust; ++l) wss(l) = 0.0f;
   sum_members(w, nclust);
+  if (four_cluster_sums(w, nclust, wss)) return;
   for (int j = 1; j <= w.ncola; ++j) {
     for (int l = 1; l <= nclust; ++l) w.c(l, j) = w.c(l, j) / static_cast<float>(w.nc(l));
     for (int i = 1; i <= w.npts; ++i) {
@@ -155,20 +228,21 @@ void final_centres(Work& w, int nclust, float* WSS) {
 
 // One step of the optimal-transfer stage for point i.  Returns true when
 // the point was transferred.
-bool optra_step(Work& w, int nclust, int i) {
+bool optra_step(Work& w, int nclust, int i, Lookahead& ahead) {
   const int l1 = w.ic1(i);
   if (w.nc(l1) == 1) return false;  // a cluster is never emptied
-  if (w.ncp(l1) != 0) w.d(i) = dist(w, i, l1) * w.an1(l1);
+  PointDistances dist_to = distances_from(w, i, ahead, i < w.npts ? i + 1 : 0);
+  if (w.ncp(l1) != 0) w.d(i) = dist_to(l1) * w.an1(l1);
 
   const int ll = w.ic2(i);
   int l2 = ll;
-  float r2 = dist(w, i, l2) * w.an2(l2);
+  float r2 = dist_to(l2) * w.an2(l2);
   const bool l1_live = i < w.live(l1);
   for (int l = 1; l <= nclust; ++l) {
     if (l == l1 || l == ll) continue;
     if (!l1_live && i >= w.live(l)) continue;
     float dc;
-    if (dist_below(w, i, l, r2 / w.an2(l), dc)) {
+    if (dist_to.below(l, r2 / w.an2(l), dc)) {
       r2 = dc * w.an2(l);
       l2 = l;
     }
@@ -182,6 +256,7 @@ bool optra_step(Work& w, int nclust, int i) {
   w.ncp(l1) = i;
   w.ncp(l2) = i;
   move_point(w, i, l1, l2);
+  ahead.forget();
   return true;
 }
 
@@ -194,9 +269,10 @@ void optimal_transfer(Work& w, int nclust, int& nquiet) {
   for (int l = 1; l <= nclust; ++l) {
     if (w.itran(l) == 1) w.live(l) = w.npts + 1;
   }
+  Lookahead ahead;
   for (int i = 1; i <= w.npts; ++i) {
     nquiet = nquiet + 1;
-    if (optra_step(w, nclust, i)) nquiet = 0;
+    if (optra_step(w, nclust, i, ahead)) nquiet = 0;
     if (nquiet == w.npts) return;
   }
   for (int l = 1; l <= nclust; ++l) {
@@ -207,19 +283,21 @@ void optimal_transfer(Work& w, int nclust, int& nquiet) {
 
 // One step of the quick-transfer stage for point i at stage step istep.
 // Returns true when the point was transferred.
-bool qtran_step(Work& w, int i, int istep) {
+bool qtran_step(Work& w, int i, int istep, Lookahead& ahead) {
   const int l1 = w.ic1(i);
   const int l2 = w.ic2(i);
   if (w.nc(l1) == 1) return false;
-  if (istep <= w.ncp(l1)) w.d(i) = dist(w, i, l1) * w.an1(l1);
+  PointDistances dist_to = distances_from(w, i, ahead, i % w.npts + 1);
+  if (istep <= w.ncp(l1)) w.d(i) = dist_to(l1) * w.an1(l1);
   if (!(istep < w.ncp(l1) || istep < w.ncp(l2))) return false;
   float dd;
-  if (!dist_below(w, i, l2, w.d(i) / w.an2(l2), dd)) return false;
+  if (!dist_to.below(l2, w.d(i) / w.an2(l2), dd)) return false;
   w.itran(l1) = 1;
   w.itran(l2) = 1;
   w.ncp(l1) = istep + w.npts;
   w.ncp(l2) = istep + w.npts;
   move_point(w, i, l1, l2);
+  ahead.forget();
   return true;
 }
 
@@ -238,10 +316,11 @@ bool quick_transfer(Work& w, int& nquiet) {
   const long long passes_limit = static_cast<long long>(kKmeansQtranMaxPasses) * w.npts;
   const int max_steps = static_cast<int>(std::min<long long>(passes_limit, INT_MAX - w.npts));
   int icoun = 0;
+  Lookahead ahead;
   for (int istep = 1; istep <= max_steps; ++istep) {
     const int i = (istep - 1) % w.npts + 1;
     icoun = icoun + 1;
-    if (qtran_step(w, i, istep)) {
+    if (qtran_step(w, i, istep, ahead)) {
       icoun = 0;
       nquiet = 0;
     }
@@ -281,6 +360,9 @@ void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1,
   // Moving a point changes the total by D(I) = dist * AN1 of its own cluster
   // (the loss) against dist * AN2 of the other (the gain); centres follow
   // each move incrementally and are recomputed from the members at the end.
+  // A point's distances to the centres are summed four centres side by
+  // side (centre_distances.h); the early stop of a sum at a bound is then
+  // read off the full sum, which changes no decision.
   IFAULT = kKmeansBadClusterCount;
   if (NCLUST <= 1 || NCLUST >= NPTS) return;
   if (!within_capacity(NPTS, NCOLA, NCLUST, NCA, LDC, LDA)) return;

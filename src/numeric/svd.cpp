@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/lanes.h"
 #include "numeric/matrix.h"
 
 namespace tovrin {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr float kTolFactor = 1.0E-10f;  // TOL = kTolFactor * ANORM; its root is the rank bound
 constexpr int kMaxSweeps = 30;          // QR sweeps allowed for each singular value
-constexpr int kRowBlock = 256;          // rows whose right-hand sums advance together
 
 // Fortran SIGN(a, b): |a| carrying the sign of b, where b >= 0 (also -0.0) is positive.
 float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
@@ -35,13 +35,65 @@ struct Svd {
   bool WANTV;
 };
 
+constexpr int kLaneCount = 4;      // columns whose sums share a vector
+constexpr int kMostLaneGroups = 5;  // vectors of sums advanced together (20 columns)
+
+// Columns c0 .. c0 + 4G - 1 of column_dots, rows first..M: G vectors of four
+// sums stay in registers while the rows go by.  Lanes past column N repeat
+// column N and are not stored.
+template <int G>
+void column_dots_block(FMatrix U, int i, int first, int M, int c0, int N, float* s) {
+  const float* ui = U.col(i);
+  const float* col[G * kLaneCount];
+  for (int c = 0; c < G * kLaneCount; ++c) col[c] = U.col(std::min(c0 + c, N));
+  Lanes4 acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = lanes_splat(0.0f);
+  int k = first - 1;
+  for (; k + kLaneCount <= M; k += kLaneCount) {  // four rows: a 4 x 4 block per vector
+    Lanes4 u[kLaneCount];
+    for (int r = 0; r < kLaneCount; ++r) u[r] = lanes_splat(ui[k + r]);
+    for (int g = 0; g < G; ++g) {
+      const float* const* c = col + g * kLaneCount;
+      Lanes4 rows[kLaneCount] = {lanes_load(c[0] + k), lanes_load(c[1] + k),
+                                 lanes_load(c[2] + k), lanes_load(c[3] + k)};
+      lanes_transpose(rows);
+      for (int r = 0; r < kLaneCount; ++r) acc[g] = acc[g] + u[r] * rows[r];
+    }
+  }
+  for (; k < M; ++k) {
+    const Lanes4 u = lanes_splat(ui[k]);
+    for (int g = 0; g < G; ++g) {
+      const float* const* c = col + g * kLaneCount;
+      acc[g] = acc[g] + u * lanes_make(c[0][k], c[1][k], c[2][k], c[3][k]);
+    }
+  }
+  float sums[G * kLaneCount];
+  for (int g = 0; g < G; ++g) lanes_store(sums + g * kLaneCount, acc[g]);
+  for (int c = 0; c < G * kLaneCount && c0 + c <= N; ++c) s[c0 + c] = sums[c];
+}
+
 // s[j] = sum over k = first..M of U(k, i) * U(k, j), for j = l..N, each sum
-// accumulated in the order of k. The sums advance together, row by row.
+// accumulated in the order of k.  The sums of four columns advance side by
+// side in the lanes of a vector, and up to five vectors row by row together.
 void column_dots(FMatrix U, int i, int first, int M, int l, int N, float* s) {
-  for (int j = l; j <= N; ++j) s[j] = 0.0f;
-  for (int k = first; k <= M; ++k) {
-    const float u = U(k, i);
-    for (int j = l; j <= N; ++j) s[j] += u * U(k, j);
+  for (int c0 = l; c0 <= N; c0 += kMostLaneGroups * kLaneCount) {
+    switch (std::min((N - c0) / kLaneCount + 1, kMostLaneGroups)) {
+      case 1:
+        column_dots_block<1>(U, i, first, M, c0, N, s);
+        break;
+      case 2:
+        column_dots_block<2>(U, i, first, M, c0, N, s);
+        break;
+      case 3:
+        column_dots_block<3>(U, i, first, M, c0, N, s);
+        break;
+      case 4:
+        column_dots_block<4>(U, i, first, M, c0, N, s);
+        break;
+      default:
+        column_dots_block<kMostLaneGroups>(U, i, first, M, c0, N, s);
+        break;
+    }
   }
 }
 
@@ -52,15 +104,40 @@ void add_multiple(FMatrix U, int i, int first, int M, int j, float f) {
   for (int k = first - 1; k < M; ++k) uj[k] += f * ui[k];
 }
 
+constexpr int kRowLanes = 8;  // vectors of row sums held in registers: 32 rows
+
+// Rows j1 .. j1 + 31 of update_rows, their sums held in registers.
+void update_row_lanes(const Svd& d, int i, int j1) {
+  const FMatrix U = d.U;
+  Lanes4 s[kRowLanes];
+  for (Lanes4& v : s) v = lanes_splat(0.0f);
+  for (int k = i + 1; k <= d.N; ++k) {
+    const Lanes4 r = lanes_splat(U(i, k));
+    const float* col = &U(j1, k);
+    for (int v = 0; v < kRowLanes; ++v) s[v] = s[v] + lanes_load(col + kLaneCount * v) * r;
+  }
+  for (int k = i + 1; k <= d.N; ++k) {
+    const Lanes4 r = lanes_splat(d.RV1(k));
+    float* col = &U(j1, k);
+    for (int v = 0; v < kRowLanes; ++v) {
+      lanes_store(col + kLaneCount * v, lanes_load(col + kLaneCount * v) + s[v] * r);
+    }
+  }
+}
+
 // Rows j1..j2 of the right-hand reflection of step i, whose vector lies in
 // row i of U and, divided by H, in RV1: s_j = sum over k = l..N of
 // U(j, k) * U(i, k), then U(j, k) += s_j * RV1(k). The sums of the rows
-// advance together, column by column.
+// advance together, column by column: 32 rows at a time in registers, the
+// rest in memory.
 void update_rows(const Svd& d, int i, int j1, int j2) {
   const FMatrix U = d.U;
   const int l = i + 1;
+  for (; j2 - j1 + 1 >= kRowLanes * kLaneCount; j1 += kRowLanes * kLaneCount) {
+    update_row_lanes(d, i, j1);
+  }
   const int n = j2 - j1 + 1;
-  float s[kRowBlock];
+  float s[kRowLanes * kLaneCount];
   for (int t = 0; t < n; ++t) s[t] = 0.0f;
   for (int k = l; k <= d.N; ++k) {
     const float r = U(i, k);
@@ -125,9 +202,7 @@ void reflect_row(const Svd& d, int i, float& G, float& SCALE) {
   U(i, l) = F - G;
   for (int k = l; k <= N; ++k) RV1(k) = U(i, k) / H;
   if (i != M) {
-    for (int j0 = l; j0 <= M; j0 += kRowBlock) {
-      update_rows(d, i, j0, std::min(M, j0 + kRowBlock - 1));
-    }
+    update_rows(d, i, l, M);
   }
   for (int k = l; k <= N; ++k) U(i, k) = SCALE * U(i, k);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/layout.h"
+#include "numeric/lanes.h"
 #include "numeric/matrix.h"
 #include "numeric/svd.h"
 
@@ -14,7 +15,8 @@ namespace tovrin {
 namespace {
 
 constexpr int kLastMeasuredPass = 5;  // ITER of the last pass that may run
-constexpr int kBlock = 16;            // rows re-estimated together
+constexpr int kBlock = 16;            // rows whose missing entries one bit mask marks
+constexpr int kGroupRows = 8;         // missing rows re-estimated together
 constexpr int kBlocks = kFillRows / kBlock;
 using BlockBits = std::uint16_t;  // bit l: row l of a block
 static_assert(kFillRows % kBlock == 0 && sizeof(BlockBits) * 8 == kBlock);
@@ -172,12 +174,13 @@ void coefficients(Fill& f, float WMIN, int ITER, std::ostream& console) {
 
 // Step 5.3.3 for gauge K: each missing entry becomes the regression on the
 // other gauges of its row, from the current ZOR (gauges before K already
-// carry this pass's estimates).  The rows of a block that holds a missing
-// entry of gauge K are estimated together, each row keeping its own sum in
-// the order J = 1..N; blocks without one are skipped.  The change is summed
-// over the missing rows in ascending order, measured when ITER > 0.  ZOLD
-// is written at the missing rows only: everywhere else it has equalled ZOR
-// since the standardisation.
+// carry this pass's estimates).  The missing rows are taken eight at a
+// time, in ascending order, and their sums advance side by side in the
+// lanes of two vectors, each over J = 1..N in order; column K itself is no term, so
+// the rows do not depend on one another.  The change is summed over the
+// missing rows in ascending order, measured when ITER > 0.  ZOLD is written
+// at the missing rows only: everywhere else it has equalled ZOR since the
+// standardisation.
 float reestimate(Fill& f, int K, int ITER) {
   const float* terms[kFillGauges];
   float b[kFillGauges];
@@ -191,27 +194,39 @@ float reestimate(Fill& f, int K, int ITER) {
   float* zor = f.ZOR.col(K);
   float* zold = f.ZOLD.col(K);
   float change = 0.0f;
+  int rows[kGroupRows];  // 0-based rows of the group; unused lanes repeat the last
+  int n = 0;
+  auto estimate = [&](int count) {
+    Lanes4 low = lanes_splat(0.0f);  // rows[0..3]
+    Lanes4 high = lanes_splat(0.0f);  // rows[4..7]
+    for (int t = 0; t < n_terms; ++t) {
+      const float* z = terms[t];
+      const Lanes4 bt = lanes_splat(b[t]);
+      low = low + lanes_make(z[rows[0]], z[rows[1]], z[rows[2]], z[rows[3]]) * bt;
+      high = high + lanes_make(z[rows[4]], z[rows[5]], z[rows[6]], z[rows[7]]) * bt;
+    }
+    float e[kGroupRows];
+    lanes_store(e, low);
+    lanes_store(e + 4, high);
+    for (int q = 0; q < count; ++q) {
+      const int i = rows[q];
+      if (ITER > 0) change = change + std::fabs(e[q] - zold[i]);
+      zor[i] = e[q];
+      zold[i] = e[q];
+    }
+  };
   for (int block = f.first_block[K]; block < f.end_block[K]; ++block) {
-    const BlockBits rows_missing = f.missing_rows[K][block];
-    if (rows_missing == 0) continue;
-    const int i = block * kBlock;
-    float est[kBlock] = {};
-    if (i + kBlock <= f.M) {
-      for (int n = 0; n < n_terms; ++n) {
-        const float* z = terms[n] + i;
-        for (int l = 0; l < kBlock; ++l) est[l] = est[l] + z[l] * b[n];
-      }
-    } else {
-      for (int n = 0; n < n_terms; ++n) {
-        for (int l = 0; l < f.M - i; ++l) est[l] = est[l] + terms[n][i + l] * b[n];
+    for (unsigned bits = f.missing_rows[K][block]; bits != 0; bits &= bits - 1) {
+      rows[n++] = block * kBlock + std::countr_zero(bits);
+      if (n == kGroupRows) {
+        estimate(kGroupRows);
+        n = 0;
       }
     }
-    for (unsigned bits = rows_missing; bits != 0; bits &= bits - 1) {
-      const int l = std::countr_zero(bits);
-      if (ITER > 0) change = change + std::fabs(est[l] - zold[i + l]);
-      zor[i + l] = est[l];
-      zold[i + l] = est[l];
-    }
+  }
+  if (n > 0) {
+    for (int q = n; q < kGroupRows; ++q) rows[q] = rows[n - 1];
+    estimate(n);
   }
   return change;
 }

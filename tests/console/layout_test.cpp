@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,41 @@ TEST(LayoutWrite, Table) {
   };
   for (const WriteCase& c : cases) {
     EXPECT_EQ(lay(c.layout, c.items), c.expected) << c.layout;
+  }
+}
+
+// Fw.d digits come from integer arithmetic on the float's exact binary
+// value; they must equal the shortest-free exact decimal conversion of the
+// standard library (ties to even) for every width of value and of d.
+TEST(LayoutWrite, FixedDigitsEqualTheExactDecimalConversion) {
+  auto expected = [](float v, int w, int d) {
+    char buf[128];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)),
+                           std::chars_format::fixed, d);
+    std::string digits(buf, r.ptr);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    std::string field = (v < 0 && !zero ? "-" : "") + digits + (d == 0 ? "." : "");
+    return std::string(static_cast<std::size_t>(w) - field.size(), ' ') + field;
+  };
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<std::uint32_t> bits(0u, 0xffffffffu);
+  std::vector<float> values = {0.0f, -0.0f, 0.5f, 1.0f, -999.0f, 16777215.0f, 8.5e9f, 1.0e-40f};
+  for (int k = 0; k < 3000; ++k) {
+    // Magnitudes from about 1e-12 to 1e10, every mantissa pattern.
+    const std::uint32_t exponent = 87u + bits(rng) % 70u;
+    values.push_back(std::bit_cast<float>((bits(rng) & 0x807fffffu) | (exponent << 23)));
+  }
+  for (int d = 0; d <= 9; ++d) {
+    for (int r = 0; r < 300; ++r) {  // exact ties: (2r + 1) / 2**(d + 1)
+      values.push_back(static_cast<float>(2 * r + 1) / static_cast<float>(2 << d));
+    }
+  }
+  for (float v : values) {
+    for (int d = 0; d <= 9; ++d) {
+      std::string out;
+      put_fixed(out, v, 60, d);
+      ASSERT_EQ(out, expected(v, 60, d)) << v << " with " << d << " decimals";
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -736,6 +737,48 @@ TEST(Svd, RandomMatricesAreAccurate) {
     }
     std::printf("%-18s %5d %10.3f %10.3f %10.3f %7d\n", c.name, c.count, worst.residual,
                 worst.orthogonality, worst.values, worst.zeroed);
+  }
+}
+
+// The rounding of every sum is that of the plain loops, whatever the kernel
+// does for speed: at both callers' capacities the bits of W, V (and U) are
+// those the straightforward loops of the routine give.
+TEST(Svd, CapacityResultsKeepThePlainLoopsBits) {
+  struct Case {
+    int M;
+    bool WANTU;
+    std::uint32_t seed;
+    std::uint64_t bits;  // FNV-1a of W, V (and U), from the plain loops
+  };
+  const Case cases[] = {{2400, false, 12345u, 0x446421d9ef4765e7ull},
+                        {200, true, 777u, 0xf4433e6bca23338cull}};
+  for (const Case& c : cases) {
+    const int N = 20;
+    std::uint32_t s = c.seed;
+    std::vector<float> A(static_cast<std::size_t>(c.M) * N);
+    for (float& a : A) {
+      s = s * 1664525u + 1013904223u;  // values k / 2**23, k uniform in [-2**23, 2**23)
+      a = static_cast<float>(static_cast<int>(s >> 8) - (1 << 23)) / 8388608.0f;
+    }
+    std::vector<float> U(A.size()), W(N), V(N * N);
+    int IERR = -1;
+    svd(A.data(), c.M, N, U.data(), W.data(), V.data(), c.WANTU, true, IERR, c.M, c.M, N);
+    ASSERT_EQ(IERR, 0);
+    std::uint64_t h = 1469598103934665603ull;
+    auto hash = [&h](const std::vector<float>& v) {
+      for (float x : v) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        for (int k = 0; k < 4; ++k) {
+          h ^= (b >> (8 * k)) & 0xffu;
+          h *= 1099511628211ull;
+        }
+      }
+    };
+    hash(W);
+    hash(V);
+    if (c.WANTU) hash(U);
+    EXPECT_EQ(h, c.bits) << c.M << " x " << N;
   }
 }
 

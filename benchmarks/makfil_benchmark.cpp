@@ -1,0 +1,67 @@
+// makfil at capacity: 2400 year-month rows by 20 gauges with about 10 % of
+// the entries missing, values correlated across the gauges like a regional
+// network, so that the passes run as they do on real data (the counter
+// "decompositions" shows how many svd calls one infilling made).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "null_stream.h"
+#include "patch/makfil.h"
+
+namespace tovrin {
+namespace {
+
+constexpr int kRows = kFillRows;
+constexpr int kGauges = kFillGauges;
+
+struct Infilling {
+  std::vector<float> Z = std::vector<float>(kRows * kGauges);
+  std::vector<float> ZOR = Z, ZOLD = Z, U = Z;
+  std::vector<float> W = std::vector<float>(kGauges);
+  std::vector<float> V = std::vector<float>(kGauges * kGauges);
+  std::vector<float> BETA = V, A = V;
+  std::vector<float> STATS = std::vector<float>(3 * kGauges);
+
+  explicit Infilling(double missing_share) {
+    std::mt19937 rng(1899);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (int i = 0; i < kRows; ++i) {
+      const double regional = normal(rng);
+      for (int j = 0; j < kGauges; ++j) {
+        const double season = 1.0 + 0.5 * std::sin((i % 12 + 0.3 * j) * 3.14159265 / 6.0);
+        const double mm = (40.0 + 4.0 * j) * season * std::exp(0.4 * regional + 0.25 * normal(rng));
+        Z[j * kRows + i] = uniform(rng) < missing_share ? -999.0f : std::floor(static_cast<float>(mm));
+      }
+    }
+  }
+};
+
+void BM_MakfilCapacity(benchmark::State& state) {
+  Infilling f(0.10);
+  int passes = 0;
+  struct CountingBuffer : bench::NullBuffer {
+    int lines = 0;
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      for (std::streamsize k = 0; k < n; ++k) lines += s[k] == '\n';
+      return n;
+    }
+  } counting;
+  std::ostream counted(&counting);
+  for (auto _ : state) {
+    counting.lines = 0;
+    makfil(f.Z.data(), f.ZOR.data(), f.ZOLD.data(), f.U.data(), f.W.data(), f.V.data(),
+           f.STATS.data(), f.BETA.data(), kRows, kGauges, 0.001f, 1.0E-5f, f.A.data(), kRows,
+           kGauges, kRows, kGauges, counted);
+    passes = counting.lines + 1;  // one progress line per measured pass
+    benchmark::DoNotOptimize(f.ZOR.data());
+  }
+  state.counters["decompositions"] = passes;
+}
+BENCHMARK(BM_MakfilCapacity)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tovrin

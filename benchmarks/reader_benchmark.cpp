@@ -1,0 +1,69 @@
+// The rainfall reader at capacity: 20 rainfall files of 200 yearly records
+// each, held in memory (half in the 4-digit, half in the 5-digit layout),
+// read by read_gauges as a refresh does.  items_per_second is records
+// (yearly lines) per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "input/file_system.h"
+#include "input/gauge_data.h"
+#include "input/reader.h"
+#include "null_stream.h"
+
+namespace tovrin {
+namespace {
+
+constexpr int kGauges = 20;
+constexpr int kFirstYear = 1899;
+constexpr int kYears = 200;
+
+std::string rainfall_file(int gauge) {
+  const bool five = gauge % 2 == 0;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "GAUGE%02d   %5d%5d%8s%s\n", gauge, kFirstYear,
+                kFirstYear + kYears - 1, "1234.", five ? " L" : "");
+  std::string text = buf;
+  unsigned s = 17u * static_cast<unsigned>(gauge);
+  for (int y = 0; y < kYears; ++y) {
+    std::snprintf(buf, sizeof buf, "GAUGE%02d %5d ", gauge, kFirstYear + y);
+    text += buf;
+    for (int m = 0; m < 12; ++m) {
+      s = s * 1664525u + 1013904223u;
+      const int value = static_cast<int>((s >> 12) % (five ? 30000u : 3000u));
+      const char flag = (s >> 4) % 10 == 0 ? '@' : ' ';
+      std::snprintf(buf, sizeof buf, five ? "%5d%c" : "%4d%c", value, flag);
+      text += buf;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+void BM_ReadRainfallFiles(benchmark::State& state) {
+  MemoryFileSystem files;
+  std::string names_text;
+  for (int g = 1; g <= kGauges; ++g) {
+    char name[16];
+    std::snprintf(name, sizeof name, "GAUGE%02d.DAT", g);
+    files.add(name, rainfall_file(g));
+    names_text += std::string(name) + "\n";
+  }
+  std::istringstream names(names_text);
+  bench::NullStream report, console;
+  GaugeData data;
+  YearWindow window;
+  ReadRequest request;
+  request.IAGAIN = 1;  // a refresh: the gauges are not counted again
+  for (auto _ : state) {
+    read_gauges(data, window, names, files, report, console, request);
+    benchmark::DoNotOptimize(&data);
+  }
+  state.SetItemsProcessed(state.iterations() * kGauges * kYears);
+}
+BENCHMARK(BM_ReadRainfallFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tovrin
