@@ -185,8 +185,7 @@ bool Session::names_an_input_file(const std::string& name) {
   if (files_.same_file(name, trim_trailing(FNAMES))) return true;
   bool found = false;
   std::string line;
-  for (int I = 1; I <= kMaxGauges && std::getline(*names_, line); ++I) {
-    strip_cr(line);
+  for (int I = 1; I <= kMaxGauges && read_text_line(*names_, line); ++I) {
     line.resize(kNameWidth, ' ');
     if (files_.same_file(name, trim_trailing(line))) found = true;
   }
