@@ -81,6 +81,7 @@ constexpr const char* kMenuPatchedRow6 =
     "|  S   0 - Refresh the data - IT HAS BEEN PATCHED          |";
 
 constexpr const char* kReadingData = " Now reading data from Rainfall files .... ";
+constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED - TOVRIN STOPS";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
 // Everything the main routine owns for the whole run.
@@ -229,6 +230,9 @@ void Session::read_data(int IAGAIN) {
 bool Session::menu() {
   static const fmt::Layout kFirst{"(///1(10X,A))"};
   static const fmt::Layout kLine{"(1(10X,A))"};
+  // Each finished task is on disk before the next choice, so an interrupted
+  // run keeps it, and a report that can no longer be written stops the run.
+  if (!flush_report()) stop(kReportFailed, kExitReportError);
   fmt::write(con(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
     fmt::write(con(), kLine, {row == 5 && IPATCH != 0 ? kMenuPatchedRow6 : kMenu[row]});
@@ -370,11 +374,13 @@ int run(std::istream& in, std::ostream& out, FileSystem& files) {
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
-    out << " WRITING THE REPORT FILE FAILED\n";
+    out << kReportFailed << '\n';
     status = kExitReportError;
   }
   session.reset();  // closes the report and the file-names file
   out.flush();
+  // A run whose console could not be shown did not end well either.
+  if (!out && status == kExitOk) status = kExitConsoleError;
   return status;
 }
 
