@@ -157,5 +157,41 @@ TEST(DegenerateData, TheOutputSaysWhatHappened) {
   }
 }
 
+TEST(DegenerateData, FullCapacityRunsThroughEveryChoice) {
+  // Twenty gauges (and a twenty-first name, never read) over all 200 year
+  // slots, 4- and 5-digit files with values at the ends of their fields.
+  TovrinRun r;
+  unsigned state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int g = 1; g <= 21; ++g) {
+    const bool five = g % 2 == 0;
+    Gauge x(1899, 2098);
+    x.values([&](int, int) {
+      const unsigned v = next() % 50;
+      if (v == 0) return five ? 99999 : 9999;
+      if (v == 1) return five ? -9999 : -999;
+      return static_cast<int>(next() % 3000);
+    });
+    for (int y = 1899; y <= 2098; ++y) {
+      for (int k = 1; k <= 12; ++k) {
+        const unsigned v = next() % 40;
+        if (v < 3) x.flag(y, k, "@+E"[v]);
+      }
+    }
+    if (five) x.five_digits();
+    std::string name = "G";
+    name += std::to_string(g);
+    r.gauge(name + ".DAT", x);
+  }
+  r.answers("1\n\n\n5\n0\n2\n0\n5\n0\n6\n");
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.last_console_line(), " There UGO !");
+  EXPECT_TRUE(r.report_has(" DATA FOR YEAR 2098\n"));
+  EXPECT_FALSE(r.report_has("G21.DAT"));
+}
+
 }  // namespace
 }  // namespace tovrin
