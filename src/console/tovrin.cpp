@@ -181,14 +181,16 @@ void Session::ask_file_names() {
 }
 
 // True when `name` is the file-names file or one of the rainfall files it
-// lists: the report must never overwrite the user's data.
+// lists: the report must never overwrite the user's data, nor be read as a
+// rainfall file that is missing.
 bool Session::names_an_input_file(const std::string& name) {
   if (files_.same_file(name, trim_trailing(FNAMES))) return true;
   bool found = false;
   std::string line;
   for (int I = 1; I <= kMaxGauges && read_text_line(*names_, line); ++I) {
     line.resize(kNameWidth, ' ');
-    if (files_.same_file(name, trim_trailing(line))) found = true;
+    const std::string listed = trim_trailing(line);
+    if (name == listed || files_.same_file(name, listed)) found = true;
   }
   names_->clear();
   names_->seekg(0);

@@ -168,6 +168,9 @@ TEST(BadInput, EachEndsAsDecided) {
         {"A.DAT", good(1950, 1955)},
         {"B.DAT", good(1951, 1956)}},
        kStart + "5\n0\n6\n", 0, kUgo, "", listed("A.DAT") + listed("A.DAT")},
+      {"a report named as a missing rainfall file", {{"NAMES", "A.DAT\n"}},
+       "0\nNAMES\nlabel\nA.DAT\nOUT\n6\n", 1, "CANNOT FIND THAT DATA FILE - TRY AGAIN",
+       " THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"},
       {"a blank report name", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1951)}},
        "0\nNAMES\nlabel\n   \n6\n", 3, " THE REPORT FILE  CANNOT BE CREATED - TOVRIN STOPS"},
       // Console answers.
