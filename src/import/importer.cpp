@@ -162,11 +162,12 @@ Arguments parse_arguments(int argc, char** argv) {
 }
 
 import::ImportPlan plan_from_file(const std::string& csv_path,
-                                  const std::string& names_file){std::error_code ec;
-std::ifstream csv(csv_path, std::ios::binary);
-if (!csv.is_open() || fs::is_directory(csv_path, ec)) refuse(0, "cannot read " + csv_path);
-return import::plan_import(csv, names_file);
-}  // namespace
+                                  const std::string& names_file) {
+  std::error_code ec;
+  std::ifstream csv(csv_path, std::ios::binary);
+  if (!csv.is_open() || fs::is_directory(csv_path, ec)) refuse(0, "cannot read " + csv_path);
+  return import::plan_import(csv, names_file);
+}
 
 // Refuses before anything is written when OUTDIR is not a folder or a file
 // to be written is there already (without --force), or is not a regular file.
@@ -212,7 +213,7 @@ int run(const Arguments& args, std::ostream& out) {
   return import::kImportOk;
 }
 
-}  // namespace tovrin
+}  // namespace
 
 int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string csv_name;

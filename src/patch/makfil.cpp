@@ -130,7 +130,7 @@ int standardise(Fill& f) {
 
 void report_gauges(const Fill& f, std::ostream& console) {
   static const fmt::Layout kNoValue{
-      "(' Gauge',I3,' has no observed value in the window; its values are not estimated')"};
+      "(' Gauge',I3,' has no observed value in the window; its values become 0')"};
   static const fmt::Layout kConstant{
       "(' Gauge',I3,' has all present values equal; its missing values take that value')"};
   for (int j = 1; j <= f.N; ++j) {

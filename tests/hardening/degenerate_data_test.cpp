@@ -120,7 +120,7 @@ TEST(DegenerateData, TheOutputSaysWhatHappened) {
   const std::vector<Case> cases = {
       {"a gauge without an observed value", "1", true, "    1       100  100    0  100\n", 1},
       {"a gauge without an observed value", "2", true,
-       " Gauge  3 has no observed value in the window; its values are not estimated\n", 1},
+       " Gauge  3 has no observed value in the window; its values become 0\n", 1},
       {"a gauge without an observed value", "4", false, no_biplot_12, 12},
       {"a gauge without an observed value", "2 4", false,
        " THE TWO BIG PRINCIPAL COMPONENTS FOR STATIONS", 12},

@@ -162,7 +162,7 @@ TEST(Makfil, GaugesWithoutSpreadStayOutOfTheRegression) {
   const std::vector<std::string> lines = lines_of(four.console);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], " Data count is low:  number of intact rows =  0");
-  EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values are not estimated");
+  EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values become 0");
   EXPECT_EQ(lines[3], " Gauge  4 has all present values equal; its missing values take that value");
   EXPECT_TRUE(four.all_finite());
   for (int i = 1; i <= 36; ++i) {

@@ -128,7 +128,7 @@ TEST(Tab2, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
   const std::vector<std::string> lines = lines_of(console);
   ASSERT_GE(lines.size(), 4u) << console;
   EXPECT_EQ(lines[0], " Data count is low:  number of intact rows =  0");
-  EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values are not estimated");
+  EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values become 0");
   for (int year = 1960; year <= 1961; ++year) {
     for (int K = 1; K <= kMonths; ++K) {
       EXPECT_EQ(g.data().IDATA(slot(year), 3, K), 0);
