@@ -81,7 +81,7 @@ constexpr const char* kMenuPatchedRow6 =
     "|  S   0 - Refresh the data - IT HAS BEEN PATCHED          |";
 
 constexpr const char* kReadingData = " Now reading data from Rainfall files .... ";
-constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED - TOVRIN STOPS";
+constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
 // Everything the main routine owns for the whole run.

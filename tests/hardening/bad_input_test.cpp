@@ -313,9 +313,7 @@ TEST(BadInput, AReportThatCannotBeWrittenStopsTheRun) {
     std::ostringstream out;
     EXPECT_EQ(tovrin::run(in, out, files), kExitReportError) << room;
     const std::string console = out.str();
-    EXPECT_EQ(console.substr(console.size() - 48),
-              "\n WRITING THE REPORT FILE FAILED - TOVRIN STOPS\n")
-        << room;
+    EXPECT_EQ(console.substr(console.size() - 33), "\n WRITING THE REPORT FILE FAILED\n") << room;
     // It stops at the first menu after the failure, not at the end.
     const std::size_t first = console.find(" Computing and writing to output file");
     EXPECT_EQ(first == std::string::npos, room == 0) << room;
