@@ -73,9 +73,10 @@ bool parse_list_real(const std::string& text, float* value);
 // line ends read as if they ended in LF).
 void strip_cr(std::string& line);
 
-// Longest line kept by read_text_line.  No line TOVRIN reads has meaning past
-// column 100, so this only bounds the memory a line without a line end (a
-// binary file, a device) can take.
+// Longest line kept by read_text_line.  Every field TOVRIN reads lies in the
+// first 100 columns of its line (a typed number after a few blanks), so this
+// only bounds the memory that a line without a line end (a binary file, a
+// device) can take.
 inline constexpr std::size_t kLineKept = 4096;
 
 // Reads the next line of `in` into `line` without its line end (LF or
