@@ -1,10 +1,12 @@
 // Fuzzes the console dialogue: the input is everything the user types, over a
-// small fixed data set of three gauges.
+// small fixed data set of three gauges.  Whatever is typed, the run must end
+// by one of the documented stops, never by an internal error.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "console/console.h"
 #include "console/tovrin.h"
 #include "input/file_system.h"
 
@@ -36,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   files.add("NAMES", "A.DAT\nB.DAT\nC.DAT\n");
   std::istringstream in(std::string(reinterpret_cast<const char*>(bytes), size));
   std::ostringstream out;
-  tovrin::run(in, out, files);
+  if (tovrin::run(in, out, files) == tovrin::kExitInternalError) __builtin_trap();
   return 0;
 }

@@ -8,6 +8,7 @@
 // main routine calls exit.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -71,5 +72,17 @@ bool parse_list_real(const std::string& text, float* value);
 // Removes one trailing carriage return (files and answers written with CR LF
 // line ends read as if they ended in LF).
 void strip_cr(std::string& line);
+
+// Longest line kept by read_text_line.  Every field TOVRIN reads lies in the
+// first 100 columns of its line (a typed number after a few blanks), so this
+// only bounds the memory that a line without a line end (a binary file, a
+// device) can take.
+inline constexpr std::size_t kLineKept = 4096;
+
+// Reads the next line of `in` into `line` without its line end (LF or
+// CR LF); a last line without a line end counts.  Keeps the first kLineKept
+// characters of a longer line and skips the rest.  Returns false when the
+// input has ended before the line.
+bool read_text_line(std::istream& in, std::string& line);
 
 }  // namespace tovrin

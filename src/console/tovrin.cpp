@@ -81,6 +81,7 @@ constexpr const char* kMenuPatchedRow6 =
     "|  S   0 - Refresh the data - IT HAS BEEN PATCHED          |";
 
 constexpr const char* kReadingData = " Now reading data from Rainfall files .... ";
+constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
 // Everything the main routine owns for the whole run.
@@ -180,15 +181,16 @@ void Session::ask_file_names() {
 }
 
 // True when `name` is the file-names file or one of the rainfall files it
-// lists: the report must never overwrite the user's data.
+// lists: the report must never overwrite the user's data, nor be read as a
+// rainfall file that is missing.
 bool Session::names_an_input_file(const std::string& name) {
   if (files_.same_file(name, trim_trailing(FNAMES))) return true;
   bool found = false;
   std::string line;
-  for (int I = 1; I <= kMaxGauges && std::getline(*names_, line); ++I) {
-    strip_cr(line);
+  for (int I = 1; I <= kMaxGauges && read_text_line(*names_, line); ++I) {
     line.resize(kNameWidth, ' ');
-    if (files_.same_file(name, trim_trailing(line))) found = true;
+    const std::string listed = trim_trailing(line);
+    if (name == listed || files_.same_file(name, listed)) found = true;
   }
   names_->clear();
   names_->seekg(0);
@@ -230,6 +232,9 @@ void Session::read_data(int IAGAIN) {
 bool Session::menu() {
   static const fmt::Layout kFirst{"(///1(10X,A))"};
   static const fmt::Layout kLine{"(1(10X,A))"};
+  // Each finished task is on disk before the next choice, so an interrupted
+  // run keeps it, and a report that can no longer be written stops the run.
+  if (!flush_report()) stop(kReportFailed, kExitReportError);
   fmt::write(con(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
     fmt::write(con(), kLine, {row == 5 && IPATCH != 0 ? kMenuPatchedRow6 : kMenu[row]});
@@ -371,11 +376,13 @@ int run(std::istream& in, std::ostream& out, FileSystem& files) {
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
-    out << " WRITING THE REPORT FILE FAILED\n";
+    out << kReportFailed << '\n';
     status = kExitReportError;
   }
   session.reset();  // closes the report and the file-names file
   out.flush();
+  // A run whose console could not be shown did not end well either.
+  if (!out && status == kExitOk) status = kExitConsoleError;
   return status;
 }
 

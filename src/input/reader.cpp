@@ -82,8 +82,7 @@ class RainfallFile {
 
   // The next line, without its line end; false at the end of the file.
   bool next(std::string& line) {
-    if (!std::getline(*in_, line)) return false;
-    strip_cr(line);
+    if (!read_text_line(*in_, line)) return false;
     ++line_number_;
     return true;
   }
@@ -211,8 +210,7 @@ void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileS
                  std::ostream& report, std::ostream& console, const ReadRequest& request) {
   std::string line;
   for (int I = 1; I <= kMaxGauges; ++I) {
-    if (!std::getline(names, line)) break;
-    strip_cr(line);
+    if (!read_text_line(names, line)) break;
     line.resize(kFileNameWidth, ' ');  // (A40)
     data.NGAUGE[I - 1] = line;
     read_one_gauge(data, window, I, files, report, console, request);

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace tovrin {
+namespace {
+
+std::vector<std::string> read_all(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; read_text_line(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LineReader, LinesWithoutTheirEnds) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(read_all(""), Lines{});
+  EXPECT_EQ(read_all("\n"), Lines{""});
+  EXPECT_EQ(read_all("a\r\nb\n\nc"), (Lines{"a", "b", "", "c"}));
+  EXPECT_EQ(read_all("a\rb\r\r\n"), Lines{"a\rb\r"});  // only one CR before the LF goes
+  EXPECT_EQ(read_all(std::string("x\0y\n", 4)), Lines{std::string("x\0y", 3)});
+}
+
+TEST(LineReader, KeepsTheStartOfALongLineAndGoesOnAfterIt) {
+  const std::string head(kLineKept, 'h');
+  const std::vector<std::string> lines = read_all(head + std::string(100000, 't') + "\nnext\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], head);
+  EXPECT_EQ(lines[1], "next");
+}
+
+}  // namespace
+}  // namespace tovrin
