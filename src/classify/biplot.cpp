@@ -47,7 +47,7 @@ void write_title(std::ostream& NOUT, int MONTH) {
 // the section as the grouping stage would.
 void write_no_analysis(std::ostream& NOUT, int NYEAR, int MONTH) {
   if (NYEAR < 1) {
-    fmt::write_list(NOUT, {MONTH == 0 ? " NO INTACT MONTHS - CANNOT COMPUTE THE BIPLOT"
+    fmt::write_list(NOUT, {MONTH == 0 ? " NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT"
                                       : " NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT"});
   } else {
     fmt::write_list(NOUT, {" LESS THAN TWO STATIONS - CANNOT COMPUTE THE BIPLOT"});

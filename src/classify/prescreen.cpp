@@ -27,9 +27,12 @@ constexpr float kListedDeviation = 100.0f;
 
 bool present(float x) { return x > kMissingBelow; }
 
+// A row is intact when no value is below -900.0 (missing).  A value that is
+// not a number (a monthly average over no intact year) cannot be analysed
+// either, so it also makes its row not intact.
 bool intact_row(CFMatrix Z, int i, int NSTAT) {
   for (int j = 1; j <= NSTAT; ++j) {
-    if (Z(i, j) < kMissingBelow) return false;
+    if (!(Z(i, j) >= kMissingBelow)) return false;
   }
   return true;
 }

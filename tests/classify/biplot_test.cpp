@@ -247,7 +247,7 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
            closing},
       {0, 4, 0,
        " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"
-       "  NO INTACT MONTHS - CANNOT COMPUTE THE BIPLOT\n" +
+       "  NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT\n" +
            closing},
       {5, 1, 11,
        " \n" + blanks(58) + " OUTPUT FOR MONTH 11\n"

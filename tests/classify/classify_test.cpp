@@ -167,7 +167,9 @@ TEST(Gog, ShiftLeavesTheGroupingAlone) {
 // Stations versus months: no count, no prescreen, JCOUNT untouched.  A month
 // without any intact year has NaN averages; it is an intact row all the
 // same, and the report must come through readable to its last line.
-TEST(Gog, StationsVersusMonthsWithAMonthOfNaN) {
+// Averages over no intact year are not numbers: such a month is left out of
+// the analysis, and with no month left the report says so.
+TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
   float AVE[12 * kMaxGauges] = {};
   for (int j = 1; j <= 4; ++j) {
     for (int i = 1; i <= 12; ++i) AVE[(j - 1) * 12 + (i - 1)] = static_cast<float>(i * j % 7 * 10);
@@ -176,8 +178,6 @@ TEST(Gog, StationsVersusMonthsWithAMonthOfNaN) {
   const Outcome run = classify(AVE, 12, 12, 4, 1, 0);
   EXPECT_EQ(run.console, "");
   for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.JCOUNT[j], 0);
-  EXPECT_TRUE(run.report.starts_with(
-      " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"));
   const std::vector<std::string> lines = lines_of(run.report);
   auto has = [&](const std::string& line) {
     for (const std::string& l : lines) {
@@ -185,16 +185,17 @@ TEST(Gog, StationsVersusMonthsWithAMonthOfNaN) {
     }
     return false;
   };
-  EXPECT_TRUE(has("    2  b     NaN     NaN     NaN     NaN"));
-  EXPECT_TRUE(has(" THE TWO BIG PRINCIPAL COMPONENTS FOR THE MONTHS :"));
-  EXPECT_TRUE(has("\f OUTPUT FOR STATIONS VERSUS MONTHS "));
-  EXPECT_TRUE(has("  THE BIPLOT FOR THE MONTHS   " + kDashes.substr(1)));
-  EXPECT_TRUE(has("     3     0.1000E+11"));
-  EXPECT_TRUE(has("     2     0.1000E+11"));
-  EXPECT_NE(run.report.find("\n IFAULT ="), std::string::npos);
-  EXPECT_EQ(run.report.find("OUTPUT FOR MONTH"), std::string::npos);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), kDashes);
+  EXPECT_TRUE(has("    1  a     10.     20.     30.     40."));
+  EXPECT_TRUE(has("    3  b     30.     60.     20.     50."));
+  EXPECT_TRUE(has("   12  k     50.     30.     10.     60."));
+  EXPECT_EQ(run.report.find("NaN"), std::string::npos);
+
+  for (float& x : AVE) x = kNaN;
+  const Outcome none = classify(AVE, 12, 12, 4, 1, 0);
+  EXPECT_EQ(none.report,
+            " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"
+            "  NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT\n \n \n" +
+                kDashes + "\n");
 }
 
 // A dry month: 0 at every gauge in every year.  Every singular value is 0,
