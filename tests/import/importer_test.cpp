@@ -303,7 +303,11 @@ TEST_F(ImportFolder, RealSourcesComeBackThroughTheProgram) {
 TEST_F(ImportFolder, RefusesWithTheLineAndWritesNothing) {
   const std::string head = "station,year,month,value,flag\n";
   std::string stations21 = head;
-  for (int n = 1; n <= 21; ++n) stations21 += "S" + std::to_string(n) + ",1950,1,1,\n";
+  for (int n = 1; n <= 21; ++n) {
+    stations21 += 'S';
+    stations21 += std::to_string(n);
+    stations21 += ",1950,1,1,\n";
+  }
   static const std::string kColumns =
       " (the header names station, year, month, value and optionally flag)";
   const struct {
