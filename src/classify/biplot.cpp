@@ -11,7 +11,6 @@ namespace tovrin {
 
 namespace {
 
-const fmt::Layout kMonthHeading{"(58X,' OUTPUT FOR MONTH ',I2)"};
 const fmt::Layout kStationsHeading{"(/' THE TWO BIG PRINCIPAL COMPONENTS FOR STATIONS :'/)"};
 const fmt::Layout kPoint{"(4X,A1,5X,2F12.4)"};
 const fmt::Layout kNumberedPoint{"(I5,5X,2F12.4)"};
@@ -39,7 +38,7 @@ void write_title(std::ostream& NOUT, int MONTH) {
     fmt::write_list(
         NOUT, {" STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************"});
   } else {
-    fmt::write(NOUT, kMonthHeading, {MONTH});
+    fmt::write(NOUT, month_heading(), {MONTH});
   }
 }
 
@@ -92,7 +91,7 @@ void write_singular_values(const ClassifyWork& work, int NSTAT, const Components
 void write_rows(ClassifyWork& work, int NYEAR, const Components& c, float SCL,
                 std::ostream& NOUT, int MONTH) {
   if (MONTH != 0) {
-    fmt::write(NOUT, kMonthHeading, {MONTH});
+    fmt::write(NOUT, month_heading(), {MONTH});
     fmt::write(NOUT, kYearsHeading, {});
   } else {
     fmt::write(NOUT, kTextThenBlank, {" THE TWO BIG PRINCIPAL COMPONENTS FOR THE MONTHS :"});
@@ -194,7 +193,7 @@ void write_components(ClassifyWork& work, int NYEAR, int NSTAT, const Components
 
 void write_published_data(const ClassifyWork& work, int NYEAR, int NSTAT, const Labels& LABEL,
                           std::ostream& NOUT, int MONTH) {
-  if (MONTH != 0) fmt::write(NOUT, kMonthHeading, {MONTH});
+  if (MONTH != 0) fmt::write(NOUT, month_heading(), {MONTH});
   fmt::write(NOUT, kPublishHeading, {});
   std::vector<fmt::Item>& items = line_items();
   for (int j = 1; j <= NSTAT; ++j) items.emplace_back(LABEL[j - 1]);

@@ -18,6 +18,11 @@ ClassifyWork& classify_work() {
   return work;
 }
 
+const fmt::Layout& month_heading() {
+  static const fmt::Layout layout{"(58X,' OUTPUT FOR MONTH ',I2)"};
+  return layout;
+}
+
 std::vector<fmt::Item>& line_items() {
   static std::vector<fmt::Item> items = [] {
     std::vector<fmt::Item> v;

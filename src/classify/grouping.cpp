@@ -9,7 +9,6 @@ namespace tovrin {
 
 namespace {
 
-const fmt::Layout kMonthHeading{"(58X,' OUTPUT FOR MONTH ',I2)"};
 const fmt::Layout kClustersAndMinimum{"(I6,G15.4)"};
 const fmt::Layout kLetterRow{"(/' LABEL ',20(2X,A1))"};
 const fmt::Layout kGroupRow{"(' GROUP ',20I3//)"};
@@ -58,7 +57,7 @@ void group_stations(ClassifyWork& work, int NYEAR, int NSTAT, std::ostream& NOUT
   // DST); optc seeds each try with K stations at evenly spaced ranks (mode L
   // = try L), and kmeans (Hartigan-Wong) improves the partition.  The best
   // try of each K by total within-cluster sum of squares is reported.
-  if (MONTH != 0) fmt::write(NOUT, kMonthHeading, {MONTH});
+  if (MONTH != 0) fmt::write(NOUT, month_heading(), {MONTH});
   const int KMAX = std::min(NSTAT - 1, kMostClusters);
   if (KMAX < 2) {
     fmt::write_list(NOUT, {" LESS THAN TWO GROUPS - CANNOT CALL KMEANS"});

@@ -58,6 +58,10 @@ inline char station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]
 inline constexpr std::string_view kDashLine = "--------------------------------------------------";
 static_assert(kDashLine.size() == 50);
 
+// "(58X,' OUTPUT FOR MONTH ',I2)": the month heading that the analysis and
+// the grouping repeat through a month's section.
+const fmt::Layout& month_heading();
+
 // The items of one report line of variable length, gathered in storage that
 // is reserved once for the run.  Returned empty; valid until the next call.
 std::vector<fmt::Item>& line_items();

@@ -1,7 +1,6 @@
 #include "input/reader.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
