@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "classify/seeding.h"
@@ -27,7 +26,6 @@ struct Grouping {
   std::vector<float> an1 = dst, an2 = dst, d = dst, wss = dst;
   std::vector<int> indx = std::vector<int>(kNca);
   std::vector<int> ic1 = indx, ic2 = indx, nc = indx, ncp = indx, itran = indx, live = indx;
-  std::ostringstream out;
   int nyear;
 
   // Stations in three regimes, each year its regime's value plus noise, in
@@ -57,7 +55,7 @@ struct Grouping {
     int ifault = 0;
     kmeans(atran.data(), kStations, nyear, c.data(), k, ic1.data(), ic2.data(), nc.data(),
            an1.data(), an2.data(), kNca, kLdc, kLda, ncp.data(), d.data(), itran.data(),
-           live.data(), 20, wss.data(), ifault, out);
+           live.data(), 20, wss.data(), ifault);
     return ifault;
   }
 };

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "console/layout.h"
 #include "null_stream.h"
+#include "text/layout.h"
 
 namespace tovrin {
 namespace {

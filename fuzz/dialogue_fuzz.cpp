@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "console/console.h"
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "text/answers.h"
 
 namespace {
 

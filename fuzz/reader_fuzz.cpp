@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "console/console.h"
 #include "input/file_system.h"
 #include "input/reader.h"
+#include "text/answers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(bytes), size);

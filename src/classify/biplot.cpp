@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "classify/grouping.h"
-#include "console/layout.h"
 #include "numeric/svd.h"
 #include "plot/scatter.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

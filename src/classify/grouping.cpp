@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "classify/seeding.h"
-#include "console/layout.h"
+#include "text/layout.h"
 
 namespace tovrin {
 
@@ -27,8 +27,10 @@ TryResult run_try(ClassifyWork& w, int NYEAR, int NSTAT, int K, int L, std::ostr
   optc(w.ATRAN.data, w.INDX, NSTAT, NYEAR, K, w.C.data, kClassRows, kClassRows, kClassCols, L);
   TryResult r;
   kmeans(w.ATRAN.data, NSTAT, NYEAR, w.C.data, K, w.IC1, w.IC2, w.NC, w.AN1, w.AN2, kClassRows,
-         kClassRows, kClassCols, w.NCP, w.D, w.ITRAN, w.LIVE, kMaxIterations, w.WSS, r.IFAULT,
-         NOUT);
+         kClassRows, kClassCols, w.NCP, w.D, w.ITRAN, w.LIVE, kMaxIterations, w.WSS, r.IFAULT);
+  if (r.IFAULT == kKmeansEmptyCluster) {
+    fmt::write_list(NOUT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
+  }
   for (int k = 1; k <= K; ++k) r.total = r.total + w.WSS[k - 1];
   return r;
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "classify/biplot.h"
-#include "console/layout.h"
 #include "input/gauge_data.h"
 #include "numeric/matrix.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

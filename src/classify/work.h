@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/layout.h"
 #include "numeric/matrix.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

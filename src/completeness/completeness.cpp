@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/layout.h"
 #include "numeric/convert.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

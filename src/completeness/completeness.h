@@ -7,8 +7,8 @@
 
 #include <ostream>
 
-#include "console/console.h"
 #include "input/gauge_data.h"
+#include "text/answers.h"
 
 namespace tovrin {
 

@@ -8,13 +8,13 @@
 
 #include "classify/classify.h"
 #include "completeness/completeness.h"
-#include "console/console.h"
-#include "console/layout.h"
 #include "input/gauge_data.h"
 #include "input/reader.h"
 #include "numeric/convert.h"
 #include "numeric/matrix.h"
 #include "patch/patch.h"
+#include "text/answers.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

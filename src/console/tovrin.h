@@ -16,7 +16,7 @@
 namespace tovrin {
 
 // Runs the whole dialogue on the given console and files and returns the
-// exit status (ExitStatus in console/console.h).  Never calls exit: every
+// exit status (ExitStatus in text/answers.h).  Never calls exit: every
 // ending, fatal or not, flushes the report and returns here.
 int run(std::istream& in, std::ostream& out, FileSystem& files);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/layout.h"
+#include "text/layout.h"
 
 namespace tovrin::import {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/console.h"
-#include "console/layout.h"
+#include "text/layout.h"
+#include "text/lines.h"
+#include "text/stop.h"
 
 namespace tovrin {
 
@@ -13,14 +14,7 @@ namespace {
 inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
 inline constexpr int kHeaderTextWidth = 100;              // the header is first read as (A100)
 
-bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
-
-std::string trim_trailing(const std::string& name) {
-  std::size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
 
 void splitline(std::string& ALINE, std::string& ACHIP) {
   ACHIP.assign(kFieldWidth, ' ');

@@ -55,7 +55,4 @@ struct ReadRequest {
 void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
                  std::ostream& report, std::ostream& console, const ReadRequest& request);
 
-// A name as typed or listed, without its trailing blanks.
-std::string trim_trailing(const std::string& name);
-
 }  // namespace tovrin

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "console/layout.h"
 #include "numeric/centre_distances.h"
 #include "numeric/lanes.h"
 #include "numeric/matrix.h"
@@ -351,7 +350,7 @@ bool within_capacity(int NPTS, int NCOLA, int NCLUST, int NCA, int LDC, int LDA)
 
 void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2,
             int* NC, float* AN1, float* AN2, int NCA, int LDC, int LDA, int* NCP, float* D,
-            int* ITRAN, int* LIVE, int MAXIT, float* WSS, int& IFAULT, std::ostream& LUNIT) {
+            int* ITRAN, int* LIVE, int MAXIT, float* WSS, int& IFAULT) {
   // Hartigan-Wong: assign every point to its nearest initial centre, take
   // the cluster means as centres, then alternate an optimal-transfer stage
   // (every point against every cluster) with a quick-transfer stage (every
@@ -374,10 +373,7 @@ void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1,
 
   IFAULT = kKmeansEmptyCluster;
   for (int l = 1; l <= NCLUST; ++l) {
-    if (w.nc(l) == 0) {
-      fmt::write_list(LUNIT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
-      return;
-    }
+    if (w.nc(l) == 0) return;
   }
 
   set_up_clusters(w, NCLUST);

@@ -11,8 +11,6 @@
 // from 1 in the documentation (entry i of an array is p[i - 1]).
 #pragma once
 
-#include <ostream>
-
 namespace tovrin {
 
 // IFAULT values of kmeans.
@@ -47,21 +45,20 @@ inline constexpr int kKmeansQtranMaxPasses = 1000;
 //           are those of the partition reached, centres and WSS recomputed.
 //         kKmeansEmptyCluster: a cluster got no point in the initial
 //           assignment (e.g. two identical initial centres: ties go to the
-//           earlier one); the list line
-//           "IFAULT = 1 - RETURNING FROM STATEMENT 100" is written to LUNIT,
-//           IC1, IC2 and NC are those of the initial assignment, C holds the
+//           earlier one); IC1, IC2 and NC are those of the initial
+//           assignment, C holds the
 //           coordinate sums of the clusters, not means; WSS, AN1, AN2, NCP
 //           and ITRAN are unchanged.
 //         kKmeansBadClusterCount: NCLUST <= 1 or NCLUST >= NPTS; nothing is
 //           changed.  The same is returned when the counts exceed the
 //           capacities (NPTS > LDA or NCA, NCLUST > LDC, NCOLA outside
 //           0..min(NCA, LDC)).
-// Nothing but the fault line is ever written.  With NCLUST = 2 the stages
-// run once.  Returns in bounded time for any input, NaN and infinite values
+// Nothing is written anywhere: the caller reports the fault.  With NCLUST =
+// 2 the stages run once.  Returns in bounded time for any input, NaN and infinite values
 // included.
 void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2,
             int* NC, float* AN1, float* AN2, int NCA, int LDC, int LDA, int* NCP, float* D,
-            int* ITRAN, int* LIVE, int MAXIT, float* WSS, int& IFAULT, std::ostream& LUNIT);
+            int* ITRAN, int* LIVE, int MAXIT, float* WSS, int& IFAULT);
 
 // The optimal-transfer and quick-transfer stages, called only by kmeans and
 // exposed for tests: each updates the arrays in place, sets NQUIET to 0 on a

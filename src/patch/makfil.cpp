@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/layout.h"
 #include "numeric/lanes.h"
 #include "numeric/matrix.h"
 #include "numeric/svd.h"
+#include "text/layout.h"
 
 namespace tovrin {
 

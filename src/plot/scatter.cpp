@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/layout.h"
 #include "numeric/convert.h"
 #include "plot/axis.h"
+#include "text/layout.h"
 
 namespace tovrin {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "text/answers.h"
 
 namespace tovrin {
 namespace {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "hardening/run_fixture.h"
+#include "text/answers.h"
 
 namespace tovrin {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "hardening/run_fixture.h"
+#include "text/answers.h"
 
 namespace tovrin {
 namespace {

@@ -16,11 +16,11 @@
 #include <tuple>
 #include <vector>
 
-#include "console/console.h"
 #include "import/csv.h"
 #include "input/file_system.h"
 #include "input/gauge_data.h"
 #include "input/reader.h"
+#include "text/answers.h"
 
 namespace tovrin {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "text/answers.h"
 
 namespace tovrin {
 namespace {

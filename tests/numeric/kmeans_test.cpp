@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,6 @@ struct Problem {
   int ncola = 0;
   int nclust = 0;
   int ifault = kGarbage;
-  std::ostringstream out;
 
   float& A(int i, int j) { return a[(j - 1) * kLda + (i - 1)]; }
   float& C(int l, int j) { return c[(j - 1) * kLdc + (l - 1)]; }
@@ -62,7 +60,7 @@ struct Problem {
   void run_with_k(int k, int maxit = 20) {
     kmeans(a.data(), npts, ncola, c.data(), k, ic1.data(), ic2.data(), nc.data(), an1.data(),
            an2.data(), kNca, kLdc, kLda, ncp.data(), d.data(), itran.data(), live.data(), maxit,
-           wss.data(), ifault, out);
+           wss.data(), ifault);
   }
   void run(int maxit = 20) { run_with_k(nclust, maxit); }
 
@@ -180,17 +178,15 @@ TEST(Kmeans, BadClusterCountChangesNothing) {
     EXPECT_EQ(p.ic1, std::vector<int>(kNca, kGarbage));
     EXPECT_EQ(p.nc, std::vector<int>(kNca, kGarbage));
     EXPECT_EQ(p.wss, std::vector<float>(kNca, kGarbage));
-    EXPECT_EQ(p.out.str(), "");
   }
 }
 
-TEST(Kmeans, EmptyInitialClusterReturnsSumsAndWritesTheLine) {
+TEST(Kmeans, EmptyInitialClusterReturnsTheSums) {
   // Centres 1 and 2 are identical: ties go to the earlier, so cluster 2 gets
   // nothing.  Cluster 3 is checked nowhere near first, yet its sums are set.
   Problem p({{0, 0}, {1, 0}, {10, 10}, {11, 12}}, {{0, 0}, {0, 0}, {10, 11}});
   p.run();
   EXPECT_EQ(p.ifault, kKmeansEmptyCluster);
-  EXPECT_EQ(p.out.str(), " IFAULT = 1 - RETURNING FROM STATEMENT 100\n");
   EXPECT_EQ(p.clusters(), (std::vector<int>{1, 1, 3, 3}));
   EXPECT_EQ(p.seconds(), (std::vector<int>{2, 2, 1, 1}));
   EXPECT_EQ(p.sizes(), (std::vector<int>{2, 0, 2}));
@@ -270,7 +266,6 @@ TEST(Kmeans, HandWorkedTwoClusters) {
   Problem p(line({1, 2, 3, 6, 10, 11}), line({1, 2}));
   p.run();
   EXPECT_EQ(p.ifault, kKmeansOk);
-  EXPECT_EQ(p.out.str(), "");
   EXPECT_EQ(p.clusters(), (std::vector<int>{1, 1, 1, 1, 2, 2}));
   EXPECT_EQ(p.seconds(), (std::vector<int>{2, 2, 2, 2, 1, 1}));
   EXPECT_EQ(p.sizes(), (std::vector<int>{4, 2}));

@@ -23,6 +23,7 @@
 #include "input/reader.h"
 #include "numeric/convert.h"
 #include "patch/patch.h"
+#include "text/lines.h"
 
 namespace tovrin {
 namespace {

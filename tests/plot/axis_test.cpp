@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/layout.h"
+#include "text/layout.h"
 
 namespace tovrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "text/answers.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,34 +6,6 @@
 #include <cstdlib>
 
 namespace tovrin {
-
-void stop(std::string message, int status) { throw Stop{std::move(message), status}; }
-
-void strip_cr(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
-bool read_text_line(std::istream& in, std::string& line) {
-  using Traits = std::istream::traits_type;
-  line.clear();
-  const std::istream::sentry ready(in, true);
-  if (!ready) return false;
-  std::streambuf& buf = *in.rdbuf();
-  bool any = false;
-  for (;;) {
-    const Traits::int_type c = buf.sbumpc();
-    if (Traits::eq_int_type(c, Traits::eof())) {
-      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
-      break;
-    }
-    any = true;
-    const char ch = Traits::to_char_type(c);
-    if (ch == '\n') break;
-    if (line.size() < kLineKept) line.push_back(ch);
-  }
-  strip_cr(line);
-  return any;
-}
 
 std::string Console::read_line() {
   out_.flush();

@@ -1,0 +1,32 @@
+// Reading text files and typed answers line by line, and trimming names.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+namespace tovrin {
+
+// Removes one trailing carriage return (files and answers written with CR LF
+// line ends read as if they ended in LF).
+void strip_cr(std::string& line);
+
+// Longest line kept by read_text_line.  Every field TOVRIN reads lies in the
+// first 100 columns of its line (a typed number after a few blanks), so this
+// only bounds the memory that a line without a line end (a binary file, a
+// device) can take.
+inline constexpr std::size_t kLineKept = 4096;
+
+// Reads the next line of `in` into `line` without its line end (LF or
+// CR LF); a last line without a line end counts.  Keeps the first kLineKept
+// characters of a longer line and skips the rest.  Returns false when the
+// input has ended before the line.
+bool read_text_line(std::istream& in, std::string& line);
+
+// A name as typed or listed, without its trailing blanks.
+std::string trim_trailing(const std::string& name);
+
+// True when `s` holds nothing but blanks (or nothing).
+bool all_blank(const std::string& s);
+
+}  // namespace tovrin
