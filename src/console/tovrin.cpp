@@ -9,6 +9,7 @@
 #include "classify/classify.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
+#include "input/rainfall_format.h"
 #include "input/reader.h"
 #include "numeric/convert.h"
 #include "numeric/matrix.h"
@@ -21,7 +22,7 @@ namespace tovrin {
 namespace {
 
 inline constexpr int IPRINT = 1;  // report detail: full
-inline constexpr int kNameWidth = 40;   // (A40) answers: file names
+inline constexpr int kNameWidth = kFileNameWidth;  // (A40) answers: file names
 inline constexpr int kLabelAnswerWidth = 65;  // (A65) answer: the report header label
 
 // The banner, 22 rows of 65 characters written as list lines.  Row 3 reads
@@ -186,9 +187,7 @@ void Session::ask_file_names() {
 bool Session::names_an_input_file(const std::string& name) {
   if (files_.same_file(name, trim_trailing(FNAMES))) return true;
   bool found = false;
-  std::string line;
-  for (int I = 1; I <= kMaxGauges && read_text_line(*names_, line); ++I) {
-    line.resize(kNameWidth, ' ');
+  for (const std::string& line : rainfall::read_names(*names_)) {
     const std::string listed = trim_trailing(line);
     if (name == listed || files_.same_file(name, listed)) found = true;
   }

@@ -15,17 +15,16 @@
 #include <vector>
 
 #include "input/gauge_data.h"
+#include "input/rainfall_format.h"
 
 namespace tovrin::import {
 
-inline constexpr int kFirstYear = IBASE;                  // 1899, the year of slot 1
-inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
-// What a value field holds, its sign included: 5 digits -9999..99999, 4
-// digits -999..9999.
-inline constexpr int kLongMin = -9999;
-inline constexpr int kLongMax = 99999;
-inline constexpr int kShortMin = -999;
-inline constexpr int kShortMax = 9999;
+inline constexpr int kFirstYear = IBASE;  // 1899, the year of slot 1
+using tovrin::kLastYear;                   // 2098, the year of slot 200
+using rainfall::kLongMax;                  // the value field's range
+using rainfall::kLongMin;
+using rainfall::kShortMax;
+using rainfall::kShortMin;
 
 // One month of one station.  A month without a row keeps value 0 and flag "@".
 struct MonthCell {

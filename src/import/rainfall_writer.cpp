@@ -1,45 +1,12 @@
 #include "import/rainfall_writer.h"
 
-#include <vector>
-
-#include "text/layout.h"
+#include <array>
 
 namespace tovrin::import {
 
 namespace {
 
 constexpr float kUnknownHeaderReal = 0.0f;  // columns 21-28: nothing known to put there
-constexpr int kHeaderNameWidth = 10;        // columns 1-10 of the header
-constexpr int kRecordNameWidth = 8;         // columns 1-8 of a yearly record
-
-std::string left_aligned(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
-
-void append_header(std::string& out, const Station& s, std::string_view stem, bool long_values) {
-  static const fmt::Layout kShortHeader{"(A10,2I5,F8.0)"};
-  static const fmt::Layout kLongHeader{"(A10,2I5,F8.0,' L')"};
-  const std::string name = left_aligned(stem, kHeaderNameWidth);
-  const fmt::Item items[] = {name, s.first_year, s.last_year, kUnknownHeaderReal};
-  (long_values ? kLongHeader : kShortHeader).format(out, items);
-}
-
-void append_record(std::string& out, const Station& s, std::string_view stem, int year,
-                   bool long_values) {
-  static const fmt::Layout kShortRecord{"(A8,I5,1X,12(I4,A1))"};
-  static const fmt::Layout kLongRecord{"(A8,I5,1X,12(I5,A1))"};
-  const std::string name = left_aligned(stem, kRecordNameWidth);
-  std::vector<fmt::Item> items = {name, year};
-  items.reserve(2 + 2 * kMonths);
-  for (int month = 1; month <= kMonths; ++month) {
-    const MonthCell& cell = s.at(year, month);
-    items.emplace_back(static_cast<int>(cell.value));
-    items.emplace_back(cell.flag);
-  }
-  (long_values ? kLongRecord : kShortRecord).format(out, items);
-}
 
 }  // namespace
 
@@ -52,10 +19,17 @@ int value_width(const Station& station) {
 
 std::string rainfall_file_text(const Station& station, std::string_view stem) {
   const bool long_values = value_width(station) == 5;
-  std::string out;
-  append_header(out, station, stem, long_values);
+  std::string out = rainfall::header_line(stem, station.first_year, station.last_year,
+                                          kUnknownHeaderReal, long_values);
+  std::array<int, kMonths> values;
+  std::array<char, kMonths> flags;
   for (int year = station.first_year; year <= station.last_year; ++year) {
-    append_record(out, station, stem, year, long_values);
+    for (int month = 1; month <= kMonths; ++month) {
+      const MonthCell& cell = station.at(year, month);
+      values[static_cast<std::size_t>(month - 1)] = cell.value;
+      flags[static_cast<std::size_t>(month - 1)] = cell.flag;
+    }
+    out += rainfall::record_line(stem, year, values, flags, long_values);
   }
   return out;
 }

@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "input/rainfall_format.h"
+
 namespace tovrin::import {
 
 inline constexpr int kMaxStem = 7;  // longest stem TOVRIN shows whole
 inline constexpr std::string_view kRainfallExtension = ".DAT";
-inline constexpr int kMaxNamesFileName = 40;  // TOVRIN reads the name with (A40)
+inline constexpr int kMaxNamesFileName = rainfall::kNameWidth;  // TOVRIN reads the name with (A40)
 
 // True when `name` is 1 to 7 ASCII letters and digits and not a name that
 // some systems reserve for devices (CON, PRN, AUX, NUL, COM1-9, LPT1-9).

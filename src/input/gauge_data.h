@@ -18,6 +18,7 @@ inline constexpr int kYearSlots = 200;  // year slots 1899..2098
 inline constexpr int kMaxGauges = 20;
 inline constexpr int kMonths = 12;
 inline constexpr int IBASE = 1899;  // calendar year of slot 1
+inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
 
 inline constexpr float kMissing = -999.0f;      // stored for a missing real value
 inline constexpr float kMissingBelow = -900.0f;  // any real below this counts as missing
@@ -26,8 +27,8 @@ inline constexpr char kObservedFlag = ' ';  // blank flag = observed value
 inline constexpr char kNoValueFlag = '@';   // no value; initial content
 inline constexpr char kPlusFlag = '+';      // missing in an unpatched month
 
-inline constexpr int kLabelWidth = 8;
-inline constexpr int kFileNameWidth = 40;
+inline constexpr int kLabelWidth = 8;      // LABEL: derived from the file name
+inline constexpr int kFileNameWidth = 40;  // NGAUGE: a rainfall file name as listed
 
 struct GaugeData {
   // Indexed as the documentation counts: year slot J, gauge I, month K, all

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "input/rainfall_format.h"
 #include "text/layout.h"
 #include "text/lines.h"
 #include "text/stop.h"
@@ -10,9 +11,6 @@
 namespace tovrin {
 
 namespace {
-
-inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
-inline constexpr int kHeaderTextWidth = 100;              // the header is first read as (A100)
 
 }  // namespace
 
@@ -107,19 +105,11 @@ struct Header {
 };
 
 Header read_header(RainfallFile& file) {
-  static const fmt::Layout kHeader{"(10X,2I5,F8.0)"};
   std::string line;
   if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
   Header h;
-  // The first 100 characters choose the value width: a last field beginning
-  // with a capital L means 5-digit values.
-  std::string SLINE = line.substr(0, kHeaderTextWidth);
-  SLINE.resize(kHeaderTextWidth, ' ');
-  int NVARS = 0;
-  char LAST1 = ' ';
-  countvarsonline(SLINE, NVARS, LAST1);
-  h.ILONG = LAST1 == 'L';
-  file.parse(kHeader, line, {&h.IYR1, &h.IYR2, &h.RHEAD});
+  h.ILONG = rainfall::has_long_marker(line);
+  file.parse(rainfall::header_layout(), line, {&h.IYR1, &h.IYR2, &h.RHEAD});
   return h;
 }
 
@@ -133,9 +123,7 @@ Header read_header(RainfallFile& file) {
 
 void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, const Header& h,
                   std::ostream& console) {
-  static const fmt::Layout kLong{"(8X,I5,1X,12(I5,A1))"};
-  static const fmt::Layout kShortValues{"(8X,I5,1X,12(I4,A1))"};
-  const fmt::Layout& layout = h.ILONG ? kLong : kShortValues;
+  const fmt::Layout& layout = rainfall::record_layout(h.ILONG);
   std::string line;
   // Years before 1899 are read and discarded (only those the file holds).
   if (S1 < 1) {
@@ -190,7 +178,8 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
   RainfallFile file(name, std::move(in));
   const Header h = read_header(file);
   if (h.IYR1 > kLastYear || h.IYR2 > kLastYear) {
-    stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER 2098, THE LAST YEAR TOVRIN CAN STORE",
+    stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
+             ", THE LAST YEAR TOVRIN CAN STORE",
          kExitDataError);
   }
   widen_window(window, h);
@@ -201,11 +190,9 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
 
 void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
                  std::ostream& report, std::ostream& console, const ReadRequest& request) {
-  std::string line;
-  for (int I = 1; I <= kMaxGauges; ++I) {
-    if (!read_text_line(names, line)) break;
-    line.resize(kFileNameWidth, ' ');  // (A40)
-    data.NGAUGE[I - 1] = line;
+  const std::vector<std::string> listed = rainfall::read_names(names);
+  for (int I = 1; I <= static_cast<int>(listed.size()); ++I) {
+    data.NGAUGE[I - 1] = listed[static_cast<std::size_t>(I - 1)];
     read_one_gauge(data, window, I, files, report, console, request);
   }
   names.clear();

@@ -1,14 +1,9 @@
 // The rainfall file reader and its field counter.
 //
-// A file-names file lists up to 20 rainfall files, one name per line (the
-// first 40 characters).  A rainfall file holds a header record
-//     cols 1-10 free text, 11-15 first year, 16-20 last year, 21-28 a real
-// whose last blank-separated field, when it begins with "L", selects 5-digit
-// values; then one yearly record per year, in order, without gaps:
-//     cols 1-8 free, 9-13 year (not checked), 14 free, then 12 times a value
-//     (5 or 4 columns) followed by its one-character flag.
-// Records are stored by position: the first record after the header is the
-// header's first year.  Years before 1899 are skipped.
+// Reads the rainfall files that a file-names file lists (their layouts are
+// in input/rainfall_format.h) into the gauge data set.  Records are stored by
+// position: the first record after the header is the header's first year.
+// Years before 1899 are skipped.
 #pragma once
 
 #include <istream>
