@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "null_stream.h"
 #include "patch/makfil.h"
 
 namespace tovrin {
@@ -43,20 +42,12 @@ struct Infilling {
 void BM_MakfilCapacity(benchmark::State& state) {
   Infilling f(0.10);
   int passes = 0;
-  struct CountingBuffer : bench::NullBuffer {
-    int lines = 0;
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-      for (std::streamsize k = 0; k < n; ++k) lines += s[k] == '\n';
-      return n;
-    }
-  } counting;
-  std::ostream counted(&counting);
   for (auto _ : state) {
-    counting.lines = 0;
-    makfil(f.Z.data(), f.ZOR.data(), f.ZOLD.data(), f.U.data(), f.W.data(), f.V.data(),
-           f.STATS.data(), f.BETA.data(), kRows, kGauges, 0.001f, 1.0E-5f, f.A.data(), kRows,
-           kGauges, kRows, kGauges, counted);
-    passes = counting.lines + 1;  // one progress line per measured pass
+    const FillReport report =
+        makfil(f.Z.data(), f.ZOR.data(), f.ZOLD.data(), f.U.data(), f.W.data(), f.V.data(),
+               f.STATS.data(), f.BETA.data(), kRows, kGauges, 0.001f, 1.0E-5f, f.A.data(), kRows,
+               kGauges, kRows, kGauges);
+    passes = static_cast<int>(report.passes.size());
     benchmark::DoNotOptimize(f.ZOR.data());
   }
   state.counters["decompositions"] = passes;

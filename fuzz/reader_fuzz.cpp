@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::ostringstream report, console;
   tovrin::ReadRequest request;
   for (int IAGAIN = 0; IAGAIN <= 1; ++IAGAIN) {
-    request.IAGAIN = IAGAIN;
+    request.IAGAIN = IAGAIN == 0 ? tovrin::Reading::kFirst : tovrin::Reading::kRefresh;
     try {
       tovrin::read_gauges(data, window, names, files, report, console, request);
     } catch (const tovrin::Stop&) {

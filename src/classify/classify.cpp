@@ -1,43 +1,38 @@
 #include "classify/classify.h"
 
+#include "classify/biplot.h"
 #include "classify/prescreen.h"
-#include "classify/work.h"
 
 namespace tovrin {
 
 namespace {
 
-// Enough for the longest line of the report: a prescreen year line holds a
-// year, an index and a value and a mark for each of 20 gauges.
-constexpr std::size_t kMaxLineItems = 2 + 2 * kClassCols;
+std::vector<float> copy_of(CFMatrix Z) {
+  std::vector<float> values;
+  values.reserve(static_cast<std::size_t>(Z.rows) * static_cast<std::size_t>(Z.cols));
+  for (int j = 1; j <= Z.cols; ++j) {
+    for (int i = 1; i <= Z.rows; ++i) values.push_back(Z(i, j));
+  }
+  return values;
+}
 
 }  // namespace
 
-ClassifyWork& classify_work() {
-  static ClassifyWork work;
-  return work;
+Classification gog(ClassifyWork& work, CFMatrix ZOR, int IFIRST, Analysis analysis,
+                   Patched IPATCH, Shift ISHIFT) {
+  Classification c;
+  c.analysis = analysis;
+  c.NROW = ZOR.rows;
+  c.NSTAT = ZOR.cols;
+  c.IFIRST = IFIRST;
+  c.values = copy_of(ZOR);
+  const int NYEAR = prescn(work, ZOR, IFIRST, analysis, IPATCH, c.prescreen);
+  classy(work, NYEAR, c.NSTAT, ISHIFT, c.biplot, c.groups);
+  return c;
 }
 
-const fmt::Layout& month_heading() {
-  static const fmt::Layout layout{"(58X,' OUTPUT FOR MONTH ',I2)"};
-  return layout;
-}
-
-std::vector<fmt::Item>& line_items() {
-  static std::vector<fmt::Item> items = [] {
-    std::vector<fmt::Item> v;
-    v.reserve(kMaxLineItems);
-    return v;
-  }();
-  items.clear();
-  return items;
-}
-
-void gog(const float* ZOR, int LD, int NROW, int NSTAT, const Labels& LABEL, int IFIRST,
-         int IPRINT, int* JCOUNT, std::ostream& NOUT, std::ostream& console, int MONTH, int IPATCH,
-         int ISHIFT) {
-  prescn(classify_work(), ZOR, NROW, NSTAT, LD, IFIRST, LABEL, JCOUNT, IPRINT, NOUT, console,
-         MONTH, IPATCH, ISHIFT);
+void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& JCOUNT) {
+  for (const Outlier& o : c.prescreen.outliers) JCOUNT[static_cast<std::size_t>(o.gauge - 1)] += 1;
 }
 
 }  // namespace tovrin

@@ -1,28 +1,127 @@
-// Classification of the stations (gauges): the monthly driver with its
-// outlier prescreen, the biplot analysis and report, and the grouping of the
-// stations by k-means.  Everything goes to the report, apart from the
-// intact-year count and its warning, which also go to the console.
+// Classification of the stations (gauges): the outlier prescreen of one
+// calendar month, the biplot analysis and the grouping of the stations by
+// k-means.  gog computes a Classification; write_classification turns it
+// into the report section and the console lines.
 #pragma once
 
 #include <array>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "classify/work.h"
 #include "input/gauge_data.h"
+#include "numeric/matrix.h"
 
 namespace tovrin {
 
 using Labels = std::array<std::string, kMaxGauges>;
 
-// Classifies one value matrix ZOR (column-major, row capacity LD, 20 columns):
-// rows 1..NROW are months (MONTH = 0, stations versus months) or the years of
-// one calendar month (MONTH 1..12); columns 1..NSTAT are the gauges.  A value
-// below -900.0 is missing.  Row i is labelled IFIRST + i - 1.  For a single
-// month the prescreen adds the outliers it finds to JCOUNT (20 entries).
-// Report lines go to NOUT; the intact-year count and the "Not enough data"
-// warning also go to `console`.  Requires NROW <= 200 and NSTAT <= 20.
-void gog(const float* ZOR, int LD, int NROW, int NSTAT, const Labels& LABEL, int IFIRST,
-         int IPRINT, int* JCOUNT, std::ostream& NOUT, std::ostream& console, int MONTH, int IPATCH,
-         int ISHIFT);
+// ISHIFT: whether each row is centred on its mean before the decomposition
+// (the answer 0 to the shift question, or any other answer).
+enum class Shift { kNone, kAboutMean };
+
+// MONTH: what the matrix holds.  Stations versus months (MONTH 0): twelve
+// rows of monthly averages.  One month (MONTH 1..12): that calendar month
+// over the years of the window, with the outlier prescreen first.
+class Analysis {
+ public:
+  static constexpr Analysis stations_versus_months() { return Analysis(0); }
+  static constexpr Analysis one_month(int MONTH) { return Analysis(MONTH); }
+  bool is_one_month() const { return MONTH_ != 0; }
+  int MONTH() const { return MONTH_; }  // 0 for stations versus months
+
+ private:
+  explicit constexpr Analysis(int MONTH) : MONTH_(MONTH) {}
+  int MONTH_;
+};
+
+// A value of one year that lies far from the other present values of that
+// year: |value - others_mean| > threshold, twice the spread of the year's
+// present values.  The report lists it when |value - mean| > 100, the mean
+// being that of all the year's present values.
+struct Outlier {
+  int row = 0;    // row of the matrix (1..NROW)
+  int year = 0;   // its label
+  int gauge = 0;  // 1..NSTAT
+  float value = 0.0f;
+  float others_mean = 0.0f;  // mean of the other present values of the year
+  float distance = 0.0f;     // |value - others_mean|
+  float threshold = 0.0f;    // 2 s
+  float index = 0.0f;        // 100 (distance - threshold) / threshold
+  bool listed = false;       // whether the report lists the year for it
+};
+
+// The prescreen of one month: the intact years (every year once the data
+// are patched) and the flagged values in row and gauge order.
+struct Prescreen {
+  int intact_years = 0;
+  std::vector<Outlier> outliers;
+};
+
+// A station's or a row's point in the biplot, as the report prints it.
+struct BiplotPoint {
+  float pc1 = 0.0f;
+  float pc2 = 0.0f;
+};
+
+// The biplot of the intact rows.  Without an intact row or with a single
+// station there is no analysis, only its reason.
+struct Biplot {
+  enum class Outcome { kAnalysed, kNoRows, kOneStation };
+  Outcome outcome = Outcome::kNoRows;
+  int NYEAR = 0;               // rows analysed
+  std::vector<int> JYEAR;      // their labels (years, or month numbers)
+  std::vector<float> A;        // their values, NYEAR x NSTAT column-major, as published
+  int IMAX = 1;                // the two components shown
+  int ISEC = 1;
+  float PCT = 0.0f;            // their share of the total sum of squares, in percent
+  std::vector<float> W;        // the NSTAT singular values, unordered
+  float SCL = 0.0f;            // the station scale
+  std::vector<BiplotPoint> stations;  // NSTAT points
+  std::vector<BiplotPoint> rows;      // NYEAR points
+};
+
+// The best grouping of the stations into K clusters.
+struct Grouping {
+  int K = 0;
+  float SSMIN = 0.0f;          // its total within-cluster sum of squares
+  std::vector<int> IC1;        // the cluster (1..K) of each station
+  int empty_cluster_faults = 0;  // k-means runs of this K that left a cluster empty
+};
+
+// The groupings for K from KMAX = min(NSTAT - 1, 4) down to 2; none with
+// fewer than three stations.
+struct Groupings {
+  bool too_few_stations = false;
+  std::vector<Grouping> by_clusters;
+};
+
+struct Classification {
+  Analysis analysis = Analysis::stations_versus_months();
+  int NROW = 0;
+  int NSTAT = 0;
+  int IFIRST = 0;             // label of row 1
+  std::vector<float> values;  // the matrix classified, NROW x NSTAT column-major
+  Prescreen prescreen;        // one month only
+  Biplot biplot;
+  Groupings groups;           // only when there is a biplot
+};
+
+// Classifies rows 1..ZOR.rows, gauges 1..ZOR.cols of ZOR (a value below
+// -900.0 is missing); row i is labelled IFIRST + i - 1.  Only rows without a
+// missing value enter the analysis.  Uses `work` for its storage.
+// Requires ZOR.rows <= 200 and ZOR.cols <= 20.
+Classification gog(ClassifyWork& work, CFMatrix ZOR, int IFIRST, Analysis analysis,
+                   Patched IPATCH, Shift ISHIFT);
+
+// Adds the values the prescreen flagged to the counts per gauge (JCOUNT).
+void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& JCOUNT);
+
+// Writes the classification's section of the report (the prescreen of a
+// month, the biplot with its data and plots, the groupings) and its console
+// lines (a month's intact-year count and its warning).
+void write_classification(const Classification& c, const Labels& LABEL, std::ostream& report,
+                          std::ostream& console);
 
 }  // namespace tovrin

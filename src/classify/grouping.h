@@ -5,8 +5,7 @@
 // reported with the cluster of every station.
 #pragma once
 
-#include <ostream>
-
+#include "classify/classify.h"
 #include "classify/work.h"
 #include "numeric/kmeans.h"
 
@@ -14,9 +13,12 @@ namespace tovrin {
 
 // Uses A (rows 1..NYEAR, stations 1..NSTAT) as it is, whatever the shift,
 // and DST from classy for the ranking.  Writes INDX, ATRAN, C, IC1, WSS and
-// the k-means working arrays of `work`; writes the report lines, or the
-// single line " LESS THAN TWO GROUPS - CANNOT CALL KMEANS" when NSTAT < 3.
-void group_stations(ClassifyWork& work, int NYEAR, int NSTAT, std::ostream& NOUT, int MONTH);
+// the k-means working arrays of `work`.  With fewer than three stations
+// there is no grouping (too_few_stations).
+Groupings group_stations(ClassifyWork& work, int NYEAR, int NSTAT);
+
+// The most clusters a grouping has (KMAX is at most this).
+inline constexpr int kMostClusters = 4;
 
 // SSMIN before the first try of a K; reported when no try is best.
 inline constexpr float kNoBestTotal = 1.0E10f;

@@ -1,22 +1,24 @@
 // Work storage of the classification and the letters of its report.
 //
-// One instance of ClassifyWork lives for the whole run; every call of the
-// prescreen, of classy and of the grouping stage rebuilds the parts it uses,
-// so nothing carries over from one month to the next and nothing is obtained
-// at run time per call.  Matrices are column-major with the row capacity
-// first; arrays count from 1 in the documentation (entry i is p[i - 1]).
+// The session owns one ClassifyWork for the whole run and hands it to every
+// classification; each call rebuilds the parts it uses, so nothing carries
+// over from one month to the next and nothing is obtained at run time per
+// call.  Matrices are column-major with the row capacity first; arrays count
+// from 1 in the documentation (entry i is p[i - 1]).
 #pragma once
 
 #include <string_view>
-#include <vector>
 
+#include "input/gauge_data.h"
 #include "numeric/matrix.h"
-#include "text/layout.h"
 
 namespace tovrin {
 
 inline constexpr int kClassRows = 200;  // row capacity: intact years (or months) analysed
 inline constexpr int kClassCols = 20;   // column capacity: stations (gauges)
+static_assert(kClassRows >= kYearSlots && kClassRows >= kMonths,
+              "a window of years, or the twelve months, must fit the analysis matrix");
+static_assert(kClassCols == kMaxGauges, "every gauge is a station of the analysis");
 
 struct ClassifyWork {
   FixedMatrix<float, kClassRows, kClassCols> A;  // analysis matrix: the intact rows of ZOR
@@ -40,16 +42,13 @@ struct ClassifyWork {
   int ITRAN[kClassRows] = {};
   FixedMatrix<float, kClassCols, kClassRows> ATRAN;  // transpose of A: row j = station j
   int JYEAR[kClassRows] = {};                        // label (year or month) of each row of A
-  char MARKCH[kClassCols] = {};                      // prescreen mark per gauge: ' ' or '*'
 };
 
-// The one work storage of the run.
-ClassifyWork& classify_work();
-
-// classy's MARKCH table: row i (up to 26) is shown by the i-th lower-case
-// letter, station j by the j-th upper-case letter.
+// Row i (up to 26) is shown by the i-th lower-case letter, station j by the
+// j-th upper-case letter.
 inline constexpr char kMarkchLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr int kLetteredRows = 26;  // rows beyond this are shown by their number
+static_assert(kClassCols <= 26, "every station has its letter");
 
 inline char row_letter(int i) { return kMarkchLetters[i - 1]; }
 inline char station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]; }
@@ -57,13 +56,5 @@ inline char station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]
 // LINE of the report: 50 dashes.
 inline constexpr std::string_view kDashLine = "--------------------------------------------------";
 static_assert(kDashLine.size() == 50);
-
-// "(58X,' OUTPUT FOR MONTH ',I2)": the month heading that the analysis and
-// the grouping repeat through a month's section.
-const fmt::Layout& month_heading();
-
-// The items of one report line of variable length, gathered in storage that
-// is reserved once for the run.  Returned empty; valid until the next call.
-std::vector<fmt::Item>& line_items();
 
 }  // namespace tovrin

@@ -1,5 +1,6 @@
 #include "completeness/completeness.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "numeric/convert.h"
@@ -11,69 +12,80 @@ namespace {
 
 constexpr char kPressEnter[] = " Strike the ENTER key when you are ready to go on";
 
-bool intact(char flag) { return flag == kObservedFlag; }
+// Percentage of intact values in every year slot (all 200, whatever the
+// window) and the count of slots at exactly 100.
+void year_percentages(const GaugeData& data, CompletenessTables& t) {
+  const float TOT = static_cast<float>(t.NSTAT * kMonths);
+  for (int J = 1; J <= kYearSlots; ++J) {
+    int KNT = 0;
+    for (int I = 1; I <= t.NSTAT; ++I) {
+      for (int K = 1; K <= kMonths; ++K) KNT += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
+    }
+    t.MAT3[J - 1] = intact_percentage(KNT, TOT);
+    if (t.MAT3[J - 1] == 100) ++t.N100;
+  }
+}
 
-// MAT4(K, I): month K, gauge I, month capacity first.
-int& mat4(int* MAT4, int K, int I) { return MAT4[(I - 1) * kMonths + (K - 1)]; }
+// Percentage of intact values per month and gauge over the window, and the
+// intact months of each gauge and window year.
+void window_percentages(const GaugeData& data, CompletenessTables& t) {
+  const YearWindow& w = t.window;
+  const float TOT = static_cast<float>(w.NEND - w.NSTART + 1);
+  for (int I = 1; I <= t.NSTAT; ++I) {
+    for (int K = 1; K <= kMonths; ++K) {
+      int KNT = 0;
+      for (int J = w.NSTART; J <= w.NEND; ++J) KNT += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
+      t.MAT4(K, I) = intact_percentage(KNT, TOT);
+    }
+  }
+  t.intact_months.assign(static_cast<std::size_t>(std::max(0, w.NYRS) * t.NSTAT), 0);
+  for (int I = 1; I <= t.NSTAT; ++I) {
+    for (int J = w.NSTART; J <= w.NEND; ++J) {
+      int months = 0;
+      for (int K = 1; K <= kMonths; ++K) months += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
+      t.intact_months[static_cast<std::size_t>((I - 1) * w.NYRS + (J - w.NSTART))] = months;
+    }
+  }
+}
 
-// Percentage of intact values in every year slot, ten slots to a row; the
-// title's years are fixed text while the rows cover all 200 slots.
-void year_table(const GaugeData& data, int* MAT3, int NSTAT, int NMON, Console& console) {
+// The first table: the title's years are fixed text while the rows cover
+// all 200 slots, ten to a row.
+void write_year_table(const CompletenessTables& t, std::ostream& out) {
   static const fmt::Layout kTitle{"(25(/),A//A/)"};
   static const fmt::Layout kRow{"(11I5)"};
   static const fmt::Layout kCount{"(/A,I3/A/)"};
-  std::ostream& out = console.out();
   fmt::write(out, kTitle,
              {" Percentage of Intact data in each year from 1900 to 1999",
               "         0    1    2    3    4    5    6    7    8    9"});
-  const float TOT = static_cast<float>(NSTAT * NMON);
-  int N100 = 0;
-  for (int J = 1; J <= kYearSlots; ++J) {
-    int KNT = 0;
-    for (int I = 1; I <= NSTAT; ++I) {
-      for (int K = 1; K <= NMON; ++K) KNT += intact(data.JCODE(J, I, K)) ? 1 : 0;
-    }
-    MAT3[J - 1] = intact_percentage(KNT, TOT);
-    if (MAT3[J - 1] == 100) ++N100;
-    if (J % 10 == 0) {
-      std::vector<fmt::Item> row{IBASE + J - 10};
-      for (int L = J - 9; L <= J; ++L) row.emplace_back(MAT3[L - 1]);
-      fmt::write(out, kRow, row);
-    }
+  std::vector<fmt::Item> row;
+  for (int J = 10; J <= kYearSlots; J += 10) {
+    row.assign({IBASE + J - 10});
+    for (int L = J - 9; L <= J; ++L) row.emplace_back(t.MAT3[L - 1]);
+    fmt::write(out, kRow, row);
   }
-  fmt::write(out, kCount, {" The Number of Years with Intact Data is", N100, kPressEnter});
+  fmt::write(out, kCount, {" The Number of Years with Intact Data is", t.N100, kPressEnter});
 }
 
-// Percentage of intact values per month and gauge over the window.  The
-// gauge numbers start in column 10 and the percentages in column 11, so
-// each number stands one column left of its percentages.
-void window_table(const GaugeData& data, int* MAT4, int NSTART, int NEND, int NSTAT, int NMON,
-                  Console& console) {
+// The second table.  The gauge numbers start in column 10 and the
+// percentages in column 11, so each number stands one column left of its
+// percentages.
+void write_window_table(const CompletenessTables& t, std::ostream& out) {
   static const fmt::Layout kTitle{"(A,I4,A,I4//A/A,20I5)"};
   static const fmt::Layout kRow{"(I5,5X,20I5)"};
   static const fmt::Layout kClosing{"(/A)"};
-  std::ostream& out = console.out();
-  fmt::write_list(out, {" Computing ..."});
-  const float TOT = static_cast<float>(NEND - NSTART + 1);
-  for (int I = 1; I <= NSTAT; ++I) {
-    for (int K = 1; K <= NMON; ++K) {
-      int KNT = 0;
-      for (int J = NSTART; J <= NEND; ++J) KNT += intact(data.JCODE(J, I, K)) ? 1 : 0;
-      mat4(MAT4, K, I) = intact_percentage(KNT, TOT);
-    }
-  }
   std::vector<fmt::Item> title{" Percentage of Intact Data per Station and Month between ",
-                               IBASE + NSTART - 1,
+                               IBASE + t.window.NSTART - 1,
                                " and ",
-                               IBASE + NEND - 1,
+                               IBASE + t.window.NEND - 1,
                                "            <------   Stations   ------>",
                                " Months  "};
-  for (int I = 1; I <= NSTAT; ++I) title.emplace_back(I);
+  for (int I = 1; I <= t.NSTAT; ++I) title.emplace_back(I);
   fmt::write(out, kTitle, title);
   fmt::write_list(out, {});
-  for (int K = 1; K <= NMON; ++K) {
-    std::vector<fmt::Item> row{K};
-    for (int I = 1; I <= NSTAT; ++I) row.emplace_back(mat4(MAT4, K, I));
+  std::vector<fmt::Item> row;
+  for (int K = 1; K <= kMonths; ++K) {
+    row.assign({K});
+    for (int I = 1; I <= t.NSTAT; ++I) row.emplace_back(t.MAT4(K, I));
     fmt::write(out, kRow, row);
   }
   fmt::write(out, kClosing, {kPressEnter});
@@ -87,19 +99,58 @@ int intact_percentage(int KNT, float TOT) {
   return trunc_to_int(percent);
 }
 
-void tab1(const GaugeData& data, int* MAT3, int* MAT4, int NSTART, int NEND, int NSTAT, int NMON,
-          Console& console) {
-  year_table(data, MAT3, NSTAT, NMON, console);
+CompletenessTables tab1(const GaugeData& data, const YearWindow& window) {
+  CompletenessTables t;
+  t.NSTAT = data.NSTAT;
+  t.window = window;
+  year_percentages(data, t);
+  window_percentages(data, t);
+  return t;
+}
+
+void write_completeness_tables(const CompletenessTables& tables, Console& console) {
+  write_year_table(tables, console.out());
   console.pause();
-  window_table(data, MAT4, NSTART, NEND, NSTAT, NMON, console);
+  fmt::write_list(console.out(), {" Computing ..."});
+  write_window_table(tables, console.out());
   console.pause();
 }
 
-void aver(const GaugeData& data, float* AVE, int NSTART, int NEND, int NSTAT, int NMON, int IPATCH,
-          std::ostream& NOUT) {
+YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPATCH) {
   // A year enters the averages when every flag of every gauge is blank, or
   // every year once the data are patched.  Each AVE element is a 32-bit sum
   // taken in year order, divided at the end by the number of years used.
+  YearlyAverages r;
+  r.NSTAT = data.NSTAT;
+  r.window = window;
+  r.IPATCH = IPATCH;
+  for (int J = window.NSTART; J <= window.NEND; ++J) {
+    bool year_intact = true;
+    for (int I = 1; I <= r.NSTAT; ++I) {
+      for (int K = 1; K <= kMonths; ++K) year_intact = year_intact && is_intact(data.JCODE(J, I, K));
+    }
+    r.intact.push_back(year_intact);
+    if (year_intact) {
+      ++r.NINT;
+    } else if (IPATCH == Patched::kYes) {
+      ++r.NOTINT;
+    }
+    if (!year_intact && IPATCH == Patched::kNo) continue;
+    for (int I = 1; I <= r.NSTAT; ++I) {
+      for (int K = 1; K <= kMonths; ++K) {
+        r.AVE(K, I) = r.AVE(K, I) + static_cast<float>(data.IDATA(J, I, K));
+      }
+    }
+  }
+  float divisor = static_cast<float>(r.NINT);
+  if (IPATCH == Patched::kYes) divisor = divisor + static_cast<float>(r.NOTINT);
+  for (int I = 1; I <= r.NSTAT; ++I) {
+    for (int K = 1; K <= kMonths; ++K) r.AVE(K, I) = r.AVE(K, I) / divisor;
+  }
+  return r;
+}
+
+void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::ostream& NOUT) {
   static const fmt::Layout kSpacing{"(//)"};
   static const fmt::Layout kYear{"(/1X,A,I5/)"};
   static const fmt::Layout kValues{"(1X,12(I5,A1))"};
@@ -108,53 +159,29 @@ void aver(const GaugeData& data, float* AVE, int NSTART, int NEND, int NSTAT, in
   static const fmt::Layout kBanner{"(A/A/A//)"};
   constexpr char kHashes[] =
       " # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # ";
-  auto ave = [AVE](int K, int I) -> float& { return AVE[(I - 1) * kMonths + (K - 1)]; };
-
-  int NINT = 0;
-  int NOTINT = 0;
-  for (int I = 1; I <= NSTAT; ++I) {
-    for (int K = 1; K <= NMON; ++K) ave(K, I) = 0.0f;
-  }
   fmt::write(NOUT, kSpacing, {});
   std::vector<fmt::Item> line;
-  line.reserve(static_cast<std::size_t>(2 * NMON));
-  for (int J = NSTART; J <= NEND; ++J) {
+  line.reserve(2 * kMonths);
+  int running = 0;
+  for (int J = r.window.NSTART; J <= r.window.NEND; ++J) {
     fmt::write(NOUT, kYear, {"DATA FOR YEAR", IBASE + J - 1});
-    bool year_intact = true;
-    for (int I = 1; I <= NSTAT; ++I) {
+    for (int I = 1; I <= r.NSTAT; ++I) {
       line.clear();
-      for (int K = 1; K <= NMON; ++K) {
+      for (int K = 1; K <= kMonths; ++K) {
         line.emplace_back(data.IDATA(J, I, K));
         line.emplace_back(data.JCODE(J, I, K));
-        if (!intact(data.JCODE(J, I, K))) year_intact = false;
       }
       fmt::write(NOUT, kValues, line);
     }
-    const bool summed = year_intact || IPATCH == 1;
-    if (year_intact) {
-      ++NINT;
-    } else if (IPATCH == 1) {
-      ++NOTINT;
-    }
-    if (summed) {
-      for (int I = 1; I <= NSTAT; ++I) {
-        for (int K = 1; K <= NMON; ++K)
-          ave(K, I) = ave(K, I) + static_cast<float>(data.IDATA(J, I, K));
-      }
-    }
-    fmt::write(NOUT, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", NINT});
+    if (r.intact[static_cast<std::size_t>(J - r.window.NSTART)]) ++running;
+    fmt::write(NOUT, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
   }
-  fmt::write(NOUT, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", NINT});
-  float divisor = static_cast<float>(NINT);
-  if (IPATCH == 1) {
-    divisor = divisor + static_cast<float>(NOTINT);
+  fmt::write(NOUT, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.NINT});
+  if (r.IPATCH == Patched::kYes) {
     fmt::write(
         NOUT, kBanner,
         {kHashes, " # # # # # THESE DATA HAVE BEEN ROUGHLY PATCHED FOR CLASSIFICATION # # # # # ",
          kHashes});
-  }
-  for (int I = 1; I <= NSTAT; ++I) {
-    for (int K = 1; K <= NMON; ++K) ave(K, I) = ave(K, I) / divisor;
   }
 }
 

@@ -1,13 +1,16 @@
-// Data completeness: the completeness tables on the console (menu choice 1)
-// and the yearly listing with the averages over intact years (before every
-// stations-versus-months classification).  Both look at the flags only: a
+// Data completeness: the completeness tables of menu choice 1, and the
+// yearly listing with the averages over intact years that precedes every
+// stations-versus-months classification.  Both look at the flags only: a
 // value is intact when its flag is blank; the values themselves are never
-// tested.
+// tested.  Each computes a value; its writer shows it.
 #pragma once
 
+#include <array>
 #include <ostream>
+#include <vector>
 
 #include "input/gauge_data.h"
+#include "numeric/matrix.h"
 #include "text/answers.h"
 
 namespace tovrin {
@@ -19,28 +22,53 @@ namespace tovrin {
 // be intact, nothing is shown as intact.
 int intact_percentage(int KNT, float TOT);
 
-// Completeness tables, console only; the data set is not changed.
-//  First table: 25 empty lines, then the percentage of intact values in
-//  each of the 200 year slots (all of them, whatever the window), ten to a
-//  row headed by the calendar year of its first slot, then the number of
-//  slots at exactly 100 (N100), then a pause.
-//  Second table: the percentage per month (rows 1..NMON) and gauge (columns
-//  1..NSTAT) over the window slots NSTART..NEND, then a pause.
-// MAT3 (200 entries) and MAT4 (12 x 20, column-major, months first) receive
-// the percentages.  Requires 0 <= NSTAT <= 20 and 1 <= NMON <= 12; a window
-// with NEND < NSTART is shown as 0 everywhere.
-void tab1(const GaugeData& data, int* MAT3, int* MAT4, int NSTART, int NEND, int NSTAT, int NMON,
-          Console& console);
+// The two completeness tables.
+struct CompletenessTables {
+  int NSTAT = 0;
+  YearWindow window;
+  // Per year slot (all 200, whatever the window): percentage of intact values.
+  std::array<int, kYearSlots> MAT3{};
+  int N100 = 0;  // slots at exactly 100
+  // Per month (row) and gauge (column) over the window: percentage of intact values.
+  FixedMatrix<int, kMonths, kMaxGauges> MAT4;
+  // Per window year (row 1 = the window's first year) and gauge: intact months, 0..12.
+  std::vector<int> intact_months;
+  int intact(int year, int I) const {
+    return intact_months[static_cast<std::size_t>((I - 1) * window.NYRS + (year - window.ISTART))];
+  }
+};
 
-// Lists every window year (slots NSTART..NEND, gauges 1..NSTAT, one line of
-// NMON values and flags per gauge) in the report NOUT with the running count
-// of intact years, and fills AVE (12 x 20, column-major, months first; rows
-// 1..NMON, columns 1..NSTAT) with each gauge's monthly mean over the intact
-// years, or over every window year once the data are patched (IPATCH = 1),
-// when the patched banner is also written.  The sums are 32-bit, in year
-// order.  With no year to average (unpatched data without an intact year,
-// or an empty window) every average is 0/0, a NaN, and no message is added.
-void aver(const GaugeData& data, float* AVE, int NSTART, int NEND, int NSTAT, int NMON, int IPATCH,
-          std::ostream& NOUT);
+// The tables for gauges 1..data.NSTAT; a window without years gives 0
+// everywhere in the second table.
+CompletenessTables tab1(const GaugeData& data, const YearWindow& window);
+
+// Console: 25 empty lines, the first table ten slots to a row headed by the
+// calendar year of its first slot, the count of slots at 100, a pause; then
+// the second table, months by gauges, and a pause.
+void write_completeness_tables(const CompletenessTables& tables, Console& console);
+
+// What aver finds: which window years are intact (every flag of every gauge
+// blank), their count, and AVE (months by gauges): each gauge's monthly mean
+// over the intact years, or over every window year once the data are
+// patched.  The sums are 32-bit, in year order.  With no year to average
+// (unpatched data without an intact year, or an empty window) every average
+// is 0/0, a NaN.
+struct YearlyAverages {
+  int NSTAT = 0;
+  YearWindow window;
+  Patched IPATCH = Patched::kNo;
+  std::vector<bool> intact;  // per window year
+  int NINT = 0;              // intact years
+  int NOTINT = 0;            // years averaged that are not intact (patched data only)
+  FixedMatrix<float, kMonths, kMaxGauges> AVE;
+};
+
+YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPATCH);
+
+// Report: every window year with one line of values and flags per gauge and
+// the running count of intact years, the total, and the patched banner when
+// the data are patched.  The values are those of `data`.
+void write_yearly_listing(const GaugeData& data, const YearlyAverages& averages,
+                          std::ostream& NOUT);
 
 }  // namespace tovrin

@@ -12,6 +12,7 @@
 #include "input/rainfall_format.h"
 #include "input/reader.h"
 #include "numeric/convert.h"
+#include "classify/work.h"
 #include "numeric/matrix.h"
 #include "patch/patch.h"
 #include "text/answers.h"
@@ -21,7 +22,6 @@ namespace tovrin {
 
 namespace {
 
-inline constexpr int IPRINT = 1;  // report detail: full
 inline constexpr int kNameWidth = kFileNameWidth;  // (A40) answers: file names
 inline constexpr int kLabelAnswerWidth = 65;  // (A65) answer: the report header label
 
@@ -108,29 +108,29 @@ class Session {
   void open_report();
   bool names_an_input_file(const std::string& name);
   void write_report_heading();
-  void read_data(int IAGAIN);
+  void read_data(Reading IAGAIN);
   void year_dialogue();
   int ask_year(const char* prompt);
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int MONTH);
+  void classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
 
   Console& console_;
   FileSystem& files_;
 
   GaugeData data_;
   YearWindow window_;
-  int ISHIFT = 0;
-  int IPATCH = 0;
+  Shift ISHIFT = Shift::kNone;
+  Patched IPATCH = Patched::kNo;
   std::string FNAMES, FTIME, FOUT;
   std::unique_ptr<std::istream> names_;   // the file-names file, open for the run
   std::unique_ptr<std::ostream> report_;  // NOUT
 
-  FixedMatrix<float, kMonths, kMaxGauges> AVE;
-  FixedMatrix<float, kYearSlots, kMaxGauges> PTCHIN;
-  std::array<int, kYearSlots> MAT3{};
-  FixedMatrix<int, kMonths, kMaxGauges> MAT4;
-  std::array<int, kMaxGauges> JCOUNT{};  // outliers per gauge, never reset
+  FixedMatrix<float, kYearSlots, kMaxGauges> PTCHIN;  // one month by window year and gauge
+  std::array<int, kMaxGauges> JCOUNT{};               // outliers per gauge, never reset
+  ClassifyWork classify_work_;
+  PatchWork patch_work_;
 };
 
 void Session::show_banner(bool again) {
@@ -146,7 +146,7 @@ void Session::start_up() {
 
   fmt::write_list(con(), {" Enter 1/0 for shifting/not data about mean"});
   fmt::write_list(con(), {" ? "});
-  ISHIFT = console_.read_int();
+  ISHIFT = console_.read_int() == 0 ? Shift::kNone : Shift::kAboutMean;
 
   ask_file_names();
 
@@ -161,7 +161,7 @@ void Session::start_up() {
   write_report_heading();
 
   fmt::write_list(con(), {kReadingData});
-  read_data(0);
+  read_data(Reading::kFirst);
   if (data_.NSTAT == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
@@ -220,12 +220,9 @@ void Session::write_report_heading() {
   fmt::write(*report_, kHeading, {FNAMES, FTIME});
 }
 
-void Session::read_data(int IAGAIN) {
-  ReadRequest request;
-  request.IAGAIN = IAGAIN;
-  request.IPRINT = IPRINT;
-  read_gauges(data_, window_, *names_, files_, *report_, con(), request);
-  IPATCH = 0;
+void Session::read_data(Reading IAGAIN) {
+  read_gauges(data_, window_, *names_, files_, *report_, con(), ReadRequest{IAGAIN});
+  IPATCH = Patched::kNo;
 }
 
 bool Session::menu() {
@@ -236,7 +233,8 @@ bool Session::menu() {
   if (!flush_report()) stop(kReportFailed, kExitReportError);
   fmt::write(con(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
-    fmt::write(con(), kLine, {row == 5 && IPATCH != 0 ? kMenuPatchedRow6 : kMenu[row]});
+    fmt::write(con(), kLine,
+               {row == 5 && IPATCH == Patched::kYes ? kMenuPatchedRow6 : kMenu[row]});
   }
   fmt::write_list(con(), {"?"});
   const float CHOICE = console_.read_real();
@@ -245,7 +243,7 @@ bool Session::menu() {
   const int KTASK = trunc_to_int(CHOICE - 3.0f);
   if (CHOICE == 0.0f) {
     fmt::write_list(con(), {kReadingData});
-    read_data(1);
+    read_data(Reading::kRefresh);
     return true;
   }
   const bool has_years = window_.NYRS >= 1;
@@ -254,19 +252,18 @@ bool Session::menu() {
     return true;
   }
   if (CHOICE == 1.0f) {
-    tab1(data_, MAT3.data(), MAT4.data, window_.NSTART, window_.NEND, data_.NSTAT, kMonths,
-         console_);
+    write_completeness_tables(tab1(data_, window_), console_);
     return true;
   }
   year_dialogue();
   if (CHOICE == 2.0f) {
-    IPATCH = 1;
+    IPATCH = Patched::kYes;
     static const fmt::Layout kPatience{"(A/A/A/)"};
     fmt::write(con(), kPatience,
                {" The PATCHing will take a while so please be patient. ",
                 " There will be up to 5 iterations.",
                 " The figures following are the iteration and convergence.", " "});
-    tab2(data_, window_.NSTART, window_.NEND, data_.NSTAT, kMonths, con());
+    write_fill_report(tab2(data_, window_, patch_work_).fill, con());
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
@@ -314,13 +311,18 @@ int Session::ask_year(const char* prompt) {
   return console_.read_int();
 }
 
+void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
+  const Classification c = gog(classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+  add_outlier_counts(c, JCOUNT);
+  write_classification(c, data_.LABEL, *report_, con());
+}
+
 void Session::stations_versus_months() {
   fmt::write_list(con(), {" Computing and writing to output file  ...."});
-  const int MONTH = 0;
-  const int IFIRST = 1;
-  aver(data_, AVE.data, window_.NSTART, window_.NEND, data_.NSTAT, kMonths, IPATCH, *report_);
-  gog(AVE.data, kMonths, kMonths, data_.NSTAT, data_.LABEL, IFIRST, IPRINT, JCOUNT.data(),
-      *report_, con(), MONTH, IPATCH, ISHIFT);
+  const YearlyAverages averages = aver(data_, window_, IPATCH);
+  write_yearly_listing(data_, averages, *report_);
+  const int IFIRST = 1;  // rows are the months 1..12
+  classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST, Analysis::stations_versus_months());
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
@@ -330,8 +332,8 @@ void Session::fill_month(int MONTH) {
   for (int I = 1; I <= data_.NSTAT; ++I) {
     for (int J = window_.NSTART; J <= window_.NEND; ++J) {
       const int R = J - window_.NSTART + 1;
-      const char flag = data_.JCODE(J, I, MONTH);
-      const bool missing = IPATCH == 0 && (flag == kNoValueFlag || flag == kPlusFlag);
+      const bool missing =
+          IPATCH == Patched::kNo && missing_when_unpatched(data_.JCODE(J, I, MONTH));
       PTCHIN(R, I) = missing ? kMissing : static_cast<float>(data_.IDATA(J, I, MONTH));
     }
   }
@@ -347,9 +349,7 @@ void Session::stations_versus_years() {
     fmt::write(*report_, kMonthHeading, {MONTH});
     fill_month(MONTH);
     fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
-    const int IFIRST = window_.ISTART;
-    gog(PTCHIN.data, kYearSlots, window_.NYRS, data_.NSTAT, data_.LABEL, IFIRST, IPRINT,
-        JCOUNT.data(), *report_, con(), MONTH, IPATCH, ISHIFT);
+    classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART, Analysis::one_month(MONTH));
   }
   std::vector<fmt::Item> labels(data_.LABEL.begin(), data_.LABEL.begin() + data_.NSTAT);
   fmt::write(*report_, kTotalsHeading, labels);

@@ -20,12 +20,31 @@ inline constexpr int kMonths = 12;
 inline constexpr int IBASE = 1899;  // calendar year of slot 1
 inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
 
-inline constexpr float kMissing = -999.0f;      // stored for a missing real value
-inline constexpr float kMissingBelow = -900.0f;  // any real below this counts as missing
-
 inline constexpr char kObservedFlag = ' ';  // blank flag = observed value
 inline constexpr char kNoValueFlag = '@';   // no value; initial content
 inline constexpr char kPlusFlag = '+';      // missing in an unpatched month
+
+// A value is intact when its flag is blank; any other flag makes it not
+// intact (completeness), and the patch re-estimates it.
+inline bool is_intact(char flag) { return flag == kObservedFlag; }
+
+// A month prepared for classification from unpatched data leaves out the
+// values flagged "@" or "+"; every other flag, blank included, keeps its value.
+inline bool missing_when_unpatched(char flag) { return flag == kNoValueFlag || flag == kPlusFlag; }
+
+// Missing values in real matrices (the patch matrix, a month's values, the
+// monthly averages).  -999.0 is stored; anything below -900.0 is missing,
+// and so is a value that is not a number.  Exactly -900.0 is a value, yet it
+// is kept out of the sums that give a mean (the patch's statistics and the
+// prescreen's yearly mean), which take only values above -900.0.
+inline constexpr float kMissing = -999.0f;
+inline constexpr float kMissingBelow = -900.0f;
+inline bool is_missing(float x) { return !(x >= kMissingBelow); }
+inline bool enters_means(float x) { return x > kMissingBelow; }
+
+// IPATCH: whether the data set holds patched values (menu choice 2 since the
+// last reading).  Patching rewrites values, never flags.
+enum class Patched { kNo, kYes };
 
 inline constexpr int kLabelWidth = 8;      // LABEL: derived from the file name
 inline constexpr int kFileNameWidth = 40;  // NGAUGE: a rainfall file name as listed
@@ -43,6 +62,17 @@ struct GaugeData {
   std::array<std::string, kMaxGauges> LABEL;
   std::array<std::string, kMaxGauges> NGAUGE;
   int NSTAT = 0;  // number of gauges read (0..20)
+
+  // What each gauge's rainfall file says of itself, from its header: the
+  // years it covers and whether its values are 5 digits wide.
+  struct FileSpan {
+    int first_year = 0;
+    int last_year = 0;
+    bool long_values = false;
+    // Whether the file holds a record for `year`.
+    bool covers(int year) const { return year >= first_year && year <= last_year; }
+  };
+  std::array<FileSpan, kMaxGauges> files{};
 
   GaugeData();
 
@@ -68,6 +98,15 @@ struct YearWindow {
     NSTART = ISTART - IBASE + 1;
     NEND = IEND - IBASE + 1;
     NYRS = IEND - ISTART + 1;
+  }
+
+  // The window of the years first..last.
+  static YearWindow of(int first, int last) {
+    YearWindow w;
+    w.ISTART = first;
+    w.IEND = last;
+    w.set_slots();
+    return w;
   }
 };
 

@@ -169,9 +169,9 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
     fmt::write(console, kName, {FILIN});
     stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
   }
-  if (request.IAGAIN == 0) {
+  if (request.IAGAIN == Reading::kFirst) {
     ++data.NSTAT;
-    if (request.IPRINT >= 1) fmt::write(report, kListed, {data.NGAUGE[I - 1]});
+    fmt::write(report, kListed, {data.NGAUGE[I - 1]});
   }
   std::unique_ptr<std::istream> in = files.open_read(name);
   if (!in) stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
@@ -183,6 +183,7 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
          kExitDataError);
   }
   widen_window(window, h);
+  data.files[I - 1] = {h.IYR1, h.IYR2, h.ILONG};
   read_records(file, data, I, h.IYR1 - IBASE + 1, h.IYR2 - IBASE + 1, h, console);
 }
 

@@ -35,9 +35,11 @@ void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP);
 void derive_label(const std::string& name, std::string& label);
 
 // What a reading is given and what it updates.
+// IAGAIN: the first reading counts the gauges into NSTAT and lists their
+// file names in the report; a refresh does neither.
+enum class Reading { kFirst, kRefresh };
 struct ReadRequest {
-  int IAGAIN = 0;  // 0: first reading (count NSTAT, list the names); 1: refresh
-  int IPRINT = 1;
+  Reading IAGAIN = Reading::kFirst;
 };
 
 // Reads every rainfall file named in `names` (an open file-names file,

@@ -7,19 +7,31 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 namespace tovrin {
 
+// A view of a matrix held elsewhere: its storage, its row capacity and,
+// where a routine passes a matrix on, the rows and columns in use.
 template <typename T>
 struct MatrixView {
   T* data = nullptr;
-  int ld = 0;  // row capacity (leading dimension)
+  int ld = 0;    // row capacity (leading dimension)
+  int rows = 0;  // rows in use
+  int cols = 0;  // columns in use
 
   T& operator()(int i, int j) const {
     return data[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
   }
   // Pointer to the start of column j (element (1, j)).
   T* col(int j) const { return data + static_cast<std::ptrdiff_t>(j - 1) * ld; }
+
+  // A writable view reads as a read-only one.
+  operator MatrixView<const T>() const
+    requires(!std::is_const_v<T>)
+  {
+    return {data, ld, rows, cols};
+  }
 };
 
 template <typename T>
@@ -46,6 +58,9 @@ struct FixedMatrix {
   }
   MatrixView<T> view() { return {data, Rows}; }
   MatrixView<const T> view() const { return {data, Rows}; }
+  // The first `rows` x `cols` of the matrix.
+  MatrixView<T> view(int rows, int cols) { return {data, Rows, rows, cols}; }
+  MatrixView<const T> view(int rows, int cols) const { return {data, Rows, rows, cols}; }
 };
 
 }  // namespace tovrin

@@ -21,16 +21,6 @@ constexpr int kBlocks = kFillRows / kBlock;
 using BlockBits = std::uint16_t;  // bit l: row l of a block
 static_assert(kFillRows % kBlock == 0 && sizeof(BlockBits) * 8 == kBlock);
 
-// How a gauge takes part in the passes.
-enum class GaugeKind {
-  kRegressed,  // standardised and re-estimated from the other gauges
-  kNoValue,    // no present value: nothing to standardise by
-  kConstant,   // all present values equal: standard deviation 0
-};
-
-// Missing for the statistics (step 1) and missing everywhere else.
-bool missing_for_stats(float z) { return z <= kMissingBelow; }
-bool missing(float z) { return z < kMissingBelow; }
 
 // The arrays of one call as 1-based views, and what the steps learn about
 // each gauge (index 1..N).
@@ -62,7 +52,7 @@ int statistics(Fill& f) {
   for (int i = 1; i <= f.M; ++i) {
     for (int j = 1; j <= f.N; ++j) {
       const float z = f.Z(i, j);
-      const bool present = !missing_for_stats(z);
+      const bool present = enters_means(z);
       count[j] += present ? 1 : 0;
       sum[j] = sum[j] + (present ? z : 0.0f);
     }
@@ -73,7 +63,7 @@ int statistics(Fill& f) {
   for (int i = 1; i <= f.M; ++i) {
     for (int j = 1; j <= f.N; ++j) {
       const float d = f.Z(i, j) - mean[j];
-      squares[j] = squares[j] + (missing_for_stats(f.Z(i, j)) ? 0.0f : d * d);
+      squares[j] = squares[j] + (enters_means(f.Z(i, j)) ? d * d : 0.0f);
     }
   }
   int NMISS = 0;
@@ -104,7 +94,7 @@ int standardise(Fill& f) {
     const float mean = f.STATS(2, j);
     const float sd = f.STATS(3, j);
     if (f.kind[j] == GaugeKind::kRegressed) {
-      for (int i = 0; i < f.M; ++i) zor[i] = missing(z[i]) ? 0.0f : (z[i] - mean) / sd;
+      for (int i = 0; i < f.M; ++i) zor[i] = is_missing(z[i]) ? 0.0f : (z[i] - mean) / sd;
     } else {
       std::fill(zor, zor + f.M, 0.0f);
     }
@@ -114,7 +104,7 @@ int standardise(Fill& f) {
       const int i = block * kBlock;
       const int rows = std::min(kBlock, f.M - i);
       unsigned m = 0;
-      for (int l = 0; l < rows; ++l) m |= (missing(z[i + l]) ? 1u : 0u) << l;
+      for (int l = 0; l < rows; ++l) m |= (is_missing(z[i + l]) ? 1u : 0u) << l;
       bits[block] = static_cast<BlockBits>(m);
     }
     int first = 0;
@@ -130,25 +120,12 @@ int standardise(Fill& f) {
   return NGOOD;
 }
 
-void report_gauges(const Fill& f, std::ostream& console) {
-  static const fmt::Layout kNoValue{
-      "(' Gauge',I3,' has no observed value in the window; its values become 0')"};
-  static const fmt::Layout kConstant{
-      "(' Gauge',I3,' has all present values equal; its missing values take that value')"};
-  for (int j = 1; j <= f.N; ++j) {
-    if (f.kind[j] == GaugeKind::kNoValue) fmt::write(console, kNoValue, {j});
-    if (f.kind[j] == GaugeKind::kConstant) fmt::write(console, kConstant, {j});
-  }
-}
-
 // Steps 5.3.1-2 for every gauge: A = sum over the components with
 // W(L) >= WMIN of (V(J,L)/W(L)) (V(K,L)/W(L)), and BETA(J,K) =
 // -A(J,K)/A(K,K).  A and BETA depend on W and V only, so they are formed
 // for all gauges before the pass re-estimates any.  The quotients V/W are
 // formed once; every A(J,K) is still summed over L in ascending order.
-void coefficients(Fill& f, float WMIN, int ITER, std::ostream& console) {
-  static const fmt::Layout kUndefined{
-      "(' Gauge',I3,' has no regression in pass',I2,'; its estimates are kept')"};
+void coefficients(Fill& f, float WMIN, FillReport::Pass& pass) {
   float VW[kFillGauges][kFillGauges + 1];  // VW[n][J] = V(J,L)/W(L), n-th L used
   int used = 0;
   for (int L = 1; L <= f.N; ++L) {
@@ -168,7 +145,7 @@ void coefficients(Fill& f, float WMIN, int ITER, std::ostream& console) {
     f.defined[K] = regressed && AKK > 0.0f && std::isfinite(AKK);
     for (int J = 1; J <= f.N; ++J) f.BETA(J, K) = f.defined[K] ? -a[J] / AKK : 0.0f;
     f.BETA(K, K) = -1.0f;
-    if (regressed && !f.defined[K]) fmt::write(console, kUndefined, {K, ITER});
+    if (regressed && !f.defined[K]) pass.undefined.push_back(K);
   }
 }
 
@@ -244,10 +221,10 @@ void back_transform(Fill& f) {
         for (int i = 0; i < f.M; ++i) zor[i] = zor[i] * sd + mean;
         break;
       case GaugeKind::kNoValue:
-        for (int i = 0; i < f.M; ++i) zor[i] = missing(z[i]) ? kMissing : z[i];
+        for (int i = 0; i < f.M; ++i) zor[i] = is_missing(z[i]) ? kMissing : z[i];
         break;
       case GaugeKind::kConstant:
-        for (int i = 0; i < f.M; ++i) zor[i] = missing(z[i]) ? mean : z[i];
+        for (int i = 0; i < f.M; ++i) zor[i] = is_missing(z[i]) ? mean : z[i];
         break;
     }
   }
@@ -255,9 +232,9 @@ void back_transform(Fill& f) {
 
 }  // namespace
 
-void makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V, float* STATS,
-            float* BETA, int M, int N, float TOLFAC, float WMIN, float* A, int NDZ, int /*NCZ*/,
-            int NDU, int NDV, std::ostream& console) {
+FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
+                  float* STATS, float* BETA, int M, int N, float TOLFAC, float WMIN, float* A,
+                  int NDZ, int /*NCZ*/, int NDU, int NDV) {
   // Standardise every gauge, start each missing entry at its gauge mean,
   // then pass after pass decompose the current matrix (svd), take from W
   // and V the pseudo-inverse A of the cross-product matrix, whose columns
@@ -265,10 +242,6 @@ void makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* 
   // re-estimate the missing entries gauge by gauge.  The first pass is not
   // measured; the passes stop at the first measured one whose total change
   // DIFF is at most TOL = TOLFAC * NMISS, or after pass 5.
-  static const fmt::Layout kLowCount{
-      "(' Data count is low:  number of intact rows =',I3,/,"
-      "'                     number of variables   =',I3)"};
-  static const fmt::Layout kProgress{"(I10,2F10.4)"};
   Fill f;
   f.Z = {Z, NDZ};
   f.ZOR = {ZOR, NDZ};
@@ -283,26 +256,53 @@ void makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* 
 
   const int NMISS = statistics(f);
   const float TOL = TOLFAC * static_cast<float>(NMISS);
-  const int NGOOD = standardise(f);
-  if (NGOOD < 3 * N) fmt::write(console, kLowCount, {NGOOD, N});
-  report_gauges(f, console);
+  FillReport report;
+  report.N = N;
+  report.NGOOD = standardise(f);
+  report.kinds.assign(f.kind + 1, f.kind + N + 1);
 
   int ITER = 0;
   for (;;) {
+    FillReport::Pass& pass = report.passes.emplace_back();
+    pass.ITER = ITER;
     float DIFF = 0.0f;
     int IERR = 0;
     svd(ZOR, M, N, U, W, V, false, true, IERR, NDU, NDU, NDV);
-    coefficients(f, WMIN, ITER, console);
+    coefficients(f, WMIN, pass);
     for (int K = 1; K <= N; ++K) {
       if (f.defined[K] && f.first_block[K] < f.end_block[K]) {
         DIFF = DIFF + reestimate(f, K, ITER);
       }
     }
-    if (ITER > 0) fmt::write(console, kProgress, {ITER, DIFF});
+    pass.DIFF = DIFF;
     ++ITER;
     if (!(ITER <= kLastMeasuredPass && (DIFF > TOL || ITER == 1))) break;
   }
   back_transform(f);
+  return report;
+}
+
+void write_fill_report(const FillReport& report, std::ostream& console) {
+  static const fmt::Layout kLowCount{
+      "(' Data count is low:  number of intact rows =',I3,/,"
+      "'                     number of variables   =',I3)"};
+  static const fmt::Layout kNoValue{
+      "(' Gauge',I3,' has no observed value in the window; its values become 0')"};
+  static const fmt::Layout kConstant{
+      "(' Gauge',I3,' has all present values equal; its missing values take that value')"};
+  static const fmt::Layout kUndefined{
+      "(' Gauge',I3,' has no regression in pass',I2,'; its estimates are kept')"};
+  static const fmt::Layout kProgress{"(I10,2F10.4)"};
+  if (report.low_count()) fmt::write(console, kLowCount, {report.NGOOD, report.N});
+  for (int j = 1; j <= static_cast<int>(report.kinds.size()); ++j) {
+    const GaugeKind kind = report.kinds[static_cast<std::size_t>(j - 1)];
+    if (kind == GaugeKind::kNoValue) fmt::write(console, kNoValue, {j});
+    if (kind == GaugeKind::kConstant) fmt::write(console, kConstant, {j});
+  }
+  for (const FillReport::Pass& pass : report.passes) {
+    for (int K : pass.undefined) fmt::write(console, kUndefined, {K, pass.ITER});
+    if (pass.ITER > 0) fmt::write(console, kProgress, {pass.ITER, pass.DIFF});
+  }
 }
 
 }  // namespace tovrin

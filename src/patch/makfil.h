@@ -2,10 +2,12 @@
 // missing entry is re-estimated, pass after pass, by the least-squares
 // regression of its gauge on all the other gauges of the same row, with the
 // regression coefficients taken from a singular value decomposition of the
-// standardised matrix.  Progress lines go to the console.
+// standardised matrix.  What happened is returned in a FillReport, which
+// write_fill_report shows on the console.
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "input/gauge_data.h"
 
@@ -13,6 +15,33 @@ namespace tovrin {
 
 inline constexpr int kFillRows = kYearSlots * kMonths;  // 2400 year-month rows
 inline constexpr int kFillGauges = kMaxGauges;          // 20 gauge columns
+
+// How a gauge takes part in the passes.
+enum class GaugeKind {
+  kRegressed,  // standardised and re-estimated from the other gauges
+  kNoValue,    // no present value: nothing to standardise by
+  kConstant,   // all present values equal: standard deviation 0
+};
+
+// What one infilling did, in the order the console shows it.
+struct FillReport {
+  int NGOOD = 0;  // intact rows (no missing entry)
+  int N = 0;      // gauges
+  bool low_count() const { return NGOOD < 3 * N; }
+  std::vector<GaugeKind> kinds;  // per gauge 1..N (entry j - 1)
+  struct Pass {
+    int ITER = 0;       // 0: the first pass, not measured
+    float DIFF = 0.0f;  // total change of the re-estimated entries (measured passes)
+    std::vector<int> undefined;  // gauges without a usable regression in this pass
+  };
+  std::vector<Pass> passes;  // 2 to 6
+};
+
+// Console: the two low-count lines when fewer than 3N rows are intact, a
+// line for each gauge kept out of the regression, then per pass the gauges
+// without a regression and, for the measured passes, (I10,2F10.4) with the
+// pass number and the total change.
+void write_fill_report(const FillReport& report, std::ostream& console);
 
 // Fills the missing entries of rows 1..M, gauges 1..N of Z into ZOR.
 // Matrices are column-major; NDZ x NCZ is the capacity of Z and ZOR, NDU the
@@ -35,12 +64,11 @@ inline constexpr int kFillGauges = kMaxGauges;          // 20 gauge columns
 //  TOLFAC stopping tolerance per missing entry (the patch passes 0.001).
 //  WMIN   smallest singular value used (the patch passes 1.0E-5).
 //
-// Console: the two low-count lines when fewer than 3N rows are intact, then
-// one line (I10,2F10.4) with the pass number and the total change of each
-// measured pass, 1 to 5 lines in all (2 to 6 decompositions).
+// The passes: 2 to 6 decompositions, of which all but the first are
+// measured and reported.
 //
-// Gauges the regression cannot standardise are reported on the console and
-// kept out of the passes; their column stays at 0.0 (the gauge mean) in
+// Gauges the regression cannot standardise are reported and kept out of
+// the passes; their column stays at 0.0 (the gauge mean) in
 // standardised units, so it adds nothing to the other gauges' estimates:
 //  - no present value (count 0): missing entries are returned as -999.0,
 //    STATS mean and deviation as 0.0;
@@ -48,9 +76,9 @@ inline constexpr int kFillGauges = kMaxGauges;          // 20 gauge columns
 // Present entries of such a gauge come back exactly as in Z.  A gauge whose
 // A(K,K) is not a positive finite number in a pass keeps its estimates of
 // the pass before (the gauge mean before the first), its BETA column is 0.0
-// apart from BETA(K,K), and a console line says so.  No NaN reaches ZOR.
-void makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V, float* STATS,
-            float* BETA, int M, int N, float TOLFAC, float WMIN, float* A, int NDZ, int NCZ,
-            int NDU, int NDV, std::ostream& console);
+// apart from BETA(K,K), and the report says so.  No NaN reaches ZOR.
+FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
+                  float* STATS, float* BETA, int M, int N, float TOLFAC, float WMIN, float* A,
+                  int NDZ, int NCZ, int NDU, int NDV);
 
 }  // namespace tovrin

@@ -1,7 +1,6 @@
 #include "patch/patch.h"
 
 #include "numeric/convert.h"
-#include "numeric/matrix.h"
 
 namespace tovrin {
 
@@ -11,43 +10,29 @@ constexpr float kTOLFAC = 0.001f;  // stopping tolerance per missing entry
 constexpr float kWMIN = 1.0E-5f;   // smallest singular value used
 constexpr float kRoundUp = 0.3f;   // added before truncation on write-back
 
-// The year-month by gauge matrices of tab2 and the work arrays of togo, at
-// full capacity, kept for the run and rebuilt by every patch.
-using FillMatrix = FixedMatrix<float, kFillRows, kFillGauges>;
-FillMatrix MAT5;  // raw: -999.0 for every value with a non-blank flag
-FillMatrix MAT6;  // filled by makfil
+int row_of(int y, int m, int NSTART) { return kMonths * (y - NSTART) + m; }
 
-struct TogoWork {
-  FillMatrix ZOLD;
-  FillMatrix U;
-  float W[kFillGauges] = {};
-  FixedMatrix<float, kFillGauges, kFillGauges> V;
-  FixedMatrix<float, 3, kFillGauges> STATS;
-  FixedMatrix<float, kFillGauges, kFillGauges> BETA;
-  FixedMatrix<float, kFillGauges, kFillGauges> A;
-};
-TogoWork togo_work;
-
-int row_of(int y, int m, int NSTART, int NMON) { return NMON * (y - NSTART) + m; }
-
-void build_matrix(const GaugeData& data, int NSTART, int NEND, int NSTAT, int NMON) {
-  for (int y = NSTART; y <= NEND; ++y) {
-    for (int m = 1; m <= NMON; ++m) {
-      const int r = row_of(y, m, NSTART, NMON);
-      for (int g = 1; g <= NSTAT; ++g) {
-        MAT5(r, g) = data.JCODE(y, g, m) == kObservedFlag ? static_cast<float>(data.IDATA(y, g, m))
-                                                          : kMissing;
+void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work,
+                  PatchResult& result) {
+  result.before.resize(static_cast<std::size_t>(result.rows() * data.NSTAT));
+  for (int y = w.NSTART; y <= w.NEND; ++y) {
+    for (int m = 1; m <= kMonths; ++m) {
+      const int r = row_of(y, m, w.NSTART);
+      for (int g = 1; g <= data.NSTAT; ++g) {
+        const int value = data.IDATA(y, g, m);
+        work.MAT5(r, g) = is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
+        result.before[static_cast<std::size_t>((g - 1) * result.rows() + r - 1)] = value;
       }
     }
   }
 }
 
-void write_back(GaugeData& data, int NSTART, int NEND, int NSTAT, int NMON) {
-  for (int y = NSTART; y <= NEND; ++y) {
-    for (int m = 1; m <= NMON; ++m) {
-      const int r = row_of(y, m, NSTART, NMON);
-      for (int g = 1; g <= NSTAT; ++g) {
-        const float raised = MAT6(r, g) + kRoundUp;
+void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work) {
+  for (int y = w.NSTART; y <= w.NEND; ++y) {
+    for (int m = 1; m <= kMonths; ++m) {
+      const int r = row_of(y, m, w.NSTART);
+      for (int g = 1; g <= data.NSTAT; ++g) {
+        const float raised = work.MAT6(r, g) + kRoundUp;
         const int value = trunc_to_int(raised);
         data.IDATA(y, g, m) = value < 0 ? 0 : value;
       }
@@ -57,17 +42,21 @@ void write_back(GaugeData& data, int NSTART, int NEND, int NSTAT, int NMON) {
 
 }  // namespace
 
-void togo(const float* MAT5, float* MAT6, int NDR, int NDC, int M, int N, std::ostream& console) {
-  TogoWork& w = togo_work;
-  makfil(MAT5, MAT6, w.ZOLD.data, w.U.data, w.W, w.V.data, w.STATS.data, w.BETA.data, M, N, kTOLFAC,
-         kWMIN, w.A.data, NDR, NDC, FillMatrix::kRows, kFillGauges, console);
+FillReport togo(PatchWork& w, int M, int N) {
+  using FillMatrix = PatchWork::FillMatrix;
+  return makfil(w.MAT5.data, w.MAT6.data, w.ZOLD.data, w.U.data, w.W, w.V.data, w.STATS.data,
+                w.BETA.data, M, N, kTOLFAC, kWMIN, w.A.data, FillMatrix::kRows, FillMatrix::kCols,
+                FillMatrix::kRows, kFillGauges);
 }
 
-void tab2(GaugeData& data, int NSTART, int NEND, int NSTAT, int NMON, std::ostream& console) {
-  build_matrix(data, NSTART, NEND, NSTAT, NMON);
-  const int NROWS = (NEND - NSTART + 1) * NMON;
-  togo(MAT5.data, MAT6.data, FillMatrix::kRows, FillMatrix::kCols, NROWS, NSTAT, console);
-  write_back(data, NSTART, NEND, NSTAT, NMON);
+PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work) {
+  PatchResult result;
+  result.NSTAT = data.NSTAT;
+  result.window = window;
+  build_matrix(data, window, work, result);
+  result.fill = togo(work, result.rows(), data.NSTAT);
+  write_back(data, window, work);
+  return result;
 }
 
 }  // namespace tovrin

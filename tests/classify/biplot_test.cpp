@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/report.h"
 #include "classify_fixture.h"
 
 namespace tovrin {
@@ -20,13 +21,31 @@ using testing::lines_of;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The classification that biplot_points gives from the decomposition held in
+// `w` (W, U and V), ready for the writer.
+Classification analysed(Analysis analysis, ClassifyWork& w, int NYEAR, int NSTAT,
+                        const Components& comp, float SCL) {
+  Classification c = testing::classification(analysis, NSTAT);
+  c.biplot.outcome = Biplot::Outcome::kAnalysed;
+  c.biplot.NYEAR = NYEAR;
+  c.biplot.IMAX = comp.IMAX;
+  c.biplot.ISEC = comp.ISEC;
+  c.biplot.PCT = comp.PCT;
+  c.biplot.W.assign(w.W, w.W + NSTAT);
+  c.biplot.SCL = SCL;
+  biplot_points(w, NYEAR, NSTAT, comp, SCL, c.biplot);
+  return c;
+}
+
 TEST(CentreRows, DistancesFromRowMeansAndZeroRowsUpToTheStations) {
-  ClassifyWork& w = classify_work();
+  auto work = testing::new_work();
+  ClassifyWork& w = *work;
   fill_analysis(w, {{1, 2, 3}, {4, 4, 4}}, 1950);
   for (int ISHIFT : {0, 1}) {
     for (float& x : w.XM) x = 99.0f;
     for (int j = 1; j <= 3; ++j) w.B(3, j) = 99.0f;
-    ASSERT_EQ(centre_rows(w, 2, 3, ISHIFT), 3) << "ISHIFT " << ISHIFT;
+    const Shift shift = ISHIFT == 0 ? Shift::kNone : Shift::kAboutMean;
+    ASSERT_EQ(centre_rows(w, 2, 3, shift), 3) << "ISHIFT " << ISHIFT;
     EXPECT_EQ(w.XM[0], 2.0f);
     EXPECT_EQ(w.XM[1], 4.0f);
     EXPECT_EQ(w.XM[2], 0.0f);
@@ -45,9 +64,10 @@ TEST(CentreRows, DistancesFromRowMeansAndZeroRowsUpToTheStations) {
 }
 
 TEST(CentreRows, ShiftedRowsSumToZeroAndNoPaddingWithEnoughRows) {
-  ClassifyWork& w = classify_work();
+  auto work = testing::new_work();
+  ClassifyWork& w = *work;
   fill_analysis(w, {{1.1f, 2.7f, 3.3f}, {0.7f, 91.3f, 12.9f}, {5.5f, 0.1f, 7.7f}}, 1);
-  ASSERT_EQ(centre_rows(w, 3, 3, 1), 3);
+  ASSERT_EQ(centre_rows(w, 3, 3, Shift::kAboutMean), 3);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_NEAR(w.B(i, 1) + w.B(i, 2) + w.B(i, 3), 0.0f, 1.0E-5f) << "row " << i;
   }
@@ -95,7 +115,8 @@ TEST(StationScale, SignOfTheFirstNoticeableLoading) {
       {{1.0E-7f, 0, 0, 0, 0}, 2.0f},                    // none noticeable: positive
       {{kNaN, kNaN}, 1.0f},
   };
-  ClassifyWork& w = classify_work();
+  auto work = testing::new_work();
+  ClassifyWork& w = *work;
   for (const Case& c : cases) {
     const int NSTAT = static_cast<int>(c.column.size());
     for (int i = 1; i <= NSTAT; ++i) {
@@ -108,8 +129,9 @@ TEST(StationScale, SignOfTheFirstNoticeableLoading) {
 
 // Two stations, three years; the decomposition is made up: W = (1, 3), so
 // IMAX = 2, and V(1, 2) < 0 makes SCL = -1.
-TEST(WriteComponents, StationsSingularValuesPercentageAndYears) {
-  ClassifyWork& w = classify_work();
+TEST(BiplotPoints, StationsSingularValuesPercentageAndYears) {
+  auto work = testing::new_work();
+  ClassifyWork& w = *work;
   w.W[0] = 1.0f;
   w.W[1] = 3.0f;
   w.V(1, 1) = 0.6f;
@@ -124,8 +146,9 @@ TEST(WriteComponents, StationsSingularValuesPercentageAndYears) {
   const Components comp = choose_components(w.W, 2);
   const float SCL = station_scale(w, 2, comp.IMAX);
   ASSERT_EQ(SCL, -1.0f);
+  Classification c = analysed(Analysis::one_month(7), w, 3, 2, comp, SCL);
   std::ostringstream report;
-  write_components(w, 3, 2, comp, SCL, report, 7);
+  write_components(c, report);
   EXPECT_EQ(report.str(),
             "\n"
             " THE TWO BIG PRINCIPAL COMPONENTS FOR STATIONS :\n"
@@ -155,16 +178,19 @@ TEST(WriteComponents, StationsSingularValuesPercentageAndYears) {
                 "    a          -3.0000     -0.2500\n"
                 "    b           0.0000      1.0000\n"
                 "    c           1.5000     -2.0000\n");
-  // The coordinates stay in place for the plots.
+  // The coordinates are also left in place.
   EXPECT_EQ(w.V(1, 2), 0.8f);
   EXPECT_EQ(w.U(3, 2), 1.5f);
+  EXPECT_EQ(c.biplot.stations[0].pc1, 0.8f);
+  EXPECT_EQ(c.biplot.rows[2].pc2, -2.0f);
 }
 
 // Stations versus months, 28 rows, all singular values equal: IMAX = ISEC =
 // 1, so column 1 is scaled twice (by SCL = 2, and W / SCL = 2).  Rows beyond
 // the 26th are numbered.
-TEST(WriteComponents, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
-  ClassifyWork& w = classify_work();
+TEST(BiplotPoints, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
+  auto work = testing::new_work();
+  ClassifyWork& w = *work;
   const float v[5] = {0.5f, -0.5f, 0.5f, -0.5f, 0.0f};
   for (int k = 1; k <= 5; ++k) {
     w.W[k - 1] = 4.0f;
@@ -174,8 +200,10 @@ TEST(WriteComponents, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
   const Components comp = choose_components(w.W, 5);
   ASSERT_EQ(comp.IMAX, 1);
   ASSERT_EQ(comp.ISEC, 1);
+  const Classification c =
+      analysed(Analysis::stations_versus_months(), w, 28, 5, comp, station_scale(w, 5, 1));
   std::ostringstream report;
-  write_components(w, 28, 5, comp, station_scale(w, 5, 1), report, 0);
+  write_components(c, report);
   const std::vector<std::string> lines = lines_of(report.str());
   ASSERT_EQ(lines.size(), 54u);
   EXPECT_EQ(lines[3], "    A           2.0000      2.0000");
@@ -196,13 +224,14 @@ TEST(WriteComponents, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
 // Ten stations and 28 rows: labels, letters and values continue on lines
 // that start with 8 blanks; rows beyond the 26th show their number.
 TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
-  ClassifyWork& w = classify_work();
-  for (int i = 1; i <= 28; ++i) {
-    w.JYEAR[i - 1] = 1949 + i;
-    for (int j = 1; j <= 10; ++j) w.A(i, j) = static_cast<float>(10 * i + j);
+  Classification c = testing::classification(Analysis::one_month(3), 10);
+  c.biplot.NYEAR = 28;
+  for (int j = 1; j <= 10; ++j) {
+    for (int i = 1; i <= 28; ++i) c.biplot.A.push_back(static_cast<float>(10 * i + j));
   }
+  for (int i = 1; i <= 28; ++i) c.biplot.JYEAR.push_back(1949 + i);
   std::ostringstream report;
-  write_published_data(w, 28, 10, gauge_labels(), report, 3);
+  write_published_data(c, gauge_labels(), report);
   const std::vector<std::string> lines = lines_of(report.str());
   ASSERT_EQ(lines.size(), 68u);
   const std::vector<std::string> head = {
@@ -238,6 +267,9 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
     int NYEAR, NSTAT, MONTH;
     std::string expected;
   };
+  const auto analysis = [](int MONTH) {
+    return MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH);
+  };
   const std::string closing = " \n \n --------------------------------------------------\n";
   const Case cases[] = {
       {0, 4, 4,
@@ -253,11 +285,14 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
        " \n" + blanks(58) + " OUTPUT FOR MONTH 11\n"
        "  LESS THAN TWO STATIONS - CANNOT COMPUTE THE BIPLOT\n" + closing},
   };
-  ClassifyWork& w = classify_work();
-  fill_analysis(w, {{1}, {2}, {3}, {4}, {5}}, 1950);
+  auto w = testing::new_work();
+  fill_analysis(*w, {{1}, {2}, {3}, {4}, {5}}, 1950);
   for (const Case& c : cases) {
+    Classification result = testing::classification(analysis(c.MONTH), c.NSTAT);
+    classy(*w, c.NYEAR, c.NSTAT, Shift::kNone, result.biplot, result.groups);
+    EXPECT_TRUE(result.groups.by_clusters.empty());
     std::ostringstream report;
-    classy(w, c.NYEAR, c.NSTAT, report, gauge_labels(), c.MONTH, 0);
+    write_analysis(result, gauge_labels(), report);
     EXPECT_EQ(report.str(), c.expected) << c.NYEAR << " rows, " << c.NSTAT << " stations";
   }
 }

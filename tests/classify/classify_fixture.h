@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +27,20 @@ struct Zor {
     return *this;
   }
   const float* data() const { return z.data(); }
+  // The rows so far, gauges 1..NSTAT.
+  CFMatrix view(int NSTAT) const { return {z.data(), LD, NROW, NSTAT}; }
 };
+
+// Work storage of its own for each test (it is too large for the stack).
+inline std::unique_ptr<ClassifyWork> new_work() { return std::make_unique<ClassifyWork>(); }
+
+// A classification of NSTAT stations holding only what a writer test sets.
+inline Classification classification(Analysis analysis, int NSTAT) {
+  Classification c;
+  c.analysis = analysis;
+  c.NSTAT = NSTAT;
+  return c;
+}
 
 // Labels "GAUGE 01", "GAUGE 02", ... (8 characters each).
 inline Labels gauge_labels() {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,15 +29,20 @@ const std::string kDashes = " --------------------------------------------------
 struct Outcome {
   std::string report;
   std::string console;
-  int JCOUNT[kMaxGauges] = {};
+  std::array<int, kMaxGauges> JCOUNT{};
 };
 
-Outcome classify(const float* ZOR, int LD, int NROW, int NSTAT, int IFIRST, int MONTH,
-                 int IPATCH = 0, int ISHIFT = 0) {
+// Classifies ZOR in `work` (fresh storage when none is given).
+Outcome classify(CFMatrix ZOR, int IFIRST, int MONTH, Patched IPATCH = Patched::kNo,
+                 Shift ISHIFT = Shift::kNone, ClassifyWork* work = nullptr) {
   Outcome run;
   std::ostringstream report, console;
-  gog(ZOR, LD, NROW, NSTAT, gauge_labels(), IFIRST, 1, run.JCOUNT, report, console, MONTH, IPATCH,
-      ISHIFT);
+  std::unique_ptr<ClassifyWork> own = work ? nullptr : testing::new_work();
+  const Analysis analysis =
+      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH);
+  const Classification c = gog(work ? *work : *own, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+  add_outlier_counts(c, run.JCOUNT);
+  write_classification(c, gauge_labels(), report, console);
   run.report = report.str();
   run.console = console.str();
   return run;
@@ -68,7 +75,7 @@ Sections split(const std::string& report, const std::string& grouping_start) {
 TEST(Gog, DiagonalMonthWholeReport) {
   Zor zor;
   zor.row({4, 0, 0}).row({0, 2, 0}).row({0, 0, 1});
-  const Outcome run = classify(zor.data(), Zor::LD, zor.NROW, 3, 1950, 5);
+  const Outcome run = classify(zor.view(3), 1950, 5);
   EXPECT_EQ(run.console, " The number of intact years and of stations\n      3      3\n\n");
   const std::string month = blanks(58) + " OUTPUT FOR MONTH  5\n";
   const Sections s = split(run.report, month);
@@ -150,13 +157,14 @@ TEST(Gog, ShiftLeavesTheGroupingAlone) {
   Zor zor;
   zor.row({10, 12, 30, 31, 29}).row({50, 48, 5, 7, 6}).row({20, 25, 22, 60, 58});
   const std::string month = blanks(58) + " OUTPUT FOR MONTH  8\n";
-  const Outcome plain = classify(zor.data(), Zor::LD, zor.NROW, 5, 1990, 8, 0, 0);
-  const float dst_plain[3] = {classify_work().DST[0], classify_work().DST[1],
-                              classify_work().DST[4]};
-  const Outcome shifted = classify(zor.data(), Zor::LD, zor.NROW, 5, 1990, 8, 0, 1);
-  EXPECT_EQ(classify_work().DST[0], dst_plain[0]);
-  EXPECT_EQ(classify_work().DST[1], dst_plain[1]);
-  EXPECT_EQ(classify_work().DST[4], dst_plain[2]);
+  auto work = testing::new_work();
+  const Outcome plain = classify(zor.view(5), 1990, 8, Patched::kNo, Shift::kNone, work.get());
+  const float dst_plain[3] = {work->DST[0], work->DST[1], work->DST[4]};
+  const Outcome shifted =
+      classify(zor.view(5), 1990, 8, Patched::kNo, Shift::kAboutMean, work.get());
+  EXPECT_EQ(work->DST[0], dst_plain[0]);
+  EXPECT_EQ(work->DST[1], dst_plain[1]);
+  EXPECT_EQ(work->DST[4], dst_plain[2]);
   const Sections a = split(plain.report, month);
   const Sections b = split(shifted.report, month);
   ASSERT_FALSE(a.tail.empty());
@@ -175,7 +183,7 @@ TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
     for (int i = 1; i <= 12; ++i) AVE[(j - 1) * 12 + (i - 1)] = static_cast<float>(i * j % 7 * 10);
     AVE[(j - 1) * 12 + 1] = kNaN;
   }
-  const Outcome run = classify(AVE, 12, 12, 4, 1, 0);
+  const Outcome run = classify(CFMatrix{AVE, 12, 12, 4}, 1, 0);
   EXPECT_EQ(run.console, "");
   for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.JCOUNT[j], 0);
   const std::vector<std::string> lines = lines_of(run.report);
@@ -191,7 +199,7 @@ TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
   EXPECT_EQ(run.report.find("NaN"), std::string::npos);
 
   for (float& x : AVE) x = kNaN;
-  const Outcome none = classify(AVE, 12, 12, 4, 1, 0);
+  const Outcome none = classify(CFMatrix{AVE, 12, 12, 4}, 1, 0);
   EXPECT_EQ(none.report,
             " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"
             "  NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT\n \n \n" +
@@ -204,10 +212,11 @@ TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
 TEST(Gog, DryMonthAfterAWetOne) {
   Zor wet;
   wet.row({10, 12, 30, 31}).row({50, 48, 5, 7}).row({20, 25, 22, 60}).row({1, 2, 3, 4});
-  classify(wet.data(), Zor::LD, wet.NROW, 4, 1990, 1);
+  auto work = testing::new_work();  // the same storage for both months
+  classify(wet.view(4), 1990, 1, Patched::kNo, Shift::kNone, work.get());
   Zor dry;
   for (int i = 0; i < 5; ++i) dry.row({0, 0, 0, 0});
-  const Outcome run = classify(dry.data(), Zor::LD, dry.NROW, 4, 1990, 2);
+  const Outcome run = classify(dry.view(4), 1990, 2, Patched::kNo, Shift::kNone, work.get());
   const std::vector<std::string> lines = lines_of(run.report);
   auto count = [&](const std::string& line) {
     int n = 0;
@@ -232,11 +241,12 @@ TEST(Gog, DryMonthAfterAWetOne) {
 TEST(Gog, NotEnoughDataListsOnlyTheIntactRows) {
   Zor zor;
   zor.row({10, 20, 30, 40}).row({-999, 5, 5, 5}).row({40, 30, 20, 10});
-  for (int IPATCH : {0, 1}) {
-    const Outcome run = classify(zor.data(), Zor::LD, zor.NROW, 4, 1950, 6, IPATCH);
-    const std::string count = IPATCH == 0 ? "      2      4" : "      3      4";
-    const std::string warning = IPATCH == 0 ? " Not enough data : nyear =  2 nstat=  4"
-                                            : " Not enough data : nyear =  3 nstat=  4";
+  for (Patched IPATCH : {Patched::kNo, Patched::kYes}) {
+    const Outcome run = classify(zor.view(4), 1950, 6, IPATCH);
+    const bool patched = IPATCH == Patched::kYes;
+    const std::string count = patched ? "      3      4" : "      2      4";
+    const std::string warning = patched ? " Not enough data : nyear =  3 nstat=  4"
+                                        : " Not enough data : nyear =  2 nstat=  4";
     EXPECT_EQ(run.console,
               " The number of intact years and of stations\n" + count + "\n\n" + warning + "\n");
     const std::vector<std::string> lines = lines_of(run.report);

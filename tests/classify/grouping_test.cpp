@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classify/biplot.h"
+#include "classify/report.h"
 #include "classify_fixture.h"
 
 namespace tovrin {
@@ -46,22 +47,26 @@ TEST(BestOfThree, LaterTryWinsTiesFailedTriesNeverWinAndTheBestIsRunAgain) {
   }
 }
 
-// Ranks the stations of A as classy would and runs the grouping stage.
-std::string group(int NYEAR, int NSTAT, int MONTH) {
-  ClassifyWork& w = classify_work();
-  centre_rows(w, NYEAR, NSTAT, 0);
+// Ranks the stations of A as classy would, groups them and writes the
+// groupings as the report shows them.
+std::string group(ClassifyWork& w, int NYEAR, int NSTAT, int MONTH) {
+  centre_rows(w, NYEAR, NSTAT, Shift::kNone);
+  Classification c = testing::classification(
+      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH), NSTAT);
+  c.groups = group_stations(w, NYEAR, NSTAT);
   std::ostringstream report;
-  group_stations(w, NYEAR, NSTAT, report, MONTH);
+  write_groupings(c, report);
   return report.str();
 }
 
 const std::string kDashes = " --------------------------------------------------\n";
 
 TEST(GroupStations, TwoStationsOnlyTheMessage) {
-  fill_analysis(classify_work(), {{1, 2}, {3, 4}, {5, 6}}, 1950);
-  EXPECT_EQ(group(3, 2, 5),
+  auto w = testing::new_work();
+  fill_analysis(*w, {{1, 2}, {3, 4}, {5, 6}}, 1950);
+  EXPECT_EQ(group(*w, 3, 2, 5),
             blanks(58) + " OUTPUT FOR MONTH  5\n  LESS THAN TWO GROUPS - CANNOT CALL KMEANS\n");
-  EXPECT_EQ(group(3, 2, 0), "  LESS THAN TWO GROUPS - CANNOT CALL KMEANS\n");
+  EXPECT_EQ(group(*w, 3, 2, 0), "  LESS THAN TWO GROUPS - CANNOT CALL KMEANS\n");
 }
 
 // Stations (4,0,0), (0,2,0), (0,0,1) ranked 3, 2, 1 by DST.  Tries 1 and 3
@@ -69,8 +74,9 @@ TEST(GroupStations, TwoStationsOnlyTheMessage) {
 // 2 and moves station 3 to end with {1} {2,3}.  All three total 2.5, so the
 // third is the best and its membership is reported.
 TEST(GroupStations, ThreeStationsGiveTwoClustersOnly) {
-  fill_analysis(classify_work(), {{4, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 1950);
-  EXPECT_EQ(group(3, 3, 5), blanks(58) + " OUTPUT FOR MONTH  5\n" + kDashes +
+  auto w = testing::new_work();
+  fill_analysis(*w, {{4, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 1950);
+  EXPECT_EQ(group(*w, 3, 3, 5), blanks(58) + " OUTPUT FOR MONTH  5\n" + kDashes +
                                 " \n"
                                 "  NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES\n"
                                 " \n"
@@ -96,11 +102,12 @@ TEST(GroupStations, BlocksFromFourClustersDownToTwo) {
       {5, {"     4", "     3", "     2"}},
       {7, {"     4", "     3", "     2"}},
   };
-  fill_analysis(classify_work(),
-                {{1, 9, 2, 8, 3, 7, 4}, {5, 5, 6, 1, 0, 2, 9}, {2, 4, 8, 16, 32, 64, 1}}, 1950);
+  auto w = testing::new_work();
+  fill_analysis(*w, {{1, 9, 2, 8, 3, 7, 4}, {5, 5, 6, 1, 0, 2, 9}, {2, 4, 8, 16, 32, 64, 1}},
+                1950);
   for (const Case& c : cases) {
     std::vector<std::string> counts;
-    const std::vector<std::string> lines = lines_of(group(3, c.NSTAT, 0));
+    const std::vector<std::string> lines = lines_of(group(*w, 3, c.NSTAT, 0));
     for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
       if (lines[k] == "  NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES") {
         counts.push_back(lines[k + 2].substr(0, 6));
@@ -114,9 +121,9 @@ TEST(GroupStations, BlocksFromFourClustersDownToTwo) {
 // centre, so each try ends with an empty cluster and leaves WSS as the last
 // call left it.  No try is best: 1.0E10 is reported, not the stale total.
 TEST(GroupStations, EmptyClusterInEveryTryReportsNoMinimum) {
-  ClassifyWork& w = classify_work();
-  fill_analysis(w, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 1950);
-  for (float& x : w.WSS) x = 0.5f;  // left by an earlier month
+  auto w = testing::new_work();
+  fill_analysis(*w, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 1950);
+  for (float& x : w->WSS) x = 0.5f;  // left by an earlier month
   const std::string fault = " IFAULT = 1 - RETURNING FROM STATEMENT 100\n";
   const std::string block_tail =
       " \n"
@@ -125,7 +132,7 @@ TEST(GroupStations, EmptyClusterInEveryTryReportsNoMinimum) {
       " LABEL   A  B  C  D\n"
       " GROUP   1  1  1  1\n"
       " \n";
-  EXPECT_EQ(group(3, 4, 9), blanks(58) + " OUTPUT FOR MONTH  9\n" + fault + fault + fault +
+  EXPECT_EQ(group(*w, 3, 4, 9), blanks(58) + " OUTPUT FOR MONTH  9\n" + fault + fault + fault +
                                 kDashes +
                                 " \n"
                                 "  NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES\n"

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "classify/report.h"
 #include "classify_fixture.h"
 
 namespace tovrin {
@@ -20,14 +24,14 @@ TEST(CountIntactYears, MissingMeansBelowMinus900AndPatchedDataCountWhole) {
       .row({-900, 2, 3})        // -900.0 itself is a value
       .row({1, -900.5f, 3})     // missing
       .row({4, 5, 6, -999});    // intact over the first three gauges
-  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 3, 0), 3);
-  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 4, 0), 2);
-  EXPECT_EQ(count_intact_years(zor.data(), Zor::LD, zor.NROW, 3, 1), 5);
+  EXPECT_EQ(count_intact_years(zor.view(3), Patched::kNo), 3);
+  EXPECT_EQ(count_intact_years(zor.view(4), Patched::kNo), 2);
+  EXPECT_EQ(count_intact_years(zor.view(3), Patched::kYes), 5);
 }
 
 TEST(ReportIntactYears, CountOnBothStreamsAndWarningWhenFewerThanStations) {
   std::ostringstream report, console;
-  report_intact_years(2, 3, 1, report, console);
+  write_intact_years(2, 3, report, console);
   EXPECT_EQ(report.str(),
             "\n\n\n"
             " The number of intact years and of stations\n"
@@ -41,30 +45,33 @@ TEST(ReportIntactYears, CountOnBothStreamsAndWarningWhenFewerThanStations) {
             " Not enough data : nyear =  2 nstat=  3\n");
 }
 
-TEST(ReportIntactYears, WithoutPrintFlagTheReportGetsOnlyTheWarning) {
+TEST(ReportIntactYears, NoWarningWithAsManyIntactYearsAsStations) {
   std::ostringstream report, console;
-  report_intact_years(0, 3, 0, report, console);
-  EXPECT_EQ(report.str(), " Not enough data : nyear =  0 nstat=  3\n");
-  EXPECT_EQ(console.str(),
-            " The number of intact years and of stations\n      0      3\n\n"
-            " Not enough data : nyear =  0 nstat=  3\n");
-
-  std::ostringstream report2, console2;
-  report_intact_years(3, 3, 0, report2, console2);
-  EXPECT_EQ(report2.str(), "");
-  EXPECT_EQ(console2.str(), " The number of intact years and of stations\n      3      3\n\n");
+  write_intact_years(3, 3, report, console);
+  EXPECT_EQ(report.str(), "\n\n\n The number of intact years and of stations\n      3      3\n\n");
+  EXPECT_EQ(console.str(), " The number of intact years and of stations\n      3      3\n\n");
 }
 
 class ScreenOutliers : public ::testing::Test {
  protected:
+  // Screens the rows, adds the flags to JCOUNT and returns the listing.
   std::string screen(const Zor& zor, int NSTAT, int IFIRST) {
+    Classification c = testing::classification(Analysis::one_month(1), NSTAT);
+    c.NROW = zor.NROW;
+    c.IFIRST = IFIRST;
+    for (int j = 1; j <= NSTAT; ++j) {
+      for (int i = 1; i <= zor.NROW; ++i) c.values.push_back(zor.view(NSTAT)(i, j));
+    }
+    c.prescreen.outliers = screen_outliers(zor.view(NSTAT), IFIRST);
+    outliers = c.prescreen.outliers;
+    add_outlier_counts(c, JCOUNT);
     std::ostringstream report;
-    screen_outliers(classify_work(), zor.data(), Zor::LD, zor.NROW, NSTAT, IFIRST, labels_,
-                    JCOUNT, report);
+    write_outliers(c, labels_, report);
     return report.str();
   }
   Labels labels_ = gauge_labels();
-  int JCOUNT[kMaxGauges] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  std::array<int, kMaxGauges> JCOUNT = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  std::vector<Outlier> outliers;
 };
 
 // Eight gauges: the heading and each year line end in an empty line, where
@@ -87,6 +94,22 @@ TEST_F(ScreenOutliers, TwoFlaggedGaugesListTheYearTwiceWithTheMarksSoFar) {
             "\n");
   const int expected[kMaxGauges] = {5, 5, 6, 5, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
   for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(JCOUNT[j], expected[j]) << "gauge " << j + 1;
+
+  // What the listing shows, as values: the distance is the one from the
+  // mean of the other seven values, the threshold twice the year's spread.
+  ASSERT_EQ(outliers.size(), 2u);
+  const Outlier& wet = outliers[0];
+  EXPECT_EQ(wet.row, 1);
+  EXPECT_EQ(wet.year, 1950);
+  EXPECT_EQ(wet.gauge, 3);
+  EXPECT_EQ(wet.value, 2000.0f);
+  EXPECT_FLOAT_EQ(wet.others_mean, 6000.0f / 7.0f);
+  EXPECT_FLOAT_EQ(wet.distance, 8000.0f / 7.0f);
+  EXPECT_FLOAT_EQ(wet.threshold, 2.0f * std::sqrt(2000000.0f / 7.0f));
+  EXPECT_FLOAT_EQ(wet.index, 100.0f * (wet.distance - wet.threshold) / wet.threshold);
+  EXPECT_TRUE(wet.listed);
+  EXPECT_EQ(outliers[1].gauge, 8);
+  EXPECT_FLOAT_EQ(outliers[1].others_mean, 8000.0f / 7.0f);
 }
 
 TEST_F(ScreenOutliers, MoreThanEightGaugesContinueOnLinesOfThirteenBlanks) {
@@ -118,6 +141,9 @@ TEST_F(ScreenOutliers, SmallDeviationIsCountedButNotListed) {
             " \n");
   EXPECT_EQ(JCOUNT[4], 6);
   EXPECT_EQ(JCOUNT[0], 5);
+  ASSERT_EQ(outliers.size(), 1u);
+  EXPECT_FALSE(outliers[0].listed);
+  EXPECT_FLOAT_EQ(outliers[0].distance, 50.0f);
 }
 
 TEST_F(ScreenOutliers, EqualValuesAndLoneValuesFlagNothing) {
@@ -153,13 +179,13 @@ TEST_F(ScreenOutliers, MinusNineHundredIsLeftOutOfTheSums) {
 TEST(BuildAnalysisMatrix, KeepsIntactRowsInOrderWithTheirLabels) {
   Zor zor;
   zor.row({1, 2, 3}).row({-999, 8, 9}).row({-900, 5, 6}).row({7, 8, -901});
-  ClassifyWork& w = classify_work();
-  ASSERT_EQ(build_analysis_matrix(w, zor.data(), Zor::LD, zor.NROW, 3, 1950), 2);
-  EXPECT_EQ(w.JYEAR[0], 1950);
-  EXPECT_EQ(w.JYEAR[1], 1952);
+  auto w = testing::new_work();
+  ASSERT_EQ(build_analysis_matrix(*w, zor.view(3), 1950), 2);
+  EXPECT_EQ(w->JYEAR[0], 1950);
+  EXPECT_EQ(w->JYEAR[1], 1952);
   const float expected[2][3] = {{1, 2, 3}, {-900, 5, 6}};
   for (int i = 1; i <= 2; ++i) {
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(w.A(i, j), expected[i - 1][j - 1]) << i << "," << j;
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(w->A(i, j), expected[i - 1][j - 1]) << i << "," << j;
   }
 }
 

@@ -11,24 +11,22 @@ namespace tovrin {
 namespace {
 
 using testing::Gauges;
-using testing::slot;
 
-constexpr float kUntouched = 12345.0f;
 constexpr char kHashes[] =
     " # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # \n";
 
 struct AverRun {
   std::string report;
-  float AVE[kMonths * kMaxGauges];
-  float ave(int K, int I) const { return AVE[(I - 1) * kMonths + (K - 1)]; }
+  YearlyAverages result;
+  float ave(int K, int I) const { return result.AVE(K, I); }
 };
 
 AverRun run_aver(const Gauges& g, int first_year, int last_year, int IPATCH) {
   AverRun run;
-  std::fill(std::begin(run.AVE), std::end(run.AVE), kUntouched);
+  run.result = aver(g.data(), YearWindow::of(first_year, last_year),
+                    IPATCH == 0 ? Patched::kNo : Patched::kYes);
   std::ostringstream report;
-  aver(g.data(), run.AVE, slot(first_year), slot(last_year), g.data().NSTAT, kMonths, IPATCH,
-       report);
+  write_yearly_listing(g.data(), run.result, report);
   run.report = report.str();
   return run;
 }
@@ -83,8 +81,10 @@ TEST(Aver, OnlyTheIntactMiddleYearIsAveraged) {
   for (int K = 1; K <= kMonths; ++K) {
     EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));
     EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
-    EXPECT_EQ(run.ave(K, 3), kUntouched) << "columns beyond NSTAT are left alone";
+    EXPECT_EQ(run.ave(K, 3), 0.0f) << "columns beyond NSTAT stay 0";
   }
+  EXPECT_EQ(run.result.intact, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(run.result.NINT, 1);
 }
 
 TEST(Aver, PatchedDataAverageEveryYearUnderTheBanner) {

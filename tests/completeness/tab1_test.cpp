@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +19,10 @@ constexpr char kStrike[] = " Strike the ENTER key when you are ready to go on";
 
 struct Tab1Run {
   std::vector<std::string> lines;
-  std::string unread;  // console input left after tab1
-  int MAT3[kYearSlots] = {};
-  int MAT4[kMonths * kMaxGauges] = {};
-  int mat4(int K, int I) const { return MAT4[(I - 1) * kMonths + (K - 1)]; }
+  std::string unread;  // console input left after the tables
+  CompletenessTables tables;
+  const std::array<int, kYearSlots>& MAT3 = tables.MAT3;
+  int mat4(int K, int I) const { return tables.MAT4(K, I); }
 };
 
 Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
@@ -29,8 +30,8 @@ Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
   std::istringstream in("first\nsecond\nthird\n");
   std::ostringstream out;
   Console console(in, out);
-  tab1(g.data(), run.MAT3, run.MAT4, slot(first_year), slot(last_year), g.data().NSTAT, kMonths,
-       console);
+  run.tables = tab1(g.data(), YearWindow::of(first_year, last_year));
+  write_completeness_tables(run.tables, console);
   run.lines = lines_of(out.str());
   std::getline(in, run.unread);
   return run;
@@ -99,6 +100,12 @@ TEST(Tab1, YearTableCoversAll200SlotsTenToARow) {
   EXPECT_EQ(run.MAT3[slot(1950) - 1], 91);
   EXPECT_EQ(run.MAT3[slot(1952) - 1], 66);
   EXPECT_EQ(run.MAT3[kYearSlots - 1], 100);
+  // Intact months per gauge and window year.
+  EXPECT_EQ(run.tables.intact(1950, 1), 11);
+  EXPECT_EQ(run.tables.intact(1950, 2), 11);
+  EXPECT_EQ(run.tables.intact(1951, 3), 12);
+  EXPECT_EQ(run.tables.intact(1952, 2), 12);
+  EXPECT_EQ(run.tables.intact(1952, 3), 0);
 }
 
 TEST(Tab1, FullYearsOutsideTheWindowCountTowardN100) {
@@ -141,7 +148,7 @@ TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
   EXPECT_EQ(run.mat4(1, 2), 90);
   EXPECT_EQ(run.mat4(12, 3), 80);
   EXPECT_EQ(run.mat4(1, 1), 100);
-  EXPECT_EQ(run.unread, "third") << "tab1 waits exactly twice";
+  EXPECT_EQ(run.unread, "third") << "the tables wait exactly twice";
 }
 
 TEST(Tab1, TwentyGaugesStandOneColumnLeftOfTheirPercentages) {

@@ -122,7 +122,7 @@ struct ReadRun {
   void read(MemoryFileSystem& files, const std::string& names, int IAGAIN = 0) {
     std::istringstream in(names);
     ReadRequest request;
-    request.IAGAIN = IAGAIN;
+    request.IAGAIN = IAGAIN == 0 ? Reading::kFirst : Reading::kRefresh;
     try {
       read_gauges(data, window, in, files, report, console, request);
     } catch (const Stop& s) {

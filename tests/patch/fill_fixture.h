@@ -39,13 +39,15 @@ class FillRun {
   float zold(int i, int j) const { return ZOLD[index(i, j)]; }
   float stats(int k, int j) const { return STATS[(j - 1) * 3 + (k - 1)]; }
 
-  // Runs makfil with the constants of the patch; returns the console text.
+  // Runs makfil with the constants of the patch; returns the console text
+  // of its report.
   const std::string& run() {
     const std::vector<float> before = Z;
+    report = makfil(Z.data(), ZOR.data(), ZOLD.data(), U.data(), W.data(), V.data(), STATS.data(),
+                    BETA.data(), M, N, 0.001f, 1.0E-5f, A.data(), kFillRows, kFillGauges,
+                    kFillRows, kFillGauges);
     std::ostringstream out;
-    makfil(Z.data(), ZOR.data(), ZOLD.data(), U.data(), W.data(), V.data(), STATS.data(),
-           BETA.data(), M, N, 0.001f, 1.0E-5f, A.data(), kFillRows, kFillGauges, kFillRows,
-           kFillGauges, out);
+    write_fill_report(report, out);
     console = out.str();
     z_unchanged = before == Z;
     return console;
@@ -87,6 +89,7 @@ class FillRun {
   const int M;
   const int N;
   std::vector<float> Z, ZOR, ZOLD, U, W, V, STATS, BETA, A;
+  FillReport report;
   std::string console;
   bool z_unchanged = false;
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -180,7 +181,9 @@ TEST_P(PatchQuality, BeatsMonthMeanAndBestNeighbour) {
     }
   }
   std::ostringstream console;
-  tab2(*data, NSTART, NEND, data->NSTAT, kMonths, console);
+  auto work = std::make_unique<PatchWork>();
+  write_fill_report(tab2(*data, YearWindow::of(net.first_year, net.last_year), *work).fill,
+                    console);
   for (const Cell& c : hidden) patched.push_back(data->IDATA(c.J, c.I, c.K));
 
   const double e_patch = rmse(hidden, patched);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@ using testing::Gauges;
 using testing::lines_of;
 using testing::slot;
 
-std::string patch(Gauges& g, int first_year, int last_year) {
+// Patches the window first_year..last_year of `g`; returns the console text.
+std::string patch(Gauges& g, int first_year, int last_year, PatchResult* result = nullptr) {
+  auto work = std::make_unique<PatchWork>();
+  const PatchResult r = tab2(g.data(), YearWindow::of(first_year, last_year), *work);
+  if (result) *result = r;
   std::ostringstream console;
-  tab2(g.data(), slot(first_year), slot(last_year), g.data().NSTAT, kMonths, console);
+  write_fill_report(r.fill, console);
   return console.str();
 }
 

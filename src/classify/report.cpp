@@ -1,0 +1,270 @@
+#include "classify/report.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "plot/scatter.h"
+#include "text/layout.h"
+
+namespace tovrin {
+
+namespace {
+
+const fmt::Layout kSkipLines{"(//)"};
+const fmt::Layout kIntactCount{"(' The number of intact years and of stations'/2I7/)"};
+const fmt::Layout kNotEnough{"(' Not enough data : nyear =',I3,' nstat=',I3)"};
+const fmt::Layout kOutlierHeading{
+    "(//' Possible outliers identified by prescreening of UNSTANDARDIZED values for'//"
+    "' YEAR  INDEX ',8(A8)/1(13X,8(A8)/))"};
+const fmt::Layout kOutlierYear{"(I5,F6.0,' |',8(F7.0,A1),1(/1(13X,8(F7.0,A1))))"};
+
+const fmt::Layout kMonthHeading{"(58X,' OUTPUT FOR MONTH ',I2)"};
+const fmt::Layout kStationsHeading{"(/' THE TWO BIG PRINCIPAL COMPONENTS FOR STATIONS :'/)"};
+const fmt::Layout kPoint{"(4X,A1,5X,2F12.4)"};
+const fmt::Layout kNumberedPoint{"(I5,5X,2F12.4)"};
+const fmt::Layout kLargestTwo{"(//' THE LARGEST TWO SINGULAR VALUES ARE:'//2F12.2//)"};
+const fmt::Layout kAllValues{"(' THE UNORDERED LIST OF SINGULAR VALUES IS:'//1(8F10.2/))"};
+const fmt::Layout kPercentage{
+    "(F7.2,' IS THE PERCENTAGE OF THE TOTAL VARIANCE '/"
+    "' EXPRESSED BY THE FIRST 2 SINGULAR VALUES IN THE BIPLOT'/)"};
+const fmt::Layout kYearsHeading{"(' THE TWO BIG PRINCIPAL COMPONENTS FOR THE YEARS :'/)"};
+const fmt::Layout kTextThenBlank{"(A/)"};
+const fmt::Layout kPublishHeading{"(//' PUBLISH THE DATA USED IN COMPUTING THE BIPLOT'/)"};
+const fmt::Layout kLabels{"(1(8X,9(A8)))"};
+const fmt::Layout kLetters{"(1(8X,9(5X,A1,2X)))"};
+const fmt::Layout kDataRow{"(I5,A3,9F8.0/1(8X,9F8.0))"};
+const fmt::Layout kNumberedDataRow{"(I5,I3,9F8.0/1(8X,9F8.0))"};
+const fmt::Layout kMonthPage{"(A1,57X,' OUTPUT FOR MONTH ',I2)"};
+const fmt::Layout kTextPage{"(A1,A)"};
+
+const fmt::Layout kClustersAndMinimum{"(I6,G15.4)"};
+const fmt::Layout kLetterRow{"(/' LABEL ',20(2X,A1))"};
+const fmt::Layout kGroupRow{"(' GROUP ',20I3//)"};
+
+constexpr char kFormFeed = '\f';
+constexpr char kBlankMark = ' ';  // BLANK: an unflagged value
+constexpr char kAsterMark = '*';  // ASTER: a flagged value
+
+// The month heading that a month's section repeats; nothing for stations
+// versus months.
+void month_heading(std::ostream& NOUT, Analysis analysis) {
+  if (analysis.is_one_month()) fmt::write(NOUT, kMonthHeading, {analysis.MONTH()});
+}
+
+void empty_lines(std::ostream& NOUT, int n) {
+  for (int k = 0; k < n; ++k) fmt::write_list(NOUT, {});
+}
+
+float value_at(const Classification& c, int i, int j) {
+  return c.values[static_cast<std::size_t>((j - 1) * c.NROW + (i - 1))];
+}
+
+void write_title(std::ostream& NOUT, Analysis analysis) {
+  fmt::write_list(NOUT, {});
+  if (analysis.is_one_month()) {
+    month_heading(NOUT, analysis);
+  } else {
+    fmt::write_list(
+        NOUT, {" STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************"});
+  }
+}
+
+// Stands in for the analysis when there is nothing to decompose, and closes
+// the section as the grouping would.
+void write_no_analysis(const Classification& c, std::ostream& NOUT) {
+  if (c.biplot.outcome == Biplot::Outcome::kNoRows) {
+    fmt::write_list(NOUT, {c.analysis.is_one_month()
+                               ? " NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT"
+                               : " NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT"});
+  } else {
+    fmt::write_list(NOUT, {" LESS THAN TWO STATIONS - CANNOT COMPUTE THE BIPLOT"});
+  }
+  empty_lines(NOUT, 2);
+  fmt::write_list(NOUT, {kDashLine});
+}
+
+void write_point(std::ostream& NOUT, int i, char letter, const BiplotPoint& p) {
+  if (i <= kLetteredRows) {
+    fmt::write(NOUT, kPoint, {letter, p.pc1, p.pc2});
+  } else {
+    fmt::write(NOUT, kNumberedPoint, {i, p.pc1, p.pc2});
+  }
+}
+
+// One character plot of a set of points: pc2 against pc1, lettered in
+// point order (stations in upper case, rows in lower case).
+void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream& NOUT) {
+  const int n = static_cast<int>(points.size());
+  std::vector<float> xy(2 * points.size());
+  for (int i = 0; i < n; ++i) {
+    xy[static_cast<std::size_t>(i)] = points[static_cast<std::size_t>(i)].pc1;
+    xy[static_cast<std::size_t>(n + i)] = points[static_cast<std::size_t>(i)].pc2;
+  }
+  const int ICY[1] = {2};
+  splat(xy.data(), n, 2, n, 2, ICY, 1, 1, NOUT, ITYPE);
+}
+
+// The page heading and the two scatter plots.
+void write_biplots(const Classification& c, std::ostream& NOUT) {
+  if (c.analysis.is_one_month()) {
+    fmt::write(NOUT, kMonthPage, {kFormFeed, c.analysis.MONTH()});
+  } else {
+    fmt::write(NOUT, kTextPage, {kFormFeed, " OUTPUT FOR STATIONS VERSUS MONTHS "});
+  }
+  fmt::write_list(NOUT, {" THE BIPLOT FOR THE STATIONS ", kDashLine});
+  plot_points(c.biplot.stations, 1, NOUT);
+  const char* rows_title = c.analysis.is_one_month() ? " THE BIPLOT FOR THE YEARS    "
+                                                     : " THE BIPLOT FOR THE MONTHS   ";
+  fmt::write_list(NOUT, {rows_title, kDashLine});
+  plot_points(c.biplot.rows, 2, NOUT);
+  empty_lines(NOUT, 3);
+}
+
+void write_grouping(const Grouping& g, int NSTAT, std::ostream& NOUT) {
+  for (int k = 0; k < g.empty_cluster_faults; ++k) {
+    fmt::write_list(NOUT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
+  }
+  fmt::write_list(NOUT, {kDashLine});
+  fmt::write_list(NOUT, {});
+  fmt::write_list(NOUT, {" NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES"});
+  fmt::write_list(NOUT, {});
+  fmt::write(NOUT, kClustersAndMinimum, {g.K, g.SSMIN});
+  fmt::write_list(NOUT, {});
+  fmt::write_list(NOUT, {" CLUSTER MEMBERSHIP OF EACH STATION"});
+  std::vector<fmt::Item> items;
+  items.reserve(static_cast<std::size_t>(NSTAT));
+  for (int j = 1; j <= NSTAT; ++j) items.emplace_back(station_letter(j));
+  fmt::write(NOUT, kLetterRow, items);
+  const std::vector<fmt::Item> groups(g.IC1.begin(), g.IC1.end());
+  fmt::write(NOUT, kGroupRow, groups);
+  fmt::write_list(NOUT, {});
+}
+
+}  // namespace
+
+void write_intact_years(int count, int NSTAT, std::ostream& NOUT, std::ostream& console) {
+  fmt::write(NOUT, kSkipLines, {});
+  fmt::write(NOUT, kIntactCount, {count, NSTAT});
+  fmt::write(console, kIntactCount, {count, NSTAT});
+  if (count < NSTAT) {
+    fmt::write(NOUT, kNotEnough, {count, NSTAT});
+    fmt::write(console, kNotEnough, {count, NSTAT});
+  }
+}
+
+void write_outliers(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+  std::vector<fmt::Item> items;
+  items.reserve(2 + 2 * static_cast<std::size_t>(c.NSTAT));
+  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(LABEL[j - 1]);
+  fmt::write(NOUT, kOutlierHeading, items);
+  fmt::write_list(NOUT, {});
+  char MARKCH[kMaxGauges];
+  int marked_row = 0;
+  for (const Outlier& o : c.prescreen.outliers) {
+    if (o.row != marked_row) {
+      std::fill(MARKCH, MARKCH + kMaxGauges, kBlankMark);
+      marked_row = o.row;
+    }
+    MARKCH[o.gauge - 1] = kAsterMark;
+    if (!o.listed) continue;
+    items.clear();
+    items.emplace_back(o.year);
+    items.emplace_back(o.index);
+    for (int l = 1; l <= c.NSTAT; ++l) {
+      items.emplace_back(value_at(c, o.row, l));
+      items.emplace_back(MARKCH[l - 1]);
+    }
+    fmt::write(NOUT, kOutlierYear, items);
+  }
+  if (c.prescreen.outliers.empty()) fmt::write_list(NOUT, {" NO OUTLIERS FOUND"});
+}
+
+// The station points, the singular values with the percentage, and the row
+// points.
+void write_components(const Classification& c, std::ostream& NOUT) {
+  const Biplot& b = c.biplot;
+  fmt::write(NOUT, kStationsHeading, {});
+  for (int i = 1; i <= c.NSTAT; ++i) {
+    fmt::write(NOUT, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
+  }
+  fmt::write(NOUT, kLargestTwo, {b.W[b.IMAX - 1], b.W[b.ISEC - 1]});
+  const std::vector<fmt::Item> values(b.W.begin(), b.W.end());
+  fmt::write(NOUT, kAllValues, values);
+  empty_lines(NOUT, 2);
+  fmt::write(NOUT, kPercentage, {b.PCT});
+  fmt::write_list(NOUT, {});
+  if (c.analysis.is_one_month()) {
+    month_heading(NOUT, c.analysis);
+    fmt::write(NOUT, kYearsHeading, {});
+  } else {
+    fmt::write(NOUT, kTextThenBlank, {" THE TWO BIG PRINCIPAL COMPONENTS FOR THE MONTHS :"});
+  }
+  for (int i = 1; i <= b.NYEAR; ++i) {
+    write_point(NOUT, i, i <= kLetteredRows ? row_letter(i) : ' ', b.rows[i - 1]);
+  }
+}
+
+// The data used, as they are in the analysis matrix.
+void write_published_data(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+  const Biplot& b = c.biplot;
+  month_heading(NOUT, c.analysis);
+  fmt::write(NOUT, kPublishHeading, {});
+  std::vector<fmt::Item> items;
+  items.reserve(2 + static_cast<std::size_t>(c.NSTAT));
+  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(LABEL[j - 1]);
+  fmt::write(NOUT, kLabels, items);
+  fmt::write_list(NOUT, {});
+  items.clear();
+  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(station_letter(j));
+  fmt::write(NOUT, kLetters, items);
+  fmt::write_list(NOUT, {});
+  for (int i = 1; i <= b.NYEAR; ++i) {
+    items.clear();
+    items.emplace_back(b.JYEAR[i - 1]);
+    if (i <= kLetteredRows) {
+      items.emplace_back(row_letter(i));
+    } else {
+      items.emplace_back(i);
+    }
+    for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(b.A[(j - 1) * b.NYEAR + (i - 1)]);
+    fmt::write(NOUT, i <= kLetteredRows ? kDataRow : kNumberedDataRow, items);
+  }
+  fmt::write_list(NOUT, {});
+}
+
+void write_groupings(const Classification& c, std::ostream& NOUT) {
+  month_heading(NOUT, c.analysis);
+  if (c.groups.too_few_stations) {
+    fmt::write_list(NOUT, {" LESS THAN TWO GROUPS - CANNOT CALL KMEANS"});
+    return;
+  }
+  for (const Grouping& g : c.groups.by_clusters) write_grouping(g, c.NSTAT, NOUT);
+  empty_lines(NOUT, 2);
+  fmt::write_list(NOUT, {kDashLine});
+}
+
+void write_prescreen(const Classification& c, const Labels& LABEL, std::ostream& NOUT,
+                     std::ostream& console) {
+  write_intact_years(c.prescreen.intact_years, c.NSTAT, NOUT, console);
+  write_outliers(c, LABEL, NOUT);
+}
+
+void write_analysis(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+  write_title(NOUT, c.analysis);
+  if (c.biplot.outcome != Biplot::Outcome::kAnalysed) {
+    write_no_analysis(c, NOUT);
+    return;
+  }
+  write_components(c, NOUT);
+  write_published_data(c, LABEL, NOUT);
+  write_biplots(c, NOUT);
+  write_groupings(c, NOUT);
+}
+
+void write_classification(const Classification& c, const Labels& LABEL, std::ostream& report,
+                          std::ostream& console) {
+  if (c.analysis.is_one_month()) write_prescreen(c, LABEL, report, console);
+  write_analysis(c, LABEL, report);
+}
+
+}  // namespace tovrin
