@@ -359,7 +359,7 @@ void Session::stations_versus_years() {
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, FileSystem& files) {
+int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& /*options*/) {
   Console console(in, out);
   auto session = std::make_unique<Session>(console, files);
   int status = kExitOk;
@@ -385,9 +385,9 @@ int run(std::istream& in, std::ostream& out, FileSystem& files) {
   return status;
 }
 
-int run(std::istream& in, std::ostream& out) {
+int run(std::istream& in, std::ostream& out, const RunOptions& options) {
   DiskFileSystem files;
-  return run(in, out, files);
+  return run(in, out, files, options);
 }
 
 }  // namespace tovrin

@@ -10,17 +10,22 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "input/file_system.h"
 
 namespace tovrin {
 
-// Runs the whole dialogue on the given console and files and returns the
-// exit status (ExitStatus in text/answers.h).  Never calls exit: every
+// How a session runs, as the command line asks.  The defaults are the
+// dialogue as it has always been.
+struct RunOptions {};
+
+// Runs the whole session on the given console and files and returns the
+// exit status (ExitStatus in text/stop.h).  Never calls exit: every
 // ending, fatal or not, flushes the report and returns here.
-int run(std::istream& in, std::ostream& out, FileSystem& files);
+int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options = {});
 
 // The same on the real file system, names relative to the current directory.
-int run(std::istream& in, std::ostream& out);
+int run(std::istream& in, std::ostream& out, const RunOptions& options = {});
 
 }  // namespace tovrin
