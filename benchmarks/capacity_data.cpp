@@ -14,15 +14,13 @@
 #include <random>
 #include <string>
 
+#include "support/rainfall_text.h"
+
 namespace {
 
 constexpr int kGauges = 20;
 constexpr int kFirstYear = 1899;
 constexpr int kLastYear = 2098;
-
-std::string right(const std::string& s, std::size_t w) {
-  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
 
 }  // namespace
 
@@ -51,30 +49,26 @@ int main(int argc, char** argv) {
     const double level = 40.0 + 4.0 * g;
     const double phase = 0.3 * g;
     std::ofstream out(dir + "/" + stem + ".DAT");
-    out << std::string(stem) + "     " << right(std::to_string(kFirstYear), 5)
-        << right(std::to_string(kLastYear), 5) << right(std::to_string(1000 + 37 * g) + ".", 8)
-        << (five ? " L" : "") << "\n";
-    for (int y = kFirstYear; y <= kLastYear; ++y) {
-      std::string line = std::string(stem) + "   " + right(std::to_string(y), 5) + " ";
-      for (int m = 0; m < 12; ++m) {
-        double season = 1.0 + 0.5 * std::sin((m + phase) * 3.14159265 / 6.0);
-        double anomaly = 0.8 * regional[y - kFirstYear][m] + 0.45 * normal(rng);
-        double mm = std::max(0.0, level * season * std::exp(0.5 * anomaly));
-        int value = static_cast<int>(five ? mm * 10.0 : mm);
-        char flag = ' ';
-        double u = uniform(rng);
-        if (u < 0.05) {
-          flag = '@';
-          value = 0;
-        } else if (u < 0.08) {
-          flag = '+';
-        } else if (u < 0.10) {
-          flag = 'E';
-        }
-        line += right(std::to_string(value), five ? 5 : 4) + flag;
-      }
-      out << line << "\n";
-    }
+    const float header_real = static_cast<float>(1000 + 37 * g);
+    out << tovrin::testing::rainfall_text(
+        stem, kFirstYear, kLastYear, five,
+        [&](int y, int m0) {
+          const int m = m0 - 1;
+          double season = 1.0 + 0.5 * std::sin((m + phase) * 3.14159265 / 6.0);
+          double anomaly = 0.8 * regional[y - kFirstYear][m] + 0.45 * normal(rng);
+          double mm = std::max(0.0, level * season * std::exp(0.5 * anomaly));
+          tovrin::testing::MonthValue cell{static_cast<int>(five ? mm * 10.0 : mm)};
+          double u = uniform(rng);
+          if (u < 0.05) {
+            cell = {0, '@'};
+          } else if (u < 0.08) {
+            cell.flag = '+';
+          } else if (u < 0.10) {
+            cell.flag = 'E';
+          }
+          return cell;
+        },
+        -1, header_real);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "input/file_system.h"
 #include "input/gauge_data.h"
 #include "input/reader.h"
+#include "support/rainfall_text.h"
 #include "null_stream.h"
 
 namespace tovrin {
@@ -22,24 +23,18 @@ constexpr int kYears = 200;
 
 std::string rainfall_file(int gauge) {
   const bool five = gauge % 2 == 0;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "GAUGE%02d   %5d%5d%8s%s\n", gauge, kFirstYear,
-                kFirstYear + kYears - 1, "1234.", five ? " L" : "");
-  std::string text = buf;
+  char name[16];
+  std::snprintf(name, sizeof name, "GAUGE%02d", gauge);
   unsigned s = 17u * static_cast<unsigned>(gauge);
-  for (int y = 0; y < kYears; ++y) {
-    std::snprintf(buf, sizeof buf, "GAUGE%02d %5d ", gauge, kFirstYear + y);
-    text += buf;
-    for (int m = 0; m < 12; ++m) {
-      s = s * 1664525u + 1013904223u;
-      const int value = static_cast<int>((s >> 12) % (five ? 30000u : 3000u));
-      const char flag = (s >> 4) % 10 == 0 ? '@' : ' ';
-      std::snprintf(buf, sizeof buf, five ? "%5d%c" : "%4d%c", value, flag);
-      text += buf;
-    }
-    text += '\n';
-  }
-  return text;
+  return testing::rainfall_text(
+      name, kFirstYear, kFirstYear + kYears - 1, five,
+      [&](int, int) {
+        s = s * 1664525u + 1013904223u;
+        const int value = static_cast<int>((s >> 12) % (five ? 30000u : 3000u));
+        const char flag = (s >> 4) % 10 == 0 ? '@' : ' ';
+        return testing::MonthValue{value, flag};
+      },
+      -1, 1234.0f);
 }
 
 void BM_ReadRainfallFiles(benchmark::State& state) {

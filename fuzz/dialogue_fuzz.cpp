@@ -8,23 +8,17 @@
 
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "support/rainfall_text.h"
 #include "text/answers.h"
 
 namespace {
 
 std::string rain_file(int first, int last, int seed) {
-  std::string text = "G" + std::to_string(seed) + "        " + std::to_string(first) + " " +
-                     std::to_string(last) + "    850.\n";
-  for (int y = first; y <= last; ++y) {
-    text += "G        " + std::to_string(y) + " ";
-    for (int k = 1; k <= 12; ++k) {
-      int v = (y * 7 + k * 13 * seed) % 97;
-      std::string t = std::to_string(v);
-      text += std::string(4 - t.size(), ' ') + t + ((y + k + seed) % 9 == 0 ? '@' : ' ');
-    }
-    text += "\n";
-  }
-  return text;
+  return tovrin::testing::rainfall_text(
+      "G" + std::to_string(seed), first, last, false, [seed](int y, int k) {
+        return tovrin::testing::MonthValue{(y * 7 + k * 13 * seed) % 97,
+                                           (y + k + seed) % 9 == 0 ? '@' : ' '};
+      });
 }
 
 }  // namespace

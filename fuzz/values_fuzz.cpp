@@ -16,6 +16,8 @@
 
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "input/rainfall_format.h"
+#include "support/rainfall_text.h"
 
 namespace {
 
@@ -35,11 +37,6 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-std::string right(int v, int w) {
-  std::string t = std::to_string(v);
-  return t.size() < static_cast<std::size_t>(w) ? std::string(w - t.size(), ' ') + t : t;
-}
-
 // Mostly blank flags, then the usual "@", "+" and "E", now and then any byte
 // that does not end the line.
 char flag(unsigned b) {
@@ -57,25 +54,20 @@ int value(Bytes& in, int width) {
   const unsigned a = in.next();
   const unsigned b = in.next();
   if (a & 0x80u) return static_cast<int>(b % 4u);
-  const int low = width == 5 ? -9999 : -999;
-  const int high = width == 5 ? 99999 : 9999;
+  const int low = width == 5 ? tovrin::rainfall::kLongMin : tovrin::rainfall::kShortMin;
+  const int high = width == 5 ? tovrin::rainfall::kLongMax : tovrin::rainfall::kShortMax;
   const unsigned raw = ((a & 0x7fu) << 16) | (b << 8) | in.next();
   return low + static_cast<int>(raw % static_cast<unsigned>(high - low + 1));
 }
 
 std::string rainfall_file(Bytes& in, int first, int last) {
   const int width = (in.next() & 1u) ? 5 : 4;
-  std::string text = "F         " + right(first, 5) + right(last, 5) + "    850." +
-                     (width == 5 ? " L" : "") + "\n";
-  for (int y = first; y <= last; ++y) {
-    text += "F       " + right(y, 5) + " ";
-    for (int k = 1; k <= 12; ++k) {
-      text += right(value(in, width), width);
-      text += flag(in.next());
-    }
-    text += "\n";
-  }
-  return text;
+  return tovrin::testing::rainfall_text("F", first, last, width == 5, [&](int, int) {
+    tovrin::testing::MonthValue m;
+    m.value = value(in, width);
+    m.flag = flag(in.next());
+    return m;
+  });
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Fill {
   int end_block[kFillGauges + 1] = {};
 };
 
-// Step 1: count, mean and standard deviation (divisor = count) of each
+// The statistics: count, mean and standard deviation (divisor = count) of each
 // gauge's present values; returns NMISS.  The rows are walked once for all
 // gauges together, so the N sums advance side by side, each still over its
 // rows in order; adding 0.0 for a missing entry leaves a sum unchanged.
@@ -81,7 +81,7 @@ int statistics(Fill& f) {
   return NMISS;
 }
 
-// Step 3: ZOR and ZOLD in standardised units, missing entries at 0.0 (the
+// The standardisation: ZOR and ZOLD in standardised units, missing entries at 0.0 (the
 // gauge mean); a gauge outside the regression is 0.0 throughout.  Notes
 // each gauge's missing rows, block by block; returns NGOOD, the number of
 // intact rows.
@@ -120,7 +120,7 @@ int standardise(Fill& f) {
   return NGOOD;
 }
 
-// Steps 5.3.1-2 for every gauge: A = sum over the components with
+// The coefficients of every gauge: A = sum over the components with
 // W(L) >= WMIN of (V(J,L)/W(L)) (V(K,L)/W(L)), and BETA(J,K) =
 // -A(J,K)/A(K,K).  A and BETA depend on W and V only, so they are formed
 // for all gauges before the pass re-estimates any.  The quotients V/W are
@@ -149,7 +149,7 @@ void coefficients(Fill& f, float WMIN, FillReport::Pass& pass) {
   }
 }
 
-// Step 5.3.3 for gauge K: each missing entry becomes the regression on the
+// The re-estimation of gauge K: each missing entry becomes the regression on the
 // other gauges of its row, from the current ZOR (gauges before K already
 // carry this pass's estimates).  The missing rows are taken eight at a
 // time, in ascending order, and their sums advance side by side in the
@@ -208,7 +208,7 @@ float reestimate(Fill& f, int K, int ITER) {
   return change;
 }
 
-// Step 6: ZOLD keeps the standardised result, ZOR returns to raw units.
+// The back-transformation: ZOLD keeps the standardised result, ZOR returns to raw units.
 void back_transform(Fill& f) {
   for (int j = 1; j <= f.N; ++j) {
     const float* z = f.Z.col(j);

@@ -7,19 +7,16 @@
 
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "support/rainfall_text.h"
 #include "text/answers.h"
 
 namespace tovrin {
 namespace {
 
 std::string rain_file(int first, int last) {
-  std::string text = "G7        " + std::to_string(first) + " " + std::to_string(last) + "    850.\n";
-  for (int y = first; y <= last; ++y) {
-    text += "G7       " + std::to_string(y) + " ";
-    for (int k = 1; k <= 12; ++k) text += "  " + std::to_string(10 + k + y % 7) + " ";
-    text += "\n";
-  }
-  return text;
+  return testing::rainfall_text("G7", first, last, false, [](int y, int k) {
+    return testing::MonthValue{10 + k + y % 7};
+  });
 }
 
 struct Dialogue {

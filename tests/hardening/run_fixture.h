@@ -17,6 +17,7 @@
 
 #include "console/tovrin.h"
 #include "input/file_system.h"
+#include "support/rainfall_text.h"
 #include "text/answers.h"
 
 namespace tovrin::testing {
@@ -61,17 +62,9 @@ class Gauge {
   }
 
   std::string text() const {
-    std::string out = "G7        " + field(first_, 5) + field(last_, 5) + "    850." +
-                      (width_ == 5 ? " L" : "") + "\n";
-    for (int y = first_; y <= last_; ++y) {
-      out += "G7      " + field(y, 5) + " ";
-      for (int k = 1; k <= 12; ++k) {
-        out += field(values_[index(y, k)], width_);
-        out += flags_[index(y, k)];
-      }
-      out += "\n";
-    }
-    return out;
+    return rainfall_text("G7", first_, last_, width_ == 5, [this](int year, int month) {
+      return MonthValue{values_[index(year, month)], flags_[index(year, month)]};
+    });
   }
 
  private:
@@ -79,10 +72,6 @@ class Gauge {
     return static_cast<std::size_t>(year - first_) * 12 + static_cast<std::size_t>(month - 1);
   }
   int& at(int year, int month) { return values_[index(year, month)]; }
-  static std::string field(int v, int w) {
-    std::string t = std::to_string(v);
-    return t.size() < static_cast<std::size_t>(w) ? std::string(w - t.size(), ' ') + t : t;
-  }
 
   int first_, last_;
   int width_ = 4;

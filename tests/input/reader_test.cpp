@@ -1,4 +1,5 @@
 #include "input/reader.h"
+#include "support/rainfall_text.h"
 
 #include <gtest/gtest.h>
 
@@ -99,16 +100,12 @@ std::string header(int first, int last, const char* tail = "    850.") {
          y2 + tail;
 }
 
-// A rainfall file with one record per year first..last, value = year % 100 + month.
-std::string rain_file(int first, int last, int records = -1, const char* tail = "    850.") {
-  std::string text = header(first, last, tail) + "\n";
-  if (records < 0) records = last - first + 1;
-  for (int n = 0; n < records; ++n) {
-    std::vector<int> v;
-    for (int k = 1; k <= 12; ++k) v.push_back((first + n) % 100 + k);
-    text += record("G7", first + n, v) + "\n";
-  }
-  return text;
+// A rainfall file with one record per year first..last (or only the first
+// `records`), value = year % 100 + month.
+std::string rain_file(int first, int last, int records = -1) {
+  return testing::rainfall_text(
+      "G7", first, last, false,
+      [](int year, int month) { return testing::MonthValue{year % 100 + month}; }, records);
 }
 
 struct ReadRun {
