@@ -38,15 +38,33 @@ bool DiskFileSystem::same_file(const std::string& a, const std::string& b) {
 
 namespace {
 
-// An output stream that writes into a shared string as it is flushed or
-// destroyed.
-class SharedStringStream : public std::ostringstream {
+// A buffer that publishes what has been written into a shared string each
+// time it is flushed, and when it is destroyed.
+class SharedStringBuf : public std::stringbuf {
  public:
-  explicit SharedStringStream(std::shared_ptr<std::string> target) : target_(std::move(target)) {}
-  ~SharedStringStream() override { *target_ = str(); }
+  explicit SharedStringBuf(std::shared_ptr<std::string> target)
+      : std::stringbuf(std::ios::out), target_(std::move(target)) {}
+  ~SharedStringBuf() override { *target_ = str(); }
+
+ protected:
+  int sync() override {
+    *target_ = str();
+    return 0;
+  }
 
  private:
   std::shared_ptr<std::string> target_;
+};
+
+class SharedStringStream : public std::ostream {
+ public:
+  explicit SharedStringStream(std::shared_ptr<std::string> target)
+      : std::ostream(nullptr), buf_(std::move(target)) {
+    rdbuf(&buf_);
+  }
+
+ private:
+  SharedStringBuf buf_;
 };
 
 }  // namespace

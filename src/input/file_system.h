@@ -34,7 +34,8 @@ class DiskFileSystem : public FileSystem {
 };
 
 // Files held in memory, by exact name.  A created file's text can be read
-// back with contents() once its stream is gone or flushed.
+// back with contents(): what its stream had written when it was last
+// flushed, or all of it once the stream is gone.
 class MemoryFileSystem : public FileSystem {
  public:
   void add(const std::string& name, std::string text) { files_[name] = std::make_shared<std::string>(std::move(text)); }

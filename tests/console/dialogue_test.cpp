@@ -159,5 +159,52 @@ TEST(Dialogue, EmptyFileNamesFileStops) {
             std::string::npos);
 }
 
+// Console input that hands out one answer line at a time and, before each,
+// notes what the report file holds at that moment: what a user would find
+// on disk while TOVRIN waits for the answer.
+class WatchedAnswers : public std::streambuf {
+ public:
+  WatchedAnswers(std::vector<std::string> lines, const MemoryFileSystem& files)
+      : lines_(std::move(lines)), files_(files) {}
+  std::vector<std::string> report_seen;  // before answer k
+
+ protected:
+  int_type underflow() override {
+    if (next_ >= lines_.size()) return traits_type::eof();
+    report_seen.push_back(files_.contents("OUT"));
+    line_ = lines_[next_++] + "\n";
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  const MemoryFileSystem& files_;
+  std::size_t next_ = 0;
+  std::string line_;
+};
+
+// Each finished task is in the report file before the next menu choice is
+// asked, so a session interrupted at the menu keeps all it has done.
+TEST(Dialogue, TheReportHoldsEveryFinishedTaskWhileTheMenuWaits) {
+  Dialogue d;
+  WatchedAnswers answers({"0", "NAMES", "label", "OUT", "3", "0", "4", "0", "6"}, d.files);
+  std::istream in(&answers);
+  std::ostringstream out;
+  ASSERT_EQ(tovrin::run(in, out, d.files), kExitOk);
+  const std::string final_report = d.files.contents("OUT");
+  const std::vector<std::string>& seen = answers.report_seen;
+  ASSERT_EQ(seen.size(), 9u);
+  EXPECT_EQ(seen[3], "") << "the report is created after the label is given";
+  EXPECT_NE(seen[4].find("     C.DAT"), std::string::npos) << "the heading before the first menu";
+  const std::size_t after_choice_3 = seen[6].size();
+  EXPECT_GT(after_choice_3, seen[4].size());
+  EXPECT_EQ(seen[6], final_report.substr(0, after_choice_3));
+  EXPECT_NE(seen[6].find("STATIONS CLASSIFIED VERSUS MONTHS"), std::string::npos);
+  EXPECT_EQ(seen[8], final_report) << "choice 4 complete, with its totals, before the quit";
+  EXPECT_NE(seen[8].find(" The total number of outliers found in the prescreening"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tovrin
