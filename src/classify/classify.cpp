@@ -1,5 +1,7 @@
 #include "classify/classify.h"
 
+#include <algorithm>
+
 #include "classify/biplot.h"
 #include "classify/prescreen.h"
 
@@ -8,10 +10,9 @@ namespace tovrin {
 namespace {
 
 std::vector<float> copy_of(CFMatrix Z) {
-  std::vector<float> values;
-  values.reserve(static_cast<std::size_t>(Z.rows) * static_cast<std::size_t>(Z.cols));
+  std::vector<float> values(static_cast<std::size_t>(Z.rows) * static_cast<std::size_t>(Z.cols));
   for (int j = 1; j <= Z.cols; ++j) {
-    for (int i = 1; i <= Z.rows; ++i) values.push_back(Z(i, j));
+    std::copy(Z.col(j), Z.col(j) + Z.rows, values.begin() + static_cast<std::ptrdiff_t>(j - 1) * Z.rows);
   }
   return values;
 }

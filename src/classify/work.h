@@ -1,9 +1,9 @@
 // Work storage of the classification and the letters of its report.
 //
-// The session owns one ClassifyWork for the whole run and hands it to every
-// classification; each call rebuilds the parts it uses, so nothing carries
-// over from one month to the next and nothing is obtained at run time per
-// call.  Matrices are column-major with the row capacity first; arrays count
+// The session owns one ClassifyWork for the whole run (make_zeroed) and
+// hands it to every classification; each call rebuilds the parts it uses,
+// so nothing carries over from one month to the next and nothing is
+// obtained at run time per call.  Matrices are column-major with the row capacity first; arrays count
 // from 1 in the documentation (entry i is p[i - 1]).
 #pragma once
 
@@ -24,24 +24,24 @@ struct ClassifyWork {
   FixedMatrix<float, kClassRows, kClassCols> A;  // analysis matrix: the intact rows of ZOR
   FixedMatrix<float, kClassRows, kClassCols> B;  // the matrix decomposed (centred or not, padded)
   FixedMatrix<float, kClassRows, kClassRows> C;  // cluster centres: row k = centre k
-  float D[kClassRows] = {};                      // k-means working values, per station
+  float D[kClassRows];                      // k-means working values, per station
   FixedMatrix<float, kClassRows, kClassCols> U;  // left singular vectors, then row coordinates
-  float W[kClassCols] = {};                      // singular values, unordered
+  float W[kClassCols];                      // singular values, unordered
   FixedMatrix<float, kClassCols, kClassCols> V;  // right singular vectors, then station coordinates
-  float XM[kClassRows] = {};                     // row means over the stations
-  float AN1[kClassRows] = {};
-  float AN2[kClassRows] = {};
-  float DST[kClassRows] = {};  // per station: sum of squared deviations from the row means
-  float WSS[kClassRows] = {};  // within-cluster sums of squares
-  int NC[kClassRows] = {};
-  int IC1[kClassRows] = {};  // cluster of each station
-  int IC2[kClassRows] = {};
-  int NCP[kClassRows] = {};
-  int INDX[kClassRows] = {};  // stations ranked by increasing DST
-  int LIVE[kClassRows] = {};
-  int ITRAN[kClassRows] = {};
+  float XM[kClassRows];                     // row means over the stations
+  float AN1[kClassRows];
+  float AN2[kClassRows];
+  float DST[kClassRows];  // per station: sum of squared deviations from the row means
+  float WSS[kClassRows];  // within-cluster sums of squares
+  int NC[kClassRows];
+  int IC1[kClassRows];  // cluster of each station
+  int IC2[kClassRows];
+  int NCP[kClassRows];
+  int INDX[kClassRows];  // stations ranked by increasing DST
+  int LIVE[kClassRows];
+  int ITRAN[kClassRows];
   FixedMatrix<float, kClassCols, kClassRows> ATRAN;  // transpose of A: row j = station j
-  int JYEAR[kClassRows] = {};                        // label (year or month) of each row of A
+  int JYEAR[kClassRows];                        // label (year or month) of each row of A
 };
 
 // Row i (up to 26) is shown by the i-th lower-case letter, station j by the

@@ -30,7 +30,7 @@ struct CompletenessTables {
   std::array<int, kYearSlots> MAT3{};
   int N100 = 0;  // slots at exactly 100
   // Per month (row) and gauge (column) over the window: percentage of intact values.
-  FixedMatrix<int, kMonths, kMaxGauges> MAT4;
+  FixedMatrix<int, kMonths, kMaxGauges> MAT4{};
   // Per window year (row 1 = the window's first year) and gauge: intact months, 0..12.
   std::vector<int> intact_months;
   int intact(int year, int I) const {
@@ -60,7 +60,7 @@ struct YearlyAverages {
   std::vector<bool> intact;  // per window year
   int NINT = 0;              // intact years
   int NOTINT = 0;            // years averaged that are not intact (patched data only)
-  FixedMatrix<float, kMonths, kMaxGauges> AVE;
+  FixedMatrix<float, kMonths, kMaxGauges> AVE{};
 };
 
 YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPATCH);

@@ -129,8 +129,8 @@ class Session {
 
   FixedMatrix<float, kYearSlots, kMaxGauges> PTCHIN;  // one month by window year and gauge
   std::array<int, kMaxGauges> JCOUNT{};               // outliers per gauge, never reset
-  ClassifyWork classify_work_;
-  PatchWork patch_work_;
+  ZeroedPtr<ClassifyWork> classify_work_ = make_zeroed<ClassifyWork>();
+  ZeroedPtr<PatchWork> patch_work_ = make_zeroed<PatchWork>();
 };
 
 void Session::show_banner(bool again) {
@@ -263,7 +263,7 @@ bool Session::menu() {
                {" The PATCHing will take a while so please be patient. ",
                 " There will be up to 5 iterations.",
                 " The figures following are the iteration and convergence.", " "});
-    write_fill_report(tab2(data_, window_, patch_work_).fill, con());
+    write_fill_report(tab2(data_, window_, *patch_work_).fill, con());
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
@@ -312,7 +312,7 @@ int Session::ask_year(const char* prompt) {
 }
 
 void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
-  const Classification c = gog(classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+  const Classification c = gog(*classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
   add_outlier_counts(c, JCOUNT);
   write_classification(c, data_.LABEL, *report_, con());
 }

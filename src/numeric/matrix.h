@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace tovrin {
@@ -46,11 +49,14 @@ using FVector = VectorView<float>;
 using IVector = VectorView<int>;
 
 // A matrix that owns its fixed-capacity storage (rows x cols, column-major).
+// Like a plain array, it is zero only when asked for (`FixedMatrix<...> m{}`
+// or inside storage from make_zeroed), so that large work areas can be
+// obtained without writing every element.
 template <typename T, int Rows, int Cols>
 struct FixedMatrix {
   static constexpr int kRows = Rows;
   static constexpr int kCols = Cols;
-  T data[static_cast<std::size_t>(Rows) * Cols] = {};
+  T data[static_cast<std::size_t>(Rows) * Cols];
 
   T& operator()(int i, int j) { return data[static_cast<std::size_t>(j - 1) * Rows + (i - 1)]; }
   const T& operator()(int i, int j) const {
@@ -62,5 +68,24 @@ struct FixedMatrix {
   MatrixView<T> view(int rows, int cols) { return {data, Rows, rows, cols}; }
   MatrixView<const T> view(int rows, int cols) const { return {data, Rows, rows, cols}; }
 };
+
+// Fixed-capacity work storage obtained zeroed from the system.  Storage of
+// this size comes as fresh zero pages, and pages a run never uses are never
+// touched, whereas a zero-initialising constructor would write them all.
+template <typename T>
+struct FreeStorage {
+  void operator()(T* p) const { std::free(p); }
+};
+template <typename T>
+using ZeroedPtr = std::unique_ptr<T, FreeStorage<T>>;
+
+template <typename T>
+ZeroedPtr<T> make_zeroed() {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
+                "zeroed storage holds plain arrays only");
+  void* p = std::calloc(1, sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return ZeroedPtr<T>(static_cast<T*>(p));  // calloc creates the (implicit-lifetime) object
+}
 
 }  // namespace tovrin

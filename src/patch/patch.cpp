@@ -12,27 +12,32 @@ constexpr float kRoundUp = 0.3f;   // added before truncation on write-back
 
 int row_of(int y, int m, int NSTART) { return kMonths * (y - NSTART) + m; }
 
+// The matrix gauge by gauge: column g of MAT5 and of `before` runs through
+// the window's year-months in order.
 void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work,
                   PatchResult& result) {
-  result.before.resize(static_cast<std::size_t>(result.rows() * data.NSTAT));
-  for (int y = w.NSTART; y <= w.NEND; ++y) {
-    for (int m = 1; m <= kMonths; ++m) {
-      const int r = row_of(y, m, w.NSTART);
-      for (int g = 1; g <= data.NSTAT; ++g) {
+  const int rows = result.rows();
+  result.before.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(data.NSTAT));
+  for (int g = 1; g <= data.NSTAT; ++g) {
+    float* z = work.MAT5.view().col(g);
+    int* before = result.before.data() + static_cast<std::size_t>(g - 1) * rows;
+    for (int y = w.NSTART; y <= w.NEND; ++y) {
+      for (int m = 1; m <= kMonths; ++m) {
+        const int r = row_of(y, m, w.NSTART) - 1;
         const int value = data.IDATA(y, g, m);
-        work.MAT5(r, g) = is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
-        result.before[static_cast<std::size_t>((g - 1) * result.rows() + r - 1)] = value;
+        z[r] = is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
+        before[r] = value;
       }
     }
   }
 }
 
 void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work) {
-  for (int y = w.NSTART; y <= w.NEND; ++y) {
-    for (int m = 1; m <= kMonths; ++m) {
-      const int r = row_of(y, m, w.NSTART);
-      for (int g = 1; g <= data.NSTAT; ++g) {
-        const float raised = work.MAT6(r, g) + kRoundUp;
+  for (int g = 1; g <= data.NSTAT; ++g) {
+    const float* filled = work.MAT6.view().col(g);
+    for (int y = w.NSTART; y <= w.NEND; ++y) {
+      for (int m = 1; m <= kMonths; ++m) {
+        const float raised = filled[row_of(y, m, w.NSTART) - 1] + kRoundUp;
         const int value = trunc_to_int(raised);
         data.IDATA(y, g, m) = value < 0 ? 0 : value;
       }

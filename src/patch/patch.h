@@ -15,14 +15,15 @@
 namespace tovrin {
 
 // The year-month by gauge matrices of a patch and makfil's work arrays, at
-// full capacity.  The session keeps one for the run; every patch rebuilds it.
+// full capacity.  The session keeps one for the run (make_zeroed); every
+// patch rebuilds it.
 struct PatchWork {
   using FillMatrix = FixedMatrix<float, kFillRows, kFillGauges>;
   FillMatrix MAT5;  // raw: -999.0 for every value with a non-blank flag
   FillMatrix MAT6;  // filled by makfil
   FillMatrix ZOLD;  // the final standardised matrix
   FillMatrix U;
-  float W[kFillGauges] = {};
+  float W[kFillGauges];
   FixedMatrix<float, kFillGauges, kFillGauges> V;
   FixedMatrix<float, 3, kFillGauges> STATS;  // per gauge: count, mean, standard deviation
   FixedMatrix<float, kFillGauges, kFillGauges> BETA;

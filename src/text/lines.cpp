@@ -1,5 +1,7 @@
 #include "text/lines.h"
 
+#include <limits>
+
 namespace tovrin {
 
 void strip_cr(std::string& line) {
@@ -7,25 +9,29 @@ void strip_cr(std::string& line) {
 }
 
 bool read_text_line(std::istream& in, std::string& line) {
-  using Traits = std::istream::traits_type;
-  line.clear();
-  const std::istream::sentry ready(in, true);
-  if (!ready) return false;
-  std::streambuf& buf = *in.rdbuf();
-  bool any = false;
-  for (;;) {
-    const Traits::int_type c = buf.sbumpc();
-    if (Traits::eq_int_type(c, Traits::eof())) {
-      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
-      break;
-    }
-    any = true;
-    const char ch = Traits::to_char_type(c);
-    if (ch == '\n') break;
-    if (line.size() < kLineKept) line.push_back(ch);
+  // istream::getline scans the stream's buffer for the line end in bulk; it
+  // stores at most kLineKept characters and fails on a longer line, whose
+  // rest is then skipped up to and with its line end.  gcount() counts the
+  // line end when it was taken, and NUL characters are kept.
+  char kept[kLineKept + 1];
+  in.getline(kept, sizeof kept);
+  const std::streamsize taken = in.gcount();
+  if (taken == 0 && in.fail()) {
+    line.clear();
+    return false;
+  }
+  const bool too_long = in.fail() && !in.bad() && !in.eof() &&
+                        taken == static_cast<std::streamsize>(kLineKept);
+  if (too_long) {
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    line.assign(kept, kLineKept);
+  } else {
+    const bool ended = !in.eof() && !in.fail();  // the line end was taken (and counted)
+    line.assign(kept, static_cast<std::size_t>(taken - (ended ? 1 : 0)));
   }
   strip_cr(line);
-  return any;
+  return true;
 }
 
 std::string trim_trailing(const std::string& name) {

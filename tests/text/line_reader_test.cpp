@@ -33,5 +33,16 @@ TEST(LineReader, KeepsTheStartOfALongLineAndGoesOnAfterIt) {
   EXPECT_EQ(lines[1], "next");
 }
 
+// Lines of exactly the kept length, with and without a line end, and a
+// long last line without one.
+TEST(LineReader, LinesAtTheKeptLength) {
+  using Lines = std::vector<std::string>;
+  const std::string full(kLineKept, 'f');
+  EXPECT_EQ(read_all(full + "\n" + full), (Lines{full, full}));
+  EXPECT_EQ(read_all(full + "\r\nz"), (Lines{full, "z"}));
+  EXPECT_EQ(read_all(full + "more"), Lines{full});
+  EXPECT_EQ(read_all("\n" + full + "x\n\n"), (Lines{"", full, ""}));
+}
+
 }  // namespace
 }  // namespace tovrin
