@@ -12,7 +12,8 @@ namespace {
 std::vector<float> copy_of(CFMatrix Z) {
   std::vector<float> values(static_cast<std::size_t>(Z.rows) * static_cast<std::size_t>(Z.cols));
   for (int j = 1; j <= Z.cols; ++j) {
-    std::copy(Z.col(j), Z.col(j) + Z.rows, values.begin() + static_cast<std::ptrdiff_t>(j - 1) * Z.rows);
+    const auto column = values.begin() + static_cast<std::ptrdiff_t>(j - 1) * Z.rows;
+    std::copy(Z.col(j), Z.col(j) + Z.rows, column);
   }
   return values;
 }

@@ -3,8 +3,9 @@
 // The session owns one ClassifyWork for the whole run (make_zeroed) and
 // hands it to every classification; each call rebuilds the parts it uses,
 // so nothing carries over from one month to the next and nothing is
-// obtained at run time per call.  Matrices are column-major with the row capacity first; arrays count
-// from 1 in the documentation (entry i is p[i - 1]).
+// obtained at run time per call.  Matrices are column-major with the row
+// capacity first; arrays count from 1 in the documentation (entry i is
+// p[i - 1]).
 #pragma once
 
 #include <string_view>

@@ -127,7 +127,9 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPA
   for (int J = window.NSTART; J <= window.NEND; ++J) {
     bool year_intact = true;
     for (int I = 1; I <= r.NSTAT; ++I) {
-      for (int K = 1; K <= kMonths; ++K) year_intact = year_intact && is_intact(data.JCODE(J, I, K));
+      for (int K = 1; K <= kMonths; ++K) {
+        year_intact = year_intact && is_intact(data.JCODE(J, I, K));
+      }
     }
     r.intact.push_back(year_intact);
     if (year_intact) {

@@ -4,15 +4,16 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "classify/classify.h"
+#include "classify/work.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
 #include "input/reader.h"
 #include "numeric/convert.h"
-#include "classify/work.h"
 #include "numeric/matrix.h"
 #include "patch/patch.h"
 #include "text/answers.h"
@@ -109,6 +110,7 @@ class Session {
   bool names_an_input_file(const std::string& name);
   void write_report_heading();
   void read_data(Reading IAGAIN);
+  bool names_unchanged();
   void year_dialogue();
   int ask_year(const char* prompt);
   void stations_versus_months();
@@ -173,11 +175,19 @@ void Session::ask_file_names() {
     fmt::write_list(con(), {" ? "});
     FNAMES = console_.read_text(kNameWidth);
     const std::string name = trim_trailing(FNAMES);
-    if (files_.exists(name)) {
-      names_ = files_.open_read(name);
-      if (names_) return;
+    OpenFailure why = OpenFailure::kNone;
+    names_ = files_.open_read(name, &why);
+    if (names_) return;
+    switch (why) {
+      case OpenFailure::kNotRegular:
+        fmt::write_list(con(), {" " + name + " IS NOT A REGULAR FILE - TRY AGAIN OR ENTER ^C"});
+        break;
+      case OpenFailure::kUnreadable:
+        fmt::write_list(con(), {" " + name + " CANNOT BE READ - TRY AGAIN OR ENTER ^C"});
+        break;
+      default:
+        fmt::write_list(con(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
     }
-    fmt::write_list(con(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
   }
 }
 
@@ -221,8 +231,34 @@ void Session::write_report_heading() {
 }
 
 void Session::read_data(Reading IAGAIN) {
-  read_gauges(data_, window_, *names_, files_, *report_, con(), ReadRequest{IAGAIN});
+  if (IAGAIN == Reading::kRefresh && !names_unchanged()) {
+    // The gauges of a session are those of its start-up: a refresh reads
+    // their rainfall files again, whatever the file-names file says now.
+    std::istringstream kept(rainfall::names_text(data_.NGAUGE, data_.NSTAT));
+    read_gauges(data_, window_, kept, files_, *report_, con(), ReadRequest{IAGAIN});
+  } else {
+    read_gauges(data_, window_, *names_, files_, *report_, con(), ReadRequest{IAGAIN});
+  }
   IPATCH = Patched::kNo;
+}
+
+// Whether the file-names file, read again by its name, still lists the
+// gauges of the start-up; says on the console when it does not.
+bool Session::names_unchanged() {
+  const std::string name = trim_trailing(FNAMES);
+  std::unique_ptr<std::istream> now = files_.open_read(name);
+  if (!now) {
+    fmt::write_list(con(), {" THE FILE-NAMES FILE CANNOT BE READ NOW - ITS FIRST LIST IS KEPT"});
+    return false;
+  }
+  const std::vector<std::string> listed = rainfall::read_names(*now);
+  const bool same = std::equal(listed.begin(), listed.end(), data_.NGAUGE.begin(),
+                               data_.NGAUGE.begin() + data_.NSTAT);
+  if (!same) {
+    fmt::write_list(con(),
+                    {" THE FILE-NAMES FILE HAS CHANGED SINCE START-UP - ITS FIRST LIST IS KEPT"});
+  }
+  return same;
 }
 
 bool Session::menu() {

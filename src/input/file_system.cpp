@@ -1,7 +1,6 @@
 #include "input/file_system.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -15,25 +14,41 @@ bool DiskFileSystem::exists(const std::string& name) {
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
-std::unique_ptr<std::istream> DiskFileSystem::open_read(const std::string& name) {
-  if (!exists(name)) return nullptr;
-  auto in = std::make_unique<std::ifstream>(name, std::ios::binary);
-  if (!in->is_open()) return nullptr;
-  return in;
+std::unique_ptr<std::istream> DiskFileSystem::open_read(const std::string& name,
+                                                        OpenFailure* why) {
+  return open_regular_for_reading(name, why);
 }
 
 std::unique_ptr<std::ostream> DiskFileSystem::create(const std::string& name) {
   std::error_code ec;
   if (name.empty() || fs::is_directory(name, ec)) return nullptr;
-  auto out = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-  if (!out->is_open()) return nullptr;
-  return out;
+  return open_for_writing(name);
 }
+
+namespace {
+
+// Where `name` leads: its absolute path with every link followed (a link
+// whose target does not exist yet included) and "." and ".." resolved.
+fs::path destination(const std::string& name) {
+  constexpr int kMostLinks = 40;  // as the system allows
+  std::error_code ec;
+  fs::path p = fs::absolute(name, ec);
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    p = fs::weakly_canonical(p, ec);
+    if (ec || !fs::is_symlink(fs::symlink_status(p, ec))) break;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p.lexically_normal();
+}
+
+}  // namespace
 
 bool DiskFileSystem::same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
-  bool same = fs::equivalent(a, b, ec);
-  return !ec && same;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  return !a.empty() && !b.empty() && destination(a) == destination(b);
 }
 
 namespace {
@@ -74,8 +89,10 @@ std::string MemoryFileSystem::contents(const std::string& name) const {
   return it == files_.end() ? std::string() : *it->second;
 }
 
-std::unique_ptr<std::istream> MemoryFileSystem::open_read(const std::string& name) {
+std::unique_ptr<std::istream> MemoryFileSystem::open_read(const std::string& name,
+                                                          OpenFailure* why) {
   auto it = files_.find(name);
+  if (why) *why = it == files_.end() ? OpenFailure::kMissing : OpenFailure::kNone;
   if (it == files_.end()) return nullptr;
   return std::make_unique<std::istringstream>(*it->second);
 }

@@ -2,11 +2,13 @@
 // tests and fuzzers can run whole dialogues on files held in memory.
 #pragma once
 
+#include <istream>
 #include <map>
 #include <memory>
-#include <istream>
 #include <ostream>
 #include <string>
+
+#include "input/posix_file.h"
 
 namespace tovrin {
 
@@ -16,11 +18,15 @@ class FileSystem {
 
   // True when `name` names an existing file (not a directory).
   virtual bool exists(const std::string& name) = 0;
-  // Opens an existing file for reading; nullptr when it cannot be opened.
-  virtual std::unique_ptr<std::istream> open_read(const std::string& name) = 0;
+  // Opens an existing regular file for reading, never waiting; nullptr when
+  // it cannot, with the reason in *why when `why` is given.
+  virtual std::unique_ptr<std::istream> open_read(const std::string& name,
+                                                  OpenFailure* why = nullptr) = 0;
   // Creates `name`, or rewrites it from its start; nullptr when it cannot.
   virtual std::unique_ptr<std::ostream> create(const std::string& name) = 0;
-  // True when both names exist and are the same file.
+  // True when both names lead to the same file, or would once created: the
+  // paths are compared after following links and "." and "..", also for
+  // names that do not exist yet.
   virtual bool same_file(const std::string& a, const std::string& b) = 0;
 };
 
@@ -28,7 +34,8 @@ class FileSystem {
 class DiskFileSystem : public FileSystem {
  public:
   bool exists(const std::string& name) override;
-  std::unique_ptr<std::istream> open_read(const std::string& name) override;
+  std::unique_ptr<std::istream> open_read(const std::string& name,
+                                          OpenFailure* why = nullptr) override;
   std::unique_ptr<std::ostream> create(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
 };
@@ -38,16 +45,17 @@ class DiskFileSystem : public FileSystem {
 // flushed, or all of it once the stream is gone.
 class MemoryFileSystem : public FileSystem {
  public:
-  void add(const std::string& name, std::string text) { files_[name] = std::make_shared<std::string>(std::move(text)); }
+  void add(const std::string& name, std::string text) {
+    files_[name] = std::make_shared<std::string>(std::move(text));
+  }
   // Text of a file, or "" when there is none.
   std::string contents(const std::string& name) const;
 
   bool exists(const std::string& name) override { return files_.count(name) > 0; }
-  std::unique_ptr<std::istream> open_read(const std::string& name) override;
+  std::unique_ptr<std::istream> open_read(const std::string& name,
+                                          OpenFailure* why = nullptr) override;
   std::unique_ptr<std::ostream> create(const std::string& name) override;
-  bool same_file(const std::string& a, const std::string& b) override {
-    return a == b && exists(a);
-  }
+  bool same_file(const std::string& a, const std::string& b) override { return a == b; }
 
  private:
   std::map<std::string, std::shared_ptr<std::string>> files_;

@@ -66,4 +66,12 @@ std::string record_line(std::string_view name, int year, const std::array<int, k
 // end: the caller rewinds it.
 std::vector<std::string> read_names(std::istream& names, int* more = nullptr);
 
+// The text of a file-names file listing the first `count` of `names`.
+template <typename Names>
+std::string names_text(const Names& names, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += names[static_cast<std::size_t>(k)] + "\n";
+  return text;
+}
+
 }  // namespace tovrin::rainfall

@@ -173,10 +173,22 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
     ++data.NSTAT;
     fmt::write(report, kListed, {data.NGAUGE[I - 1]});
   }
-  std::unique_ptr<std::istream> in = files.open_read(name);
-  if (!in) stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
+  OpenFailure why = OpenFailure::kNone;
+  std::unique_ptr<std::istream> in = files.open_read(name, &why);
+  if (!in) {
+    static const fmt::Layout kLine{"(A)"};
+    const char* reason =
+        why == OpenFailure::kNotRegular ? " IS NOT A REGULAR FILE" : " CANNOT BE READ";
+    fmt::write(console, kLine, {" RAINFALL FILE " + name + reason});
+    stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
+  }
   RainfallFile file(name, std::move(in));
   const Header h = read_header(file);
+  if (h.IYR1 <= 0 || h.IYR2 <= 0) {
+    stop(" RAINFALL FILE " + name +
+             " HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE",
+         kExitDataError);
+  }
   if (h.IYR1 > kLastYear || h.IYR2 > kLastYear) {
     stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
              ", THE LAST YEAR TOVRIN CAN STORE",

@@ -7,22 +7,24 @@
 
 namespace tovrin {
 
-std::string Console::read_line() {
+std::string Console::next_line(bool after_blanks) {
   out_.flush();
   std::string line;
-  if (!read_text_line(in_, line)) {
-    stop(" CONSOLE INPUT ENDED - TOVRIN STOPS", kExitConsoleError);
-  }
+  const bool read =
+      after_blanks ? read_text_line_after_blanks(in_, line) : read_text_line(in_, line);
+  if (!read) stop(" CONSOLE INPUT ENDED - TOVRIN STOPS", kExitConsoleError);
   return line;
 }
 
+std::string Console::read_line() { return next_line(false); }
+
 std::string Console::next_value() {
   for (;;) {
-    std::string line = read_line();
-    std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;  // an empty line is skipped
-    std::size_t end = line.find_first_of(" \t,", start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // The line from its first character that is not a blank, however far
+    // along the line that is.
+    const std::string line = next_line(true);
+    if (line.empty()) continue;  // an empty line is skipped
+    return line.substr(0, line.find_first_of(" \t,"));
   }
 }
 
@@ -99,7 +101,7 @@ float Console::read_real() {
 
 std::string Console::read_text(int w) {
   std::string line = read_line();
-  line.resize(static_cast<std::size_t>(w), ' ');
+  fit_text(line, static_cast<std::size_t>(w));
   return line;
 }
 

@@ -30,14 +30,16 @@ class Console {
   int read_int();
   float read_real();  // 3, 3. and 3.0 are the same; exponents accepted
 
-  // A text answer read with (Aw): the first w characters of the typed line,
-  // padded with blanks.
+  // A text answer read with (Aw): the first w bytes of the typed line,
+  // padded with blanks; a UTF-8 character that would not fit whole is left
+  // out (and the text padded), never split.
   std::string read_text(int w);
 
   // Shows an empty line and "Press Enter to Continue.", then waits for a line.
   void pause();
 
  private:
+  std::string next_line(bool after_blanks);
   std::string next_value();
 
   std::istream& in_;

@@ -34,6 +34,34 @@ bool read_text_line(std::istream& in, std::string& line) {
   return true;
 }
 
+bool read_text_line_after_blanks(std::istream& in, std::string& line) {
+  std::streambuf* buf = in.rdbuf();
+  bool skipped = false;
+  if (buf != nullptr && in.good()) {
+    using Traits = std::istream::traits_type;
+    for (Traits::int_type c = buf->sgetc(); c == ' ' || c == '\t'; c = buf->snextc()) {
+      skipped = true;
+    }
+  }
+  if (read_text_line(in, line)) return true;
+  line.clear();
+  return skipped;  // blanks, then the end of the input: a line of blanks
+}
+
+void fit_text(std::string& text, std::size_t width) {
+  constexpr int kLongestTail = 3;  // continuation bytes after a UTF-8 lead byte
+  auto continuation = [&](std::size_t at) {
+    return (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u;
+  };
+  if (text.size() > width) {
+    std::size_t cut = width;
+    for (int k = 0; k < kLongestTail && cut > 0 && continuation(cut); ++k) --cut;
+    if (continuation(cut)) cut = width;  // not UTF-8: cut where the width ends
+    text.resize(cut);
+  }
+  text.resize(width, ' ');
+}
+
 std::string trim_trailing(const std::string& name) {
   std::size_t end = name.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);

@@ -23,6 +23,16 @@ inline constexpr std::size_t kLineKept = 4096;
 // input has ended before the line.
 bool read_text_line(std::istream& in, std::string& line);
 
+// Like read_text_line, after skipping the blanks and tabs that begin the
+// line, however many there are (they are not kept and do not count towards
+// kLineKept).  A line of blanks reads as an empty line.
+bool read_text_line_after_blanks(std::istream& in, std::string& line);
+
+// Cuts `text` to at most `width` bytes without splitting a UTF-8 character:
+// a character that would not fit whole is left out.  Then pads it with
+// blanks to `width`.
+void fit_text(std::string& text, std::size_t width);
+
 // A name as typed or listed, without its trailing blanks.
 std::string trim_trailing(const std::string& name);
 

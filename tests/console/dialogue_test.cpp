@@ -1,6 +1,7 @@
 // Whole dialogues run in-process on files held in memory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,11 +168,13 @@ class WatchedAnswers : public std::streambuf {
   WatchedAnswers(std::vector<std::string> lines, const MemoryFileSystem& files)
       : lines_(std::move(lines)), files_(files) {}
   std::vector<std::string> report_seen;  // before answer k
+  std::function<void(std::size_t)> before;  // runs before answer k is given
 
  protected:
   int_type underflow() override {
     if (next_ >= lines_.size()) return traits_type::eof();
     report_seen.push_back(files_.contents("OUT"));
+    if (before) before(next_);
     line_ = lines_[next_++] + "\n";
     setg(line_.data(), line_.data(), line_.data() + line_.size());
     return traits_type::to_int_type(line_[0]);
@@ -204,6 +207,38 @@ TEST(Dialogue, TheReportHoldsEveryFinishedTaskWhileTheMenuWaits) {
   EXPECT_EQ(seen[8], final_report) << "choice 4 complete, with its totals, before the quit";
   EXPECT_NE(seen[8].find(" The total number of outliers found in the prescreening"),
             std::string::npos);
+}
+
+// The file-names file edited while TOVRIN runs: a refresh says so and reads
+// the gauges of the start-up again, never a mix of old and new.
+TEST(Dialogue, ARefreshKeepsTheStartUpListWhenTheFileNamesFileChanged) {
+  for (bool edited : {false, true}) {
+    Dialogue d;
+    WatchedAnswers answers({"0", "NAMES", "label", "OUT", "0", "3", "0", "6"}, d.files);
+    answers.before = [&](std::size_t k) {
+      if (k != 4 || !edited) return;
+      d.files.add("NAMES", "C.DAT\nD.DAT\n");  // B and A gone, D new
+      d.files.add("D.DAT", rain_file(1940, 1960));
+      d.files.add("A.DAT", testing::rainfall_text("A", 1950, 1954, false, [](int, int) {
+        return testing::MonthValue{77};
+      }));
+    };
+    std::istream in(&answers);
+    std::ostringstream out;
+    ASSERT_EQ(tovrin::run(in, out, d.files), kExitOk);
+    const std::string console = out.str();
+    const std::string said =
+        "  THE FILE-NAMES FILE HAS CHANGED SINCE START-UP - ITS FIRST LIST IS KEPT\n";
+    EXPECT_EQ(console.find(said) != std::string::npos, edited);
+    // Three gauges over the start-up window, A as its file now says.
+    const std::string report = d.files.contents("OUT");
+    EXPECT_NE(report.find(" DATA FOR YEAR 1950"), std::string::npos);
+    EXPECT_EQ(report.find(" DATA FOR YEAR 1949"), std::string::npos) << "D.DAT was not read";
+    const bool new_a = report.find("\n    77    77    77    77") != std::string::npos;
+    EXPECT_EQ(new_a, edited) << "A.DAT read again";
+    EXPECT_NE(console.find(" The current limits for start and end years are 1950 and 1955"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

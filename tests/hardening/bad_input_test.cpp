@@ -42,6 +42,12 @@ std::string heading() {
          std::string(60, ' ') + "\n\n THE GAUGE CODES ARE:\n\n\n";
 }
 
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += text;
+  return out;
+}
+
 // A gauge list line of the report: (5X,A40).
 std::string listed(const std::string& name) {
   return "     " + name + std::string(40 - name.size(), ' ') + "\n";
@@ -121,6 +127,12 @@ TEST(BadInput, EachEndsAsDecided) {
        kStart + "4\n0\n6\n", 0, kUgo,
        " The current limits for start and end years are 1899 and 1900",
        " NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT"},
+      {"a header without years (not a rainfall file)",
+       {{"NAMES", "A.DAT\n"}, {"A.DAT", "STATIONS\n"}}, kStart + "6\n",
+       1, " RAINFALL FILE A.DAT HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE"},
+      {"a header with year 0", {{"NAMES", "A.DAT\n"}, {"A.DAT", with_years("    0 1950")}},
+       kStart + "6\n", 1,
+       " RAINFALL FILE A.DAT HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE"},
       {"years past 2098", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(2095, 2099)}}, kStart + "6\n", 1,
        " RAINFALL FILE A.DAT HOLDS YEARS AFTER 2098, THE LAST YEAR TOVRIN CAN STORE"},
       {"a letter inside a value field", {{"NAMES", "A.DAT\n"}, {"A.DAT", letter}}, kStart + "6\n",
@@ -152,6 +164,10 @@ TEST(BadInput, EachEndsAsDecided) {
         {"R\xc3\x89GEN.DAT", good(1950, 1953)},
         {"B.DAT", good(1949, 1952)}},
        kStart + "3\n0\n6\n", 0, kUgo, "", "  R\xc3\x89GEN       B\n"},
+      {"a UTF-8 label longer than its 65 bytes: the character that would be split is left out",
+       {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1953)}},
+       "0\nNAMES\nx" + repeat("\xc3\xa9", 40) + "\nOUT\n6\n", 0, kUgo, "",
+       " AT DATE & TIME x" + repeat("\xc3\xa9", 32) + "\n"},
       {"non-ASCII bytes in the label", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1953)}},
        "0\nNAMES\nZ\xc3\xbcrich \xe2\x80\x93 1950\nOUT\n6\n", 0, kUgo, "",
        " AT DATE & TIME Z\xc3\xbcrich \xe2\x80\x93 1950 "},
@@ -184,6 +200,8 @@ TEST(BadInput, EachEndsAsDecided) {
       {"a leading plus", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1955)}},
        "+0\nNAMES\nlabel\nOUT\n+3\n+1\n+1951\n+1952\n+6\n", 0, kUgo, "",
        "  THE NUMBER OF YEARS WITH INTACT DATA IS   2\n"},
+      {"an answer after 5,000 blanks", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1955)}},
+       kStart + std::string(5000, ' ') + "6\n", 0, kUgo},
       {"answers of blanks only", {{"NAMES", "A.DAT\n"}, {"A.DAT", good(1950, 1955)}},
        "  \n\t\n0\n   \nNAMES\nlabel\nOUT\n \n6\n", 0, kUgo,
        " THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"},
