@@ -1,0 +1,284 @@
+#include "skill/patch_skill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "numeric/convert.h"
+#include "text/layout.h"
+
+namespace tovrin {
+
+namespace {
+
+constexpr char kHiddenFlag = '?';  // a hidden value: not intact, so the patch re-estimates it
+constexpr float kRoundUp = 0.3f;   // the patch stores an estimate + 0.3, truncated
+
+struct Cell {
+  int J = 0, I = 0, K = 0;  // year slot, gauge, month
+  int value = 0;
+};
+
+// A whole number below n (n >= 1), uniform: the generator's numbers from
+// the largest multiple of n up are drawn again.  The standard library's
+// distributions differ between libraries; this does not.
+std::uint64_t below(std::mt19937_64& rng, std::uint64_t n) {
+  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
+  for (;;) {
+    const std::uint64_t x = rng();
+    if (x < limit) return x % n;
+  }
+}
+
+int stored(float estimate) {
+  const int v = trunc_to_int(estimate + kRoundUp);
+  return v < 0 ? 0 : v;
+}
+
+// Each gauge's observed values in the window, floor(share x their number)
+// of them drawn without replacement (a partial shuffle).
+std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float share,
+                                std::mt19937_64& rng) {
+  std::vector<Cell> hidden;
+  std::vector<Cell> observed;
+  for (int I = 1; I <= d.NSTAT; ++I) {
+    observed.clear();
+    for (int J = w.NSTART; J <= w.NEND; ++J) {
+      for (int K = 1; K <= kMonths; ++K) {
+        if (is_intact(d.JCODE(J, I, K))) observed.push_back({J, I, K, d.IDATA(J, I, K)});
+      }
+    }
+    const std::size_t count = static_cast<std::size_t>(
+        std::max(0, floor_to_int(share * static_cast<float>(observed.size()))));
+    for (std::size_t n = 0; n < count; ++n) {
+      std::swap(observed[n], observed[n + below(rng, observed.size() - n)]);
+    }
+    hidden.insert(hidden.end(), observed.begin(), observed.begin() + count);
+  }
+  return hidden;
+}
+
+// The two simple fills, from the values left observed.
+class SimpleFills {
+ public:
+  SimpleFills(const GaugeData& d, const YearWindow& w) : d_(d), w_(w) {
+    for (int I = 1; I <= d.NSTAT; ++I) {
+      means(I);
+      rank_neighbours(I);
+    }
+  }
+
+  float month_mean(int I, int K) const { return month_mean_[I][K]; }
+
+  float best_neighbour(int J, int I, int K) const {
+    for (const Link& link : links_[I]) {
+      if (observed(J, link.other, K)) {
+        return static_cast<float>(d_.IDATA(J, link.other, K)) * link.scale;
+      }
+    }
+    return month_mean(I, K);
+  }
+
+ private:
+  struct Link {
+    int other = 0;
+    float corr = 0.0f;
+    float scale = 0.0f;  // mean of the gauge / mean of the other, over the months both observed
+  };
+
+  bool observed(int J, int I, int K) const { return is_intact(d_.JCODE(J, I, K)); }
+
+  // Per calendar month and over all months; a month without an observed
+  // value takes the gauge's mean.
+  void means(int I) {
+    float total = 0.0f;
+    int total_n = 0;
+    float sum[kMonths + 1] = {};
+    int n[kMonths + 1] = {};
+    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+      for (int K = 1; K <= kMonths; ++K) {
+        if (!observed(J, I, K)) continue;
+        const float x = static_cast<float>(d_.IDATA(J, I, K));
+        sum[K] = sum[K] + x;
+        ++n[K];
+        total = total + x;
+        ++total_n;
+      }
+    }
+    gauge_mean_[I] = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
+    for (int K = 1; K <= kMonths; ++K) {
+      month_mean_[I][K] = n[K] > 0 ? sum[K] / static_cast<float>(n[K]) : gauge_mean_[I];
+    }
+  }
+
+  // The link from gauge I to gauge H over the months both observed: their
+  // correlation (two passes: means, then deviations; NaN when it cannot be
+  // formed) and the ratio of their means.
+  Link link(int I, int H) const {
+    float sx = 0.0f, sy = 0.0f;
+    int n = 0;
+    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+      for (int K = 1; K <= kMonths; ++K) {
+        if (!observed(J, I, K) || !observed(J, H, K)) continue;
+        sx = sx + static_cast<float>(d_.IDATA(J, I, K));
+        sy = sy + static_cast<float>(d_.IDATA(J, H, K));
+        ++n;
+      }
+    }
+    if (n < 3 || !(sy > 0.0f)) return {H, NAN, 0.0f};
+    const float mx = sx / static_cast<float>(n), my = sy / static_cast<float>(n);
+    float sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
+    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+      for (int K = 1; K <= kMonths; ++K) {
+        if (!observed(J, I, K) || !observed(J, H, K)) continue;
+        const float dx = static_cast<float>(d_.IDATA(J, I, K)) - mx;
+        const float dy = static_cast<float>(d_.IDATA(J, H, K)) - my;
+        sxx = sxx + dx * dx;
+        syy = syy + dy * dy;
+        sxy = sxy + dx * dy;
+      }
+    }
+    return {H, sxy / std::sqrt(sxx * syy), sx / sy};
+  }
+
+  // The other gauges by decreasing correlation (the lower number first on
+  // a tie); those without a correlation or a mean to scale by are left out.
+  void rank_neighbours(int I) {
+    for (int H = 1; H <= d_.NSTAT; ++H) {
+      if (H == I) continue;
+      const Link l = link(I, H);
+      if (!std::isnan(l.corr)) links_[I].push_back(l);
+    }
+    std::stable_sort(links_[I].begin(), links_[I].end(),
+                     [](const Link& a, const Link& b) { return a.corr > b.corr; });
+  }
+
+  const GaugeData& d_;
+  const YearWindow& w_;
+  float gauge_mean_[kMaxGauges + 1] = {};
+  float month_mean_[kMaxGauges + 1][kMonths + 1] = {};
+  std::vector<Link> links_[kMaxGauges + 1];
+};
+
+// Sums of the errors of one method over hidden values, in the order added.
+struct ErrorSums {
+  float sum = 0.0f, absolute = 0.0f, squares = 0.0f;
+  void add(int estimate, int value) {
+    const float e = static_cast<float>(estimate - value);
+    sum = sum + e;
+    absolute = absolute + std::fabs(e);
+    squares = squares + e * e;
+  }
+  FillErrors over(int n) const {
+    if (n == 0) return {};
+    const float count = static_cast<float>(n);
+    return {std::sqrt(squares / count), absolute / count, sum / count};
+  }
+};
+
+struct Tally {
+  int hidden = 0;
+  ErrorSums sums[kFillMethods];
+  void add(const int estimates[kFillMethods], int value) {
+    ++hidden;
+    for (int m = 0; m < kFillMethods; ++m) sums[m].add(estimates[m], value);
+  }
+  GaugeSkill result(int gauge) const {
+    GaugeSkill g;
+    g.gauge = gauge;
+    g.hidden = hidden;
+    for (int m = 0; m < kFillMethods; ++m) g.errors[static_cast<std::size_t>(m)] = sums[m].over(hidden);
+    return g;
+  }
+};
+
+// One repeat: hides the cells in a copy of the data set, fills them three
+// ways and adds the errors to the tallies.
+void run_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
+                PatchWork& work, std::vector<Tally>& tally, Tally& all) {
+  auto copy = std::make_unique<GaugeData>(data);
+  for (const Cell& c : hidden) copy->JCODE(c.J, c.I, c.K) = kHiddenFlag;
+  std::vector<int> month_mean, neighbour;
+  {
+    const SimpleFills fills(*copy, window);
+    for (const Cell& c : hidden) {
+      month_mean.push_back(stored(fills.month_mean(c.I, c.K)));
+      neighbour.push_back(stored(fills.best_neighbour(c.J, c.I, c.K)));
+    }
+  }
+  tab2(*copy, window, work);
+  for (std::size_t n = 0; n < hidden.size(); ++n) {
+    const Cell& c = hidden[n];
+    const int estimates[kFillMethods] = {copy->IDATA(c.J, c.I, c.K), month_mean[n], neighbour[n]};
+    tally[static_cast<std::size_t>(c.I)].add(estimates, c.value);
+    all.add(estimates, c.value);
+  }
+}
+
+}  // namespace
+
+PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const SkillOptions& options,
+                       PatchWork& work) {
+  PatchSkill skill;
+  skill.options = options;
+  skill.window = window;
+  std::mt19937_64 rng(options.seed);
+  std::vector<Tally> tally(static_cast<std::size_t>(data.NSTAT) + 1);
+  Tally all;
+  for (int r = 0; r < options.repeats; ++r) {
+    const std::vector<Cell> hidden = choose_hidden(data, window, options.share, rng);
+    if (hidden.empty()) continue;
+    run_repeat(data, window, hidden, work, tally, all);
+  }
+  for (int I = 1; I <= data.NSTAT; ++I) {
+    skill.gauges.push_back(tally[static_cast<std::size_t>(I)].result(I));
+  }
+  skill.all = all.result(0);
+  return skill;
+}
+
+void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out) {
+  static const fmt::Layout kTitle{
+      "(' How far the patch is off: ',I3,' repeat(s), each hiding ',F5.1,' % of the'/"
+      "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,');'/"
+      "' errors of the estimates in the units of the rainfall files'/)"};
+  static const fmt::Layout kHeads{
+      "(25X,'------- patch -------  ---- month mean -----  --- best neighbour ---'/"
+      "' gauge label     hidden',3('     rmse    mae   bias'))"};
+  static const fmt::Layout kRow{"(4X,A1,1X,A8,I8,3(F9.1,2F7.1))"};
+  static const fmt::Layout kNothingHidden{"(4X,A1,1X,A8,I8)"};
+  static const fmt::Layout kAll{"(' all',10X,I8,3(F9.1,2F7.1))"};
+  const SkillOptions& o = skill.options;
+  fmt::write(out, kTitle,
+             {o.repeats, 100.0f * o.share, skill.window.ISTART, skill.window.IEND,
+              std::to_string(o.seed)});
+  fmt::write(out, kHeads, {});
+  auto row = [](const GaugeSkill& g, std::vector<fmt::Item>& items) {
+    items.emplace_back(g.hidden);
+    for (const FillErrors& e : g.errors) {
+      items.emplace_back(e.rmse);
+      items.emplace_back(e.mae);
+      items.emplace_back(e.bias);
+    }
+  };
+  std::vector<fmt::Item> items;
+  for (const GaugeSkill& g : skill.gauges) {
+    items.clear();
+    items.emplace_back(static_cast<char>('A' + g.gauge - 1));
+    items.emplace_back(data.LABEL[static_cast<std::size_t>(g.gauge - 1)]);
+    if (g.hidden > 0) {
+      row(g, items);
+      fmt::write(out, kRow, items);
+    } else {
+      items.emplace_back(0);
+      fmt::write(out, kNothingHidden, items);
+    }
+  }
+  items.clear();
+  row(skill.all, items);
+  fmt::write(out, kAll, items);
+}
+
+}  // namespace tovrin

@@ -1,0 +1,76 @@
+// How far the patch's estimates can be trusted on the data at hand: a share
+// of the observed values of the year window is hidden, the window is patched
+// exactly as menu choice 2 patches it, and the estimates of the hidden values
+// are compared with the values themselves, beside two simple fills of the
+// same cells.  The same options give the same result on every machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "input/gauge_data.h"
+#include "patch/patch.h"
+
+namespace tovrin {
+
+// The fills compared.
+enum class FillMethod {
+  kPatch,          // the rough patch, stored as the patch stores it (a whole number)
+  kMonthMean,      // the gauge's mean for that calendar month over its observed values
+  kBestNeighbour,  // the best-correlated other gauge observed in that month, times the
+                   // ratio of the two gauges' means (both over the months both observed)
+};
+inline constexpr int kFillMethods = 3;
+
+struct SkillOptions {
+  float share = 0.05f;      // of each gauge's observed values, hidden in each repeat
+  int repeats = 3;          // hidden sets, each of its own; the errors are pooled
+  std::uint64_t seed = 1;   // of the random sequence (std::mt19937_64)
+};
+
+// The errors of one method over a set of hidden values, in the units of the
+// rainfall files: estimate minus value.
+struct FillErrors {
+  float rmse = 0.0f;  // root-mean-square error
+  float mae = 0.0f;   // mean absolute error
+  float bias = 0.0f;  // mean error
+};
+
+// One gauge (gauge 0: the whole network).
+struct GaugeSkill {
+  int gauge = 0;
+  int hidden = 0;  // values hidden, over all repeats
+  std::array<FillErrors, kFillMethods> errors{};
+  const FillErrors& of(FillMethod m) const { return errors[static_cast<std::size_t>(m)]; }
+};
+
+struct PatchSkill {
+  SkillOptions options;
+  YearWindow window;
+  std::vector<GaugeSkill> gauges;  // gauges 1..NSTAT in order
+  GaugeSkill all;                  // every hidden value of every gauge
+  bool anything_hidden() const { return all.hidden > 0; }
+};
+
+// Measures the patch on `data` over `window`.  Each repeat hides, in every
+// gauge, floor(share x its observed values in the window) of them, chosen at
+// random (a gauge with fewer than 1/share observed values hides none), then
+// patches a copy of the data set with those values flagged missing, and
+// estimates them by the three methods.  A simple fill without anything to
+// go on takes the next: the best neighbour without an observed neighbour in
+// that month takes the month mean, a month without an observed value the
+// gauge's mean.  The simple fills are stored as the patch stores its
+// estimates (estimate + 0.3, truncated, never below 0).  Uses `work` for
+// the patches.  Requires 0 < share < 1, repeats >= 1 and a window inside the
+// year slots.
+PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const SkillOptions& options,
+                       PatchWork& work);
+
+// The table: a heading with the options and the window, then one line per
+// gauge and one for the whole network, each with the hidden values and the
+// RMSE, MAE and bias of the three methods.
+void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out);
+
+}  // namespace tovrin

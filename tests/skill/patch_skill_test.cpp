@@ -1,0 +1,160 @@
+// How far the patch is off, measured on data whose answers are known, and
+// on the two example networks (where the patch must beat both simple fills).
+#include "skill/patch_skill.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "completeness/gauge_fixture.h"
+#include "input/file_system.h"
+#include "input/reader.h"
+#include "text/lines.h"
+
+namespace tovrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::Gauges;
+
+// Four gauges over 1950-1969: A irregular, B and D exactly twice A, C the
+// same value in every year of a calendar month.
+Gauges known_network() {
+  Gauges g(4);
+  for (int year = 1950; year <= 1969; ++year) {
+    testing::Months a, twice, seasonal;
+    for (int K = 1; K <= kMonths; ++K) {
+      a[K - 1] = (year * 37 + K * 53) % 97 + 3;
+      twice[K - 1] = 2 * a[K - 1];
+      seasonal[K - 1] = 10 + 7 * K;
+    }
+    g.year(year, 1, a).year(year, 2, twice).year(year, 3, seasonal).year(year, 4, twice);
+  }
+  return g;
+}
+
+PatchSkill measure(const GaugeData& data, int first, int last, const SkillOptions& options) {
+  auto work = std::make_unique<PatchWork>();
+  return check_patch(data, YearWindow::of(first, last), options, *work);
+}
+
+TEST(CheckPatch, WhereTheAnswerIsKnownTheSimpleFillsAreExact) {
+  const Gauges g = known_network();
+  const PatchSkill skill = measure(g.data(), 1950, 1969, {0.05f, 3, 1});
+  ASSERT_EQ(skill.gauges.size(), 4u);
+  for (const GaugeSkill& gauge : skill.gauges) {
+    EXPECT_EQ(gauge.hidden, 3 * 12) << "5 % of 240 values, three times";
+  }
+  EXPECT_EQ(skill.all.hidden, 4 * 36);
+  // B is twice A (and D): the best neighbour is exact.
+  const FillErrors& b = skill.gauges[1].of(FillMethod::kBestNeighbour);
+  EXPECT_EQ(b.rmse, 0.0f);
+  EXPECT_EQ(b.mae, 0.0f);
+  EXPECT_EQ(b.bias, 0.0f);
+  // C repeats its months: the month mean is exact, and the patch nearly so.
+  const FillErrors& c = skill.gauges[2].of(FillMethod::kMonthMean);
+  EXPECT_EQ(c.rmse, 0.0f);
+  EXPECT_EQ(c.bias, 0.0f);
+  // A's months vary from year to year: the month mean is not exact.
+  EXPECT_GT(skill.gauges[0].of(FillMethod::kMonthMean).rmse, 5.0f);
+  // Pooled errors are those of every hidden value together.
+  const FillErrors& all = skill.all.of(FillMethod::kBestNeighbour);
+  EXPECT_LE(all.mae, all.rmse);
+  EXPECT_GE(all.rmse, 0.0f);
+}
+
+TEST(CheckPatch, TheSameSeedGivesTheSameTableAndAnotherSeedAnotherHiddenSet) {
+  const Gauges g = known_network();
+  auto table = [&](std::uint64_t seed) {
+    const PatchSkill skill = measure(g.data(), 1950, 1969, {0.05f, 3, seed});
+    std::ostringstream out;
+    write_patch_skill(skill, g.data(), out);
+    return out.str();
+  };
+  const std::string first = table(1);
+  EXPECT_EQ(table(1), first);
+  EXPECT_NE(table(2), first);
+  EXPECT_NE(first.find(" all"), std::string::npos);
+}
+
+TEST(CheckPatch, AGaugeWithTooFewObservedValuesHidesNone) {
+  Gauges g = known_network();
+  for (int year = 1950; year <= 1969; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      if (year > 1950 || K > 10) g.flag(year, 3, K, '@');  // 10 observed values left
+    }
+  }
+  const PatchSkill skill = measure(g.data(), 1950, 1969, {0.05f, 2, 7});
+  EXPECT_EQ(skill.gauges[2].hidden, 0);
+  EXPECT_EQ(skill.gauges[0].hidden, 2 * 12);
+  std::ostringstream out;
+  write_patch_skill(skill, g.data(), out);
+  EXPECT_NE(out.str().find("\n    C" + std::string(16, ' ') + "0\n"), std::string::npos)
+      << out.str();
+
+  const PatchSkill none = measure(g.data(), 1950, 1969, {0.004f, 1, 7});
+  EXPECT_FALSE(none.anything_hidden()) << "0.4 % of 240 is less than one value";
+}
+
+// ---------------------------------------------------------------------------
+// The example networks
+
+struct Network {
+  const char* folder;
+  int first_year;
+  int last_year;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Reads an example network with the program's own reader.
+std::unique_ptr<GaugeData> load(const Network& net) {
+  const fs::path folder = fs::path(__FILE__).parent_path() / "../../examples" / net.folder;
+  MemoryFileSystem files;
+  const std::string names = slurp(folder / "GAUGES.TXT");
+  std::istringstream list(names);
+  for (std::string name; std::getline(list, name);) {
+    name = trim_trailing(name);
+    if (!name.empty()) files.add(name, slurp(folder / name));
+  }
+  auto data = std::make_unique<GaugeData>();
+  YearWindow window;
+  std::istringstream names_file(names);
+  std::ostringstream report, console;
+  read_gauges(*data, window, names_file, files, report, console, ReadRequest{});
+  return data;
+}
+
+class PatchQuality : public ::testing::TestWithParam<Network> {};
+
+TEST_P(PatchQuality, BeatsMonthMeanAndBestNeighbour) {
+  const Network& net = GetParam();
+  std::unique_ptr<GaugeData> data = load(net);
+  ASSERT_GE(data->NSTAT, 10) << net.folder;
+  const PatchSkill skill = measure(*data, net.first_year, net.last_year, SkillOptions{});
+  std::ostringstream table;
+  write_patch_skill(skill, *data, table);
+  std::printf("%s\n%s\n", net.folder, table.str().c_str());
+  const float patch = skill.all.of(FillMethod::kPatch).rmse;
+  EXPECT_LE(patch, 0.85f * skill.all.of(FillMethod::kMonthMean).rmse);
+  EXPECT_LE(patch, 0.95f * skill.all.of(FillMethod::kBestNeighbour).rmse);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleNetworks, PatchQuality,
+                         ::testing::Values(Network{"colorado_frontrange", 1931, 1997},
+                                           Network{"uk_metoffice", 1961, 2020}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+}  // namespace
+}  // namespace tovrin
