@@ -18,14 +18,17 @@ namespace import {
 
 const std::string_view kUsage =
     R"(usage: tovrin-import [options] CSV OUTDIR
+       tovrin-import [options] --format ghcnm4 FILE... OUTDIR
+       tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
 
-Turns a CSV of monthly rain-gauge records into TOVRIN rainfall files: one
-STEM.DAT per station, a file-names file listing them, and STATIONS.CSV, in
-OUTDIR (created if needed).  Run TOVRIN in OUTDIR and give it the file-names file.
+Turns monthly rain-gauge records into TOVRIN rainfall files: one STEM.DAT
+per station, a file-names file listing them, and STATIONS.CSV, in OUTDIR
+(created if needed).  Run TOVRIN in OUTDIR and give it the file-names file.
 
   --force          overwrite files that already exist in OUTDIR
   --names FILE     name of the file-names file (default GAUGES.LST); a plain
                    file name of at most 40 characters
+  --format F       csv (the default), ghcnm4 or ghcnm2 (see below)
   --delimiter D    the CSV's separator: "," ";" or tab (default: the one its
                    first line holds most often)
   --columns SPEC   which CSV column holds what, as ROLE=NAME or
@@ -38,6 +41,8 @@ OUTDIR (created if needed).  Run TOVRIN in OUTDIR and give it the file-names fil
                    decimals that keep every value whole, at most 2)
   --missing CODE   a CSV value that means a missing month, such as -999 or
                    ---; may be given more than once
+  --stations IDS   ghcnm2: the station numbers to read (11 digits, or 12
+                   with the duplicate digit), comma-separated, at most 20
   --help           show this text
 
 The CSV
@@ -72,6 +77,13 @@ The CSV
   At most 20 stations.  A second value for the same station, year and month
   is refused.  Every wrong row is named with its line (the first 20, then
   how many more), and then nothing is written.
+
+The GHCN-M formats (values in tenths of a mm, 5-digit files)
+  ghcnm4    version 4 monthly precipitation: one CSV file per station in
+            fixed columns; trace (-1) is stored as 0, observed; a quality-
+            control flag that is not blank becomes the value's flag
+  ghcnm2    version 2 (v2.prcp): one file of many stations, a station and
+            year a line; -9999 is missing, trace (-8888) is stored as 0
 
 The files written
   STEM.DAT  A station name of 1 to 7 letters and digits is its own stem.
@@ -112,9 +124,22 @@ std::string right(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
-std::string unit_of(int scale_decimals) {
+std::string unit_of(InputFormat format, int scale_decimals) {
   static constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};
+  if (format != InputFormat::kCsv) return "0.1 mm";
   return std::string(kFractions[scale_decimals]) + " CSV unit";
+}
+
+MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
+  switch (options.format) {
+    case InputFormat::kGhcnm4:
+      return read_ghcnm4(inputs);
+    case InputFormat::kGhcnm2:
+      return read_ghcnm2(inputs.front(), options.stations);
+    case InputFormat::kCsv:
+      break;
+  }
+  return read_csv_table(*inputs.front().in, inputs.front().name, options.csv);
 }
 
 std::string table_heading() {
@@ -140,7 +165,8 @@ std::string file_line(const std::string& file, const std::string& what) {
 }  // namespace
 
 ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
-  const MonthlyTable table = read_csv_table(*inputs.front().in, inputs.front().name, options.csv);
+  const MonthlyTable table = read_table(inputs, options);
+  const bool long_values = options.format != InputFormat::kCsv;
   std::vector<std::string> names;
   for (const Station& s : table.stations) names.push_back(s.name);
   const std::vector<std::string> stems = assign_stems(names, options.names_file);
@@ -150,8 +176,9 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
   for (std::size_t i = 0; i < table.stations.size(); ++i) {
     const Station& s = table.stations[i];
     file_names.push_back(stems[i] + std::string(kRainfallExtension));
-    plan.files.push_back({file_names.back(), rainfall_file_text(s, stems[i], false)});
-    entries.push_back({&s, file_names.back(), unit_of(table.scale_decimals), value_width(s)});
+    plan.files.push_back({file_names.back(), rainfall_file_text(s, stems[i], long_values)});
+    entries.push_back({&s, file_names.back(), unit_of(options.format, table.scale_decimals),
+                       long_values ? 5 : value_width(s)});
   }
   plan.files.push_back({options.names_file, names_file_text(file_names)});
   plan.files.push_back({std::string(kStationsFile), stations_file_text(entries)});
@@ -170,6 +197,7 @@ namespace {
 namespace fs = std::filesystem;
 using import::ImportError;
 using import::ImportOptions;
+using import::InputFormat;
 using import::refuse;
 
 struct Arguments {
@@ -184,7 +212,8 @@ struct Arguments {
 }
 
 constexpr std::string_view kUsageLine =
-    "usage: tovrin-import [options] CSV OUTDIR  (--help for more)";
+    "usage: tovrin-import [options] CSV OUTDIR, or --format ghcnm4|ghcnm2 FILE... OUTDIR  "
+    "(--help for more)";
 
 // Walks the arguments; an option's value follows it or comes after "=".
 class ArgumentReader {
@@ -228,8 +257,37 @@ int scale_option(const std::string& value) {
   usage_error("--scale " + import::printable(value) + " is not 1, 10, 100 or 1000");
 }
 
+InputFormat format_option(const std::string& value) {
+  if (value == "csv") return InputFormat::kCsv;
+  if (value == "ghcnm4") return InputFormat::kGhcnm4;
+  if (value == "ghcnm2") return InputFormat::kGhcnm2;
+  usage_error("--format " + import::printable(value) + " is not csv, ghcnm4 or ghcnm2");
+}
+
+std::vector<std::string> stations_option(const std::string& value) {
+  std::vector<std::string> ids;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string id = value.substr(start, comma - start);
+    const bool digits =
+        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (id.size() != 11 && id.size() != 12)) {
+      usage_error("--stations: " + import::printable(id) +
+                  " is not a station number of 11 digits (or 12 with the duplicate digit)");
+    }
+    ids.push_back(id);
+    start = comma + 1;
+  }
+  if (ids.size() > static_cast<std::size_t>(import::kMaxStationsAsked)) {
+    usage_error("--stations names " + std::to_string(ids.size()) +
+                " stations; TOVRIN reads at most " + std::to_string(import::kMaxStationsAsked));
+  }
+  return ids;
+}
+
 // Reads one option at the reader's argument; false when it is none.
-bool read_option(ArgumentReader& r, Arguments& args) {
+bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only) {
   ImportOptions& o = args.options;
   std::string value;
   const std::string a = r.arg();
@@ -239,14 +297,22 @@ bool read_option(ArgumentReader& r, Arguments& args) {
     args.force = true;
   } else if (r.takes("--names", &value)) {
     o.names_file = value;
+  } else if (r.takes("--format", &value)) {
+    o.format = format_option(value);
   } else if (r.takes("--delimiter", &value)) {
     o.csv.separator = separator_option(value);
+    csv_only.push_back("--delimiter");
   } else if (r.takes("--columns", &value)) {
     o.csv.columns = import::parse_column_specs(value);
+    csv_only.push_back("--columns");
   } else if (r.takes("--scale", &value)) {
     o.csv.scale_decimals = scale_option(value);
+    csv_only.push_back("--scale");
   } else if (r.takes("--missing", &value)) {
     o.csv.missing_codes.push_back(value);
+    csv_only.push_back("--missing");
+  } else if (r.takes("--stations", &value)) {
+    o.stations = stations_option(value);
   } else {
     return false;
   }
@@ -254,9 +320,21 @@ bool read_option(ArgumentReader& r, Arguments& args) {
 }
 
 // The checks that need every argument.
-void check_arguments(const Arguments& args) {
+void check_arguments(const Arguments& args, const std::vector<std::string>& csv_only) {
   const ImportOptions& o = args.options;
-  if (args.paths.size() != 2) usage_error("give the CSV and the output folder");
+  const std::size_t inputs = args.paths.empty() ? 0 : args.paths.size() - 1;
+  if (o.format == InputFormat::kGhcnm4 ? inputs < 1 : inputs != 1) {
+    usage_error(o.format == InputFormat::kCsv      ? "give the CSV and the output folder"
+                : o.format == InputFormat::kGhcnm4 ? "give the GHCN-M files and the output folder"
+                                                   : "give the GHCN-M file and the output folder");
+  }
+  if (o.format != InputFormat::kCsv && !csv_only.empty()) {
+    usage_error(csv_only.front() + " is for CSV input only");
+  }
+  if ((o.format == InputFormat::kGhcnm2) != !o.stations.empty()) {
+    usage_error(o.stations.empty() ? "--format ghcnm2 needs --stations ID,..."
+                                   : "--stations is for --format ghcnm2 only");
+  }
   if (!import::is_safe_file_name(o.names_file)) {
     usage_error("--names " + import::printable(o.names_file) +
                 " is not a plain file name of at most 40 characters");
@@ -271,6 +349,7 @@ void check_arguments(const Arguments& args) {
 
 Arguments parse_arguments(int argc, char** argv) {
   Arguments args;
+  std::vector<std::string> csv_only;
   bool options_done = false;
   ArgumentReader r(argc, argv);
   while (r.next()) {
@@ -279,11 +358,11 @@ Arguments parse_arguments(int argc, char** argv) {
       args.paths.push_back(a);
     } else if (a == "--") {
       options_done = true;
-    } else if (!read_option(r, args)) {
+    } else if (!read_option(r, args, csv_only)) {
       usage_error("unknown option " + a);
     }
   }
-  if (!args.help) check_arguments(args);
+  if (!args.help) check_arguments(args, csv_only);
   return args;
 }
 

@@ -1,7 +1,9 @@
-// tovrin-import: turns a CSV of monthly rain-gauge records into TOVRIN
-// rainfall files, a file-names file and STATIONS.CSV.
+// tovrin-import: turns monthly rain-gauge records into TOVRIN rainfall files,
+// a file-names file and STATIONS.CSV.
 //
 //     tovrin-import [options] CSV OUTDIR
+//     tovrin-import [options] --format ghcnm4 FILE... OUTDIR
+//     tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
 //
 // The whole input is read and checked, and every output file is composed in
 // memory, before anything is written; a refusal writes nothing.  Then OUTDIR
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "import/csv_table.h"
+#include "import/ghcnm.h"
 
 namespace tovrin {
 
@@ -33,9 +36,15 @@ namespace import {
 
 extern const std::string_view kUsage;
 inline constexpr std::string_view kDefaultNamesFile = "GAUGES.LST";
+inline constexpr int kMaxStationsAsked = kMaxGauges;  // --stations of a version 2 file
+
+enum class InputFormat { kCsv, kGhcnm4, kGhcnm2 };
+
 struct ImportOptions {
+  InputFormat format = InputFormat::kCsv;
   std::string names_file{kDefaultNamesFile};  // a safe file name (is_safe_file_name)
-  CsvOptions csv;                             // the CSV's choices
+  CsvOptions csv;                             // the CSV format's choices
+  std::vector<std::string> stations;          // ghcnm2: the station numbers asked for
 };
 
 // One file to write into the output folder.
@@ -51,8 +60,9 @@ struct ImportPlan {
   std::string summary;            // what was read and how, then which station went where
 };
 
-// Reads and checks the input (one CSV) and composes the output; throws
-// ImportError (problems.h) with every problem found.
+// Reads and checks the inputs (one for CSV and ghcnm2, one or more for
+// ghcnm4) and composes the output; throws ImportError (problems.h) with
+// every problem found.
 ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOptions& options);
 
 }  // namespace import

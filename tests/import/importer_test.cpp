@@ -460,6 +460,9 @@ TEST(Arguments, UsageErrorsAndHelp) {
       {{}, "give the CSV and the output folder"},
       {{"a.csv"}, "give the CSV and the output folder"},
       {{"a.csv", "out", "more"}, "give the CSV and the output folder"},
+      {{"--format", "ghcnm4", "out"}, "give the GHCN-M files and the output folder"},
+      {{"--format", "ghcnm2", "--stations", "42500050848", "a", "b", "out"},
+       "give the GHCN-M file and the output folder"},
       {{"--froce", "a.csv", "out"}, "unknown option --froce"},
       {{"a.csv", "out", "--names"}, "--names needs a value"},
       {{"--names", "../GAUGES.LST", "a.csv", "out"},
@@ -472,19 +475,36 @@ TEST(Arguments, UsageErrorsAndHelp) {
        "--names \"Stations.csv\" is the station table's name"},
       {{"--delimiter", "|", "a.csv", "out"}, "--delimiter \"|\" is not \",\", \";\" or tab"},
       {{"--scale", "5", "a.csv", "out"}, "--scale \"5\" is not 1, 10, 100 or 1000"},
+      {{"--format=ghcn", "a.csv", "out"}, "--format \"ghcn\" is not csv, ghcnm4 or ghcnm2"},
       {{"--columns", "stn=1", "a.csv", "out"},
        "--columns: unknown role \"stn\" (station, year, month, date, value, flag, months)"},
       {{"--columns", "station", "a.csv", "out"},
        "--columns: station needs a column: station=NAME or station=POSITION"},
       {{"--columns", "station=1,Station=2", "a.csv", "out"}, "--columns: station is given twice"},
+      {{"--format", "ghcnm4", "--missing", "-999", "a.csv", "out"},
+       "--missing is for CSV input only"},
+      {{"--format", "ghcnm2", "v2.prcp", "out"}, "--format ghcnm2 needs --stations ID,..."},
+      {{"--stations", "42500050848", "a.csv", "out"}, "--stations is for --format ghcnm2 only"},
+      {{"--format", "ghcnm2", "--stations", "4250005084", "v2.prcp", "out"},
+       "--stations: \"4250005084\" is not a station number of 11 digits (or 12 with the "
+       "duplicate digit)"},
+      {{"--format", "ghcnm2", "--stations", "42500050848,", "v2.prcp", "out"},
+       "--stations: \"\" is not a station number of 11 digits (or 12 with the duplicate digit)"},
   };
   for (const auto& c : cases) {
     const Outcome run = run_import(c.args);
     EXPECT_EQ(run.status, import::kImportUsage) << c.message;
     EXPECT_EQ(run.err, std::string("tovrin-import: ") + c.message +
-                           "\nusage: tovrin-import [options] CSV OUTDIR  (--help for more)\n");
+                           "\nusage: tovrin-import [options] CSV OUTDIR, or --format "
+                           "ghcnm4|ghcnm2 FILE... OUTDIR  (--help for more)\n");
     EXPECT_EQ(run.out, "");
   }
+  std::string many = "--stations=";
+  for (int n = 0; n <= 20; ++n) many += (n ? "," : "") + std::to_string(42500050800LL + n);
+  const Outcome too_many = run_import({"--format", "ghcnm2", many, "v2.prcp", "out"});
+  EXPECT_EQ(too_many.status, import::kImportUsage);
+  EXPECT_TRUE(too_many.err.starts_with(
+      "tovrin-import: --stations names 21 stations; TOVRIN reads at most 20\n"));
   const Outcome help = run_import({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, import::kUsage);
