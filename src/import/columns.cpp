@@ -88,11 +88,11 @@ class Chooser {
     for (const std::string& f : first) names_.push_back(normalised(f));
   }
 
-  ColumnChoice choose(const std::vector<ColumnSpec>& specs) {
+  ColumnChoice choose(const std::vector<GivenColumn>& given) {
     choice_.fields = first_.size();
     choice_.months.fill(kNoColumn);
-    choice_.header = is_header(specs);
-    for (const ColumnSpec& spec : specs) apply(spec);
+    choice_.header = is_header(given);
+    for (const GivenColumn& g : given) apply(g);
     if (choice_.header) detect();
     require();
     describe();
@@ -102,12 +102,12 @@ class Chooser {
  private:
   // The first line is data only when --columns places every role by
   // position and the year (or date) field there reads as one.
-  bool is_header(const std::vector<ColumnSpec>& specs) const {
-    if (specs.empty()) return true;
-    for (const ColumnSpec& s : specs) {
+  bool is_header(const std::vector<GivenColumn>& given) const {
+    if (given.empty()) return true;
+    for (const GivenColumn& s : given) {
       if (s.position == 0) return true;
     }
-    for (const ColumnSpec& s : specs) {
+    for (const GivenColumn& s : given) {
       if (s.position > static_cast<int>(first_.size())) continue;
       const std::string& field = first_[static_cast<std::size_t>(s.position - 1)];
       if (s.role == Role::kYear) return !parse_whole(field).has_value();
@@ -116,24 +116,24 @@ class Chooser {
     return true;
   }
 
-  void apply(const ColumnSpec& spec) {
-    const std::string what = std::string(names_of(spec.role).word) + "=" +
-                             (spec.name.empty() ? std::to_string(spec.position) : spec.name);
+  void apply(const GivenColumn& g) {
+    const std::string what = std::string(names_of(g.role).word) + "=" +
+                             (g.name.empty() ? std::to_string(g.position) : g.name);
     int index = kNoColumn;
-    if (spec.name.empty()) {
-      index = spec.position - 1;
+    if (g.name.empty()) {
+      index = g.position - 1;
       if (index >= static_cast<int>(first_.size())) {
         refuse(line_, "--columns " + what + ": the line has only " + std::to_string(first_.size()) +
                           " fields");
       }
     } else {
-      index = find(normalised(spec.name));
+      index = find(normalised(g.name));
       if (index == kNoColumn) {
         refuse(line_, "--columns " + what + ": the header has no such column");
       }
     }
-    if (spec.role != Role::kMonths) {
-      take(spec.role, index, what);
+    if (g.role != Role::kMonths) {
+      take(g.role, index, what);
       return;
     }
     if (index + kMonths > static_cast<int>(first_.size())) {
@@ -315,8 +315,8 @@ class Chooser {
 
 }  // namespace
 
-std::vector<ColumnSpec> parse_column_specs(std::string_view text) {
-  std::vector<ColumnSpec> specs;
+std::vector<GivenColumn> parse_given_columns(std::string_view text) {
+  std::vector<GivenColumn> given;
   while (!text.empty()) {
     const std::size_t comma = std::min(text.find(','), text.size());
     const std::string_view entry = text.substr(0, comma);
@@ -337,27 +337,27 @@ std::vector<ColumnSpec> parse_column_specs(std::string_view text) {
       usage(std::string(role->word) + " needs a column: " + role->word + "=NAME or " + role->word +
             "=POSITION");
     }
-    for (const ColumnSpec& s : specs) {
+    for (const GivenColumn& s : given) {
       if (s.role == role->role) usage(std::string(role->word) + " is given twice");
     }
-    ColumnSpec spec;
-    spec.role = role->role;
+    GivenColumn g;
+    g.role = role->role;
     const std::string_view column = entry.substr(equals + 1);
     const std::optional<long long> position = parse_whole(column);
     if (position && column.find('.') == std::string_view::npos && *position >= 1 &&
         *position <= 1000) {
-      spec.position = static_cast<int>(*position);
+      g.position = static_cast<int>(*position);
     } else {
-      spec.name = column;
+      g.name = column;
     }
-    specs.push_back(spec);
+    given.push_back(g);
   }
-  return specs;
+  return given;
 }
 
 ColumnChoice choose_columns(const std::vector<std::string>& first,
-                            const std::vector<ColumnSpec>& specs, int line) {
-  return Chooser(first, line).choose(specs);
+                            const std::vector<GivenColumn>& given, int line) {
+  return Chooser(first, line).choose(given);
 }
 
 }  // namespace tovrin::import

@@ -30,7 +30,7 @@ enum class Role { kStation, kYear, kMonth, kDate, kValue, kFlag, kMonths };
 // One entry of --columns ROLE=COLUMN: a header name, or a position from 1.
 // "months" names the January column of the wide layout; the next eleven
 // columns are February to December.
-struct ColumnSpec {
+struct GivenColumn {
   Role role = Role::kStation;
   std::string name;  // "" when given by position
   int position = 0;  // 0 when given by name
@@ -38,7 +38,7 @@ struct ColumnSpec {
 
 // Parses --columns "station=id,year=2,..."; throws a usage ImportError on an
 // unknown role, a role given twice or an empty column.
-std::vector<ColumnSpec> parse_column_specs(std::string_view text);
+std::vector<GivenColumn> parse_given_columns(std::string_view text);
 
 inline constexpr int kNoColumn = -1;
 
@@ -59,11 +59,11 @@ struct ColumnChoice {
 };
 
 // Chooses the columns from the first line's fields, read at `line`, and the
-// specs of --columns.  The first line is a header unless every spec is a
-// position and its year (or date) field reads as a year (date).  Throws an
-// ImportError naming `line` when a role is missing or chosen twice, or a
-// spec names a column that is not there.
+// columns --columns gives.  The first line is a header unless every column
+// given is a position and its year (or date) field reads as a year (date).
+// Throws an ImportError naming `line` when a role is missing or chosen
+// twice, or a column given is not there.
 ColumnChoice choose_columns(const std::vector<std::string>& first,
-                            const std::vector<ColumnSpec>& specs, int line);
+                            const std::vector<GivenColumn>& given, int line);
 
 }  // namespace tovrin::import

@@ -27,7 +27,7 @@ namespace tovrin::import {
 
 struct CsvOptions {
   char separator = kDetectSeparator;
-  std::vector<ColumnSpec> columns;         // --columns
+  std::vector<GivenColumn> columns;         // --columns
   int scale_decimals = kAutoScale;         // --scale: 0 whole units, 1 tenths, ...
   std::vector<std::string> missing_codes;  // --missing, each as given
 };

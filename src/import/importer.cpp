@@ -31,7 +31,8 @@ per station, a file-names file listing them, and STATIONS.CSV, in OUTDIR
   --format F       csv (the default), ghcnm4 or ghcnm2 (see below)
   --delimiter D    the CSV's separator: "," ";" or tab (default: the one its
                    first line holds most often)
-  --columns SPEC   which CSV column holds what, as ROLE=NAME or
+  --columns ROLE=COLUMN,...
+                   which CSV column holds what, as ROLE=NAME or
                    ROLE=POSITION (from 1), comma-separated; roles: station,
                    year, month, date, value, flag, and months (the January
                    column of 12 month columns).  When every role is given
@@ -303,7 +304,7 @@ bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& c
     o.csv.separator = separator_option(value);
     csv_only.push_back("--delimiter");
   } else if (r.takes("--columns", &value)) {
-    o.csv.columns = import::parse_column_specs(value);
+    o.csv.columns = import::parse_given_columns(value);
     csv_only.push_back("--columns");
   } else if (r.takes("--scale", &value)) {
     o.csv.scale_decimals = scale_option(value);

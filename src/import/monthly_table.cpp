@@ -31,6 +31,7 @@ TableBuilder::Gathered* TableBuilder::station_for(const std::string& name, int l
       first_extra_ = name;
       first_extra_line_ = line;
     }
+    early_.erase(name);
     return nullptr;
   }
   index_[name] = stations_.size();
