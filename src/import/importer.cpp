@@ -252,6 +252,7 @@ char separator_option(const std::string& value) {
 
 int scale_option(const std::string& value) {
   static constexpr std::string_view kScales[] = {"1", "10", "100", "1000"};
+  static_assert(std::size(kScales) == import::kMaxScaleDecimals + 1);
   for (std::size_t k = 0; k < std::size(kScales); ++k) {
     if (value == kScales[k]) return static_cast<int>(k);
   }
