@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,39 @@ TEST(ImportPlan, FourDigitsOnlyWhenEveryValueFits) {
     const std::string header = text.substr(0, text.find('\n'));
     EXPECT_EQ(header.ends_with(" L"), c.long_values) << c.value;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Round trips through TOVRIN's own reader
+
+TEST(RoundTrip, EveryValueAndFlagComesBack) {
+  // Negative values are refused (a missing code needs --missing), so the
+  // widest values here are positive.
+  std::vector<Month> months = {
+      {"LONGMNT", 1931, 1, 0, ' '},
+      {"LONGMNT", 1931, 2, 31, ' '},
+      {"LONGMNT", 1931, 3, 9999, 'E'},
+      {"LONGMNT", 1933, 12, 999, '+'},
+      {"LONGMNT", 1932, 6, 7, '@'},
+      {"LONGMNT", 1932, 7, 8, '#'},
+      {"BIG, \"wet\" one", 1950, 4, 99999, ' '},
+      {"BIG, \"wet\" one", 1950, 5, 9999, '*'},
+      {"BIG, \"wet\" one", 1952, 1, 10000, '0'},
+      {"EARLY", 1899, 1, 1, ' '},
+      {"EARLY", 1900, 12, 2, 'x'},
+      {"LATE", 2098, 12, 3, ' '},
+      {"LATE", 2097, 1, 4, '\''},
+  };
+  std::shuffle(months.begin(), months.end(), std::mt19937(7));  // rows in any order
+  const import::ImportPlan plan = plan_of(csv_of(months));
+  std::map<std::string, std::string> files;
+  for (const auto& f : plan.files) files[f.name] = f.text;
+  const ReadBack back = read_back(files, "GAUGES.LST");
+  expect_round_trip(back, months);
+  const auto& labels = back.data.LABEL;  // a plain name shows whole
+  EXPECT_NE(std::find(labels.begin(), labels.end(), " LONGMNT"), labels.end());
+  EXPECT_EQ(back.window.ISTART, 1899);
+  EXPECT_EQ(back.window.IEND, 2098);
 }
 
 // ---------------------------------------------------------------------------
