@@ -1,107 +1,142 @@
 #include "import/csv.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
 namespace tovrin::import {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// Splits lines on one separator; blanks around a field are dropped, and so
+// are tabs unless they separate.
+class LineSplitter {
+ public:
+  explicit LineSplitter(char separator) : separator_(separator) {}
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// Splits one line.  `pos` walks the line; each pass of the loop takes one
-// field and the comma after it.
-std::vector<std::string> split_fields(std::string_view text, int line) {
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  for (;;) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    std::string field;
-    if (pos < text.size() && text[pos] == '"') {
-      for (++pos;; ++pos) {
-        if (pos >= text.size()) refuse(line, "a quoted field has no closing quote");
-        if (text[pos] != '"') {
-          field.push_back(text[pos]);
-        } else if (pos + 1 < text.size() && text[pos + 1] == '"') {
-          field.push_back('"');
-          ++pos;
-        } else {
-          break;
-        }
+  // The fields of `text`, or "" fields and the reason in *problem.  `pos`
+  // walks the line; each pass of the loop takes one field and the separator
+  // after it.
+  std::vector<std::string> split(std::string_view text, std::string* problem) const {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    for (;;) {
+      pos = skip_blanks(text, pos);
+      std::string field;
+      if (pos < text.size() && text[pos] == '"') {
+        if (!quoted(text, &pos, &field, problem)) return {};
+      } else {
+        const std::size_t end = std::min(text.find(separator_, pos), text.size());
+        field = trimmed(text.substr(pos, end - pos));
+        pos = end;
       }
-      ++pos;
-      while (pos < text.size() && is_blank(text[pos])) ++pos;
-      if (pos < text.size() && text[pos] != ',')
-        refuse(line, "text after the closing quote of a field");
-    } else {
-      const std::size_t comma = std::min(text.find(',', pos), text.size());
-      field = trimmed(text.substr(pos, comma - pos));
-      pos = comma;
+      fields.push_back(std::move(field));
+      if (pos >= text.size()) return fields;
+      ++pos;  // the separator
     }
-    fields.push_back(std::move(field));
-    if (pos >= text.size()) return fields;
-    ++pos;  // the comma
   }
-}
 
-[[noreturn]] void too_long(int line) {
-  refuse(line, "the line is longer than " + std::to_string(kMaxLineLength) + " characters");
-}
+ private:
+  bool is_blank(char c) const { return c == ' ' || (c == '\t' && separator_ != '\t'); }
+
+  std::size_t skip_blanks(std::string_view text, std::size_t pos) const {
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    return pos;
+  }
+
+  std::string_view trimmed(std::string_view s) const {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+  }
+
+  // Reads the quoted field that starts at *pos up to the separator after it.
+  bool quoted(std::string_view text, std::size_t* pos, std::string* field,
+              std::string* problem) const {
+    for (++*pos;; ++*pos) {
+      if (*pos >= text.size()) {
+        *problem = "a quoted field has no closing quote";
+        return false;
+      }
+      if (text[*pos] != '"') {
+        field->push_back(text[*pos]);
+      } else if (*pos + 1 < text.size() && text[*pos + 1] == '"') {
+        field->push_back('"');
+        ++*pos;
+      } else {
+        break;
+      }
+    }
+    *pos = skip_blanks(text, *pos + 1);
+    if (*pos < text.size() && text[*pos] != separator_) {
+      *problem = "text after the closing quote of a field";
+      return false;
+    }
+    return true;
+  }
+
+  char separator_;
+};
 
 }  // namespace
 
-void refuse(int line, std::string message) {
-  throw ImportError{kImportRefused, line, std::move(message)};
+char detect_separator(const std::string& line) {
+  std::array<int, kSeparators.size()> counts{};
+  bool quoting = false;
+  for (char c : line) {
+    if (c == '"') quoting = !quoting;
+    if (quoting) continue;
+    for (std::size_t k = 0; k < kSeparators.size(); ++k) counts[k] += c == kSeparators[k];
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());  // the first of equals
+  return *most == 0 ? ',' : kSeparators[static_cast<std::size_t>(most - counts.begin())];
 }
 
-bool CsvReader::read_line(std::string* text) {
+std::string separator_name(char separator) {
+  return separator == '\t' ? "tab" : std::string(1, separator);
+}
+
+bool read_line(std::istream& in, std::string* text, bool* too_long) {
   text->clear();
-  std::streambuf* buf = in_.rdbuf();
+  std::streambuf* buf = in.rdbuf();
   int c = buf->sbumpc();
   if (c == std::char_traits<char>::eof()) return false;
-  ++line_;
-  // One character beyond the limit is room for the CR of a CR LF line end.
+  // One character beyond the limit is room for the CR of a CR LF line end;
+  // the rest of a longer line is read and dropped.
+  bool dropped = false;
   for (; c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {
-    if (text->size() > kMaxLineLength) too_long(line_);
-    text->push_back(static_cast<char>(c));
+    if (text->size() <= kMaxLineLength) {
+      text->push_back(static_cast<char>(c));
+    } else {
+      dropped = true;
+    }
   }
-  if (!text->empty() && text->back() == '\r') text->pop_back();
-  if (text->size() > kMaxLineLength) too_long(line_);
-  if (line_ == 1 && text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
+  if (!dropped && !text->empty() && text->back() == '\r') text->pop_back();
+  *too_long = dropped || text->size() > kMaxLineLength;
+  if (*too_long) text->resize(kMaxLineLength);
   return true;
 }
 
-bool CsvReader::next(std::vector<std::string>* fields) {
+bool CsvReader::next(CsvRow* row) {
   std::string text;
-  while (read_line(&text)) {
-    if (trimmed(text).empty()) continue;
-    *fields = split_fields(text, line_);
+  bool too_long = false;
+  while (read_line(in_, &text, &too_long)) {
+    if (++line_ == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    if (separator_ == kDetectSeparator) separator_ = detect_separator(text);
+    row->line = line_;
+    row->problem.clear();
+    if (too_long) {
+      row->fields.clear();
+      row->problem = "the line is longer than " + std::to_string(kMaxLineLength) + " characters";
+    } else {
+      row->fields = LineSplitter(separator_).split(text, &row->problem);
+    }
     return true;
   }
   return false;
-}
-
-std::string printable(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F) {
-      out.push_back(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace tovrin::import

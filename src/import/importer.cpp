@@ -1,12 +1,14 @@
 #include "import/importer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <system_error>
 
-#include "import/csv.h"
-#include "import/monthly_table.h"
+#include "import/problems.h"
 #include "import/rainfall_writer.h"
 #include "import/stems.h"
 
@@ -15,48 +17,90 @@ namespace tovrin {
 namespace import {
 
 const std::string_view kUsage =
-    R"(usage: tovrin-import [--force] [--names FILE] CSV OUTDIR
+    R"(usage: tovrin-import [options] CSV OUTDIR
+       tovrin-import [options] --format ghcnm4 FILE... OUTDIR
+       tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
 
-Turns a CSV of monthly values into TOVRIN rainfall files: one STEM.DAT per
-station and a file-names file listing them, in OUTDIR (created if needed).
-Run TOVRIN in OUTDIR and give it the file-names file.
+Turns monthly rain-gauge records into TOVRIN rainfall files: one STEM.DAT
+per station, a file-names file listing them, and STATIONS.CSV, in OUTDIR
+(created if needed).  Run TOVRIN in OUTDIR and give it the file-names file.
 
-  --force       overwrite files that already exist in OUTDIR
-  --names FILE  name of the file-names file (default GAUGES.LST); a plain
-                file name of at most 40 characters
-  --help        show this text
+  --force          overwrite files that already exist in OUTDIR
+  --names FILE     name of the file-names file (default GAUGES.LST); a plain
+                   file name of at most 40 characters
+  --format F       csv (the default), ghcnm4 or ghcnm2 (see below)
+  --delimiter D    the CSV's separator: "," ";" or tab (default: the one its
+                   first line holds most often)
+  --columns ROLE=COLUMN,...
+                   which CSV column holds what, as ROLE=NAME or
+                   ROLE=POSITION (from 1), comma-separated; roles: station,
+                   year, month, date, value, flag, and months (the January
+                   column of 12 month columns).  When every role is given
+                   by position the CSV needs no header line.
+  --scale N        store the CSV's values times N (1, 10, 100 or 1000),
+                   rounded half away from zero (default: the fewest
+                   decimals that keep every value whole, at most 2)
+  --missing CODE   a CSV value that means a missing month, such as -999 or
+                   ---; may be given more than once
+  --stations IDS   ghcnm2: the station numbers to read (11 digits, or 12
+                   with the duplicate digit), comma-separated, at most 20
+  --help           show this text
 
 The CSV
-  A header line names the columns station, year, month, value and, if you
-  like, flag, in any order and any case.  Then one row per station, year and
-  month, in any order.  Blank lines are skipped, LF and CR LF line ends and a
-  UTF-8 byte-order mark are accepted, blanks around fields are dropped, and a
-  field may be in double quotes ("" for a quote inside; it cannot span lines).
-    station  any name; at most 20 stations
-    year     1899 to 2098
-    month    1 to 12
-    value    a whole number in your units (12, -3 or 12.0), -9999 to 99999
-    flag     empty for an observed value, else one printable character,
-             kept as it is ("@" and "+" mean missing to TOVRIN)
-  A second row for the same station, year and month is refused.  A refusal
-  names the CSV line at fault, and nothing is written.
+  A header line names the columns; then one row per station and month, or
+  one row per station and year with 12 month columns.  Names are
+  recognised in any case, with or without "_", "-" and blanks:
+    station   station, station_id, id or name
+    year      year, with month: month; or instead date: 1990-01,
+              1990-01-31 or 199001
+    value     value, precipitation, prcp or rain
+    flag      flag, quality or qc (optional)
+    months    jan ... dec, january ... december, 1 ... 12, m1 ... m12
+  Other columns are ignored and named in the summary.  The separator is a
+  comma, a semicolon or a tab.  Blank lines are skipped; LF and CR LF line
+  ends and a UTF-8 byte-order mark are accepted; blanks around fields are
+  dropped; a field may be in double quotes ("" for a quote inside; it
+  cannot span lines).
+    values    numbers with a decimal point, or a decimal comma when the
+              separator is ";" or tab, all in one unit; stored as whole
+              numbers in the smallest unit that keeps every value (whole
+              units, tenths or hundredths), 5 digits wide when a value of a
+              station needs it (up to 99999).  One mark right after a value
+              (80.2*, 12E) becomes its flag.
+    missing   an empty cell, NA, NaN, N/A or a --missing code: 0 with the
+              flag "@".  A negative value that is not a --missing code is
+              refused.
+    years     before 1899 skipped (counted in the summary), as TOVRIN skips
+              them; after 2098 refused
+    flag      empty for an observed value, else one printable character,
+              kept as it is ("@" and "+" mean missing to TOVRIN, any other
+              present but not intact)
+  At most 20 stations.  A second value for the same station, year and month
+  is refused.  Every wrong row is named with its line (the first 20, then
+  how many more), and then nothing is written.
+
+The GHCN-M formats (values in tenths of a mm, 5-digit files)
+  ghcnm4    version 4 monthly precipitation: one CSV file per station in
+            fixed columns; trace (-1) is stored as 0, observed; a quality-
+            control flag that is not blank becomes the value's flag
+  ghcnm2    version 2 (v2.prcp): one file of many stations, a station and
+            year a line; -9999 is missing, trace (-8888) is stored as 0
 
 The files written
-  STEM.DAT  A station name of 1 to 7 letters and digits is its own stem, so
-            TOVRIN shows the whole name; any other name gets a stem of at
-            most 7 of its letters and digits, made unique with a number (so
-            do names that differ only in case from an earlier one and device
-            names such as CON or NUL).  Each station's file is listed.
-            Header: columns 1-10 the stem, 11-15 the first year, 16-20 the
-            last year, 21-28 "0." (no header value is known), then " L"
-            when the station's values need 5 digits.
-            Then one record for every year from the station's first year
-            with a row to its last: columns 1-8 the stem, 9-13 the year, then
-            12 values, each followed by its flag, 4 digits wide (5 when any
-            value of the station is outside -999 to 9999; signs count).
-            A month without a row is written as 0 with the flag "@".
-  GAUGES.LST  the rainfall file names, stations in the order of their first
-            row in the CSV.
+  STEM.DAT  A station name of 1 to 7 letters and digits is its own stem.
+            Other names give 7 of their letters and digits (accented letters
+            as plain ones, o for ö; an identifier, mostly digits, gives its
+            last 7), and stations that would share a stem keep what tells
+            them apart.  Header: the stem, first year, last year, "0.", and
+            " L" when the values are 5 digits wide.  Then one record for
+            every year from the station's first to its last: the stem, the
+            year, 12 values each followed by its flag; a month without a
+            value is 0 with the flag "@".
+  GAUGES.LST  the rainfall file names, stations in the order of their
+            first row from 1899 on (TOVRIN's stations A, B, C ...).
+  STATIONS.CSV  per station: its file, first and last year, unit, digits,
+            and the months observed, flagged and missing; the summary
+            shows the same table.
 
 A file already in OUTDIR is overwritten only with --force, and a link or
 folder in the way never is; either way nothing is written then.
@@ -67,47 +111,83 @@ written; 2 wrong command line.
 
 namespace {
 
-constexpr std::size_t kSummaryNameWidth = 13;  // file names in the summary are padded to this
+// The station table of the summary: column widths.
+constexpr std::size_t kFileWidth = 14;
+constexpr std::size_t kYearsWidth = 11;
+constexpr std::size_t kUnitWidth = 15;
 
-// "1 month", "2 months".
-std::string count(std::size_t n, const std::string& noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
 }
 
-std::string summary_line(const std::string& file_name, const std::string& what) {
-  std::string line = file_name;
-  line.resize(std::max(line.size(), kSummaryNameWidth), ' ');
-  return line + what + "\n";
+std::string right(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
-std::string describe(const Station& s) {
-  std::size_t empty_months = 0;
-  for (int year = s.first_year; year <= s.last_year; ++year) {
-    for (int month = 1; month <= kMonths; ++month) empty_months += s.at(year, month).line == 0;
+std::string unit_of(InputFormat format, int scale_decimals) {
+  static constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};
+  if (format != InputFormat::kCsv) return "0.1 mm";
+  return std::string(kFractions[scale_decimals]) + " CSV unit";
+}
+
+MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
+  switch (options.format) {
+    case InputFormat::kGhcnm4:
+      return read_ghcnm4(inputs);
+    case InputFormat::kGhcnm2:
+      return read_ghcnm2(inputs.front(), options.stations);
+    case InputFormat::kCsv:
+      break;
   }
-  std::string what = "station " + printable(s.name) + ", " + std::to_string(s.first_year) + "-" +
-                     std::to_string(s.last_year) + ", " + std::to_string(value_width(s)) +
-                     "-digit values";
-  if (empty_months > 0) what += ", " + count(empty_months, "month") + " without a row (\"@\")";
-  return what;
+  return read_csv_table(*inputs.front().in, inputs.front().name, options.csv);
+}
+
+std::string table_heading() {
+  return padded("file", kFileWidth) + padded("years", kYearsWidth) + padded("unit", kUnitWidth) +
+         "digits  observed  flagged  missing  <1899  station\n";
+}
+
+std::string table_line(const StationEntry& e) {
+  const Station& s = *e.station;
+  const MonthCounts c = month_counts(s);
+  return padded(e.file, kFileWidth) +
+         padded(std::to_string(s.first_year) + "-" + std::to_string(s.last_year), kYearsWidth) +
+         padded(e.unit, kUnitWidth) + right(std::to_string(e.digits), 6) +
+         right(std::to_string(c.observed), 10) + right(std::to_string(c.flagged), 9) +
+         right(std::to_string(c.missing), 9) + right(std::to_string(s.skipped_years), 7) + "  " +
+         printable(s.name) + "\n";
+}
+
+std::string file_line(const std::string& file, const std::string& what) {
+  return padded(file, kFileWidth) + what + "\n";
 }
 
 }  // namespace
 
-ImportPlan plan_import(std::istream& csv, const std::string& names_file) {
-  const std::vector<Station> stations = read_monthly_table(csv);
+ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
+  const MonthlyTable table = read_table(inputs, options);
+  const bool long_values = options.format != InputFormat::kCsv;
   std::vector<std::string> names;
-  for (const Station& s : stations) names.push_back(s.name);
-  const std::vector<std::string> stems = assign_stems(names, names_file);
+  for (const Station& s : table.stations) names.push_back(s.name);
+  const std::vector<std::string> stems = assign_stems(names, options.names_file);
   ImportPlan plan;
   std::vector<std::string> file_names;
-  for (std::size_t i = 0; i < stations.size(); ++i) {
+  std::vector<StationEntry> entries;
+  for (std::size_t i = 0; i < table.stations.size(); ++i) {
+    const Station& s = table.stations[i];
     file_names.push_back(stems[i] + std::string(kRainfallExtension));
-    plan.files.push_back({file_names.back(), rainfall_file_text(stations[i], stems[i])});
-    plan.summary += summary_line(file_names.back(), describe(stations[i]));
+    plan.files.push_back({file_names.back(), rainfall_file_text(s, stems[i], long_values)});
+    entries.push_back({&s, file_names.back(), unit_of(options.format, table.scale_decimals),
+                       long_values ? 5 : value_width(s)});
   }
-  plan.files.push_back({names_file, names_file_text(file_names)});
-  plan.summary += summary_line(names_file, "lists " + count(stations.size(), "rainfall file"));
+  plan.files.push_back({options.names_file, names_file_text(file_names)});
+  plan.files.push_back({std::string(kStationsFile), stations_file_text(entries)});
+  for (const std::string& note : table.notes) plan.summary += note + "\n";
+  plan.summary += table_heading();
+  for (const StationEntry& e : entries) plan.summary += table_line(e);
+  plan.summary += file_line(options.names_file, "lists " + count(entries.size(), "rainfall file"));
+  plan.summary += file_line(std::string(kStationsFile), "the table above");
   return plan;
 }
 
@@ -117,57 +197,190 @@ namespace {
 
 namespace fs = std::filesystem;
 using import::ImportError;
+using import::ImportOptions;
+using import::InputFormat;
 using import::refuse;
 
 struct Arguments {
   bool force = false;
   bool help = false;
-  std::string names_file{import::kDefaultNamesFile};
-  std::vector<std::string> paths;  // CSV and OUTDIR
+  ImportOptions options;
+  std::vector<std::string> paths;  // the inputs, then OUTDIR
 };
 
 [[noreturn]] void usage_error(std::string message) {
-  throw ImportError{import::kImportUsage, 0, std::move(message)};
+  throw ImportError{import::kImportUsage, {import::Problem{"", 0, std::move(message)}}};
+}
+
+constexpr std::string_view kUsageLine =
+    "usage: tovrin-import [options] CSV OUTDIR, or --format ghcnm4|ghcnm2 FILE... OUTDIR  "
+    "(--help for more)";
+
+// Walks the arguments; an option's value follows it or comes after "=".
+class ArgumentReader {
+ public:
+  ArgumentReader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  bool next() { return ++i_ < argc_; }
+  std::string arg() const { return argv_[i_]; }
+
+  // True when the current argument is `option` or `option`=...; *value is
+  // then what follows.
+  bool takes(std::string_view option, std::string* value) {
+    const std::string a = arg();
+    if (a.starts_with(std::string(option) + "=")) {
+      *value = a.substr(option.size() + 1);
+      return true;
+    }
+    if (a != option) return false;
+    if (i_ + 1 == argc_) usage_error(std::string(option) + " needs a value");
+    *value = argv_[++i_];
+    return true;
+  }
+
+ private:
+  int argc_;
+  char** argv_;
+  int i_ = 0;
+};
+
+char separator_option(const std::string& value) {
+  if (value == "," || value == ";") return value[0];
+  if (value == "tab" || value == "\\t" || value == "\t") return '\t';
+  usage_error("--delimiter " + import::printable(value) + " is not \",\", \";\" or tab");
+}
+
+int scale_option(const std::string& value) {
+  static constexpr std::string_view kScales[] = {"1", "10", "100", "1000"};
+  static_assert(std::size(kScales) == import::kMaxScaleDecimals + 1);
+  for (std::size_t k = 0; k < std::size(kScales); ++k) {
+    if (value == kScales[k]) return static_cast<int>(k);
+  }
+  usage_error("--scale " + import::printable(value) + " is not 1, 10, 100 or 1000");
+}
+
+InputFormat format_option(const std::string& value) {
+  if (value == "csv") return InputFormat::kCsv;
+  if (value == "ghcnm4") return InputFormat::kGhcnm4;
+  if (value == "ghcnm2") return InputFormat::kGhcnm2;
+  usage_error("--format " + import::printable(value) + " is not csv, ghcnm4 or ghcnm2");
+}
+
+std::vector<std::string> stations_option(const std::string& value) {
+  std::vector<std::string> ids;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string id = value.substr(start, comma - start);
+    const bool digits =
+        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (id.size() != 11 && id.size() != 12)) {
+      usage_error("--stations: " + import::printable(id) +
+                  " is not a station number of 11 digits (or 12 with the duplicate digit)");
+    }
+    ids.push_back(id);
+    start = comma + 1;
+  }
+  if (ids.size() > static_cast<std::size_t>(import::kMaxStationsAsked)) {
+    usage_error("--stations names " + std::to_string(ids.size()) +
+                " stations; TOVRIN reads at most " + std::to_string(import::kMaxStationsAsked));
+  }
+  return ids;
+}
+
+// Reads one option at the reader's argument; false when it is none.
+bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only) {
+  ImportOptions& o = args.options;
+  std::string value;
+  const std::string a = r.arg();
+  if (a == "--help" || a == "-h") {
+    args.help = true;
+  } else if (a == "--force") {
+    args.force = true;
+  } else if (r.takes("--names", &value)) {
+    o.names_file = value;
+  } else if (r.takes("--format", &value)) {
+    o.format = format_option(value);
+  } else if (r.takes("--delimiter", &value)) {
+    o.csv.separator = separator_option(value);
+    csv_only.push_back("--delimiter");
+  } else if (r.takes("--columns", &value)) {
+    o.csv.columns = import::parse_given_columns(value);
+    csv_only.push_back("--columns");
+  } else if (r.takes("--scale", &value)) {
+    o.csv.scale_decimals = scale_option(value);
+    csv_only.push_back("--scale");
+  } else if (r.takes("--missing", &value)) {
+    o.csv.missing_codes.push_back(value);
+    csv_only.push_back("--missing");
+  } else if (r.takes("--stations", &value)) {
+    o.stations = stations_option(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The checks that need every argument.
+void check_arguments(const Arguments& args, const std::vector<std::string>& csv_only) {
+  const ImportOptions& o = args.options;
+  const std::size_t inputs = args.paths.empty() ? 0 : args.paths.size() - 1;
+  if (o.format == InputFormat::kGhcnm4 ? inputs < 1 : inputs != 1) {
+    usage_error(o.format == InputFormat::kCsv      ? "give the CSV and the output folder"
+                : o.format == InputFormat::kGhcnm4 ? "give the GHCN-M files and the output folder"
+                                                   : "give the GHCN-M file and the output folder");
+  }
+  if (o.format != InputFormat::kCsv && !csv_only.empty()) {
+    usage_error(csv_only.front() + " is for CSV input only");
+  }
+  if ((o.format == InputFormat::kGhcnm2) != !o.stations.empty()) {
+    usage_error(o.stations.empty() ? "--format ghcnm2 needs --stations ID,..."
+                                   : "--stations is for --format ghcnm2 only");
+  }
+  if (!import::is_safe_file_name(o.names_file)) {
+    usage_error("--names " + import::printable(o.names_file) +
+                " is not a plain file name of at most 40 characters");
+  }
+  std::string upper = o.names_file;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (upper == import::kStationsFile) {
+    usage_error("--names " + import::printable(o.names_file) + " is the station table's name");
+  }
 }
 
 Arguments parse_arguments(int argc, char** argv) {
   Arguments args;
+  std::vector<std::string> csv_only;
   bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      args.paths.push_back(arg);
-    } else if (arg == "--") {
+  ArgumentReader r(argc, argv);
+  while (r.next()) {
+    const std::string a = r.arg();
+    if (options_done || a.size() < 2 || a[0] != '-') {
+      args.paths.push_back(a);
+    } else if (a == "--") {
       options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      args.help = true;
-    } else if (arg == "--force") {
-      args.force = true;
-    } else if (arg == "--names") {
-      if (++i == argc) usage_error("--names needs a file name");
-      args.names_file = argv[i];
-    } else if (arg.starts_with("--names=")) {
-      args.names_file = arg.substr(8);
-    } else {
-      usage_error("unknown option " + arg);
+    } else if (!read_option(r, args, csv_only)) {
+      usage_error("unknown option " + a);
     }
   }
-  if (args.help) return args;
-  if (args.paths.size() != 2) usage_error("give the CSV and the output folder");
-  if (!import::is_safe_file_name(args.names_file)) {
-    usage_error("--names " + import::printable(args.names_file) +
-                " is not a plain file name of at most 40 characters");
-  }
+  if (!args.help) check_arguments(args, csv_only);
   return args;
 }
 
-import::ImportPlan plan_from_file(const std::string& csv_path,
-                                  const std::string& names_file) {
+import::ImportPlan plan_from_files(const Arguments& args){
+    std::vector<std::unique_ptr<std::ifstream>> streams;
+std::vector<import::NamedInput> inputs;
+for (std::size_t k = 0; k + 1 < args.paths.size(); ++k) {
+  const std::string& path = args.paths[k];
   std::error_code ec;
-  std::ifstream csv(csv_path, std::ios::binary);
-  if (!csv.is_open() || fs::is_directory(csv_path, ec)) refuse(0, "cannot read " + csv_path);
-  return import::plan_import(csv, names_file);
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!in->is_open() || fs::is_directory(path, ec)) refuse(0, "cannot read " + path);
+  inputs.push_back({path, in.get()});
+  streams.push_back(std::move(in));
 }
+return import::plan_import(inputs, args.options);
+}  // namespace
 
 // Refuses before anything is written when OUTDIR is not a folder or a file
 // to be written is there already (without --force), or is not a regular file.
@@ -205,29 +418,36 @@ int run(const Arguments& args, std::ostream& out) {
     out << import::kUsage;
     return import::kImportOk;
   }
-  const import::ImportPlan plan = plan_from_file(args.paths[0], args.names_file);
-  const fs::path dir = args.paths[1];
+  const import::ImportPlan plan = plan_from_files(args);
+  const fs::path dir = args.paths.back();
   check_targets(dir, plan, args.force);
   write_files(dir, plan);
   out << plan.summary << "written to " << dir.string() << "\n";
   return import::kImportOk;
 }
 
-}  // namespace
+void report(const ImportError& e, std::ostream& err) {
+  const std::size_t shown = std::min(e.problems.size(), import::kProblemsShown);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const import::Problem& p = e.problems[k];
+    err << "tovrin-import: ";
+    if (p.line > 0) err << p.file << ", line " << p.line << ": ";
+    err << p.message << "\n";
+  }
+  if (e.problems.size() > shown) {
+    err << "tovrin-import: " << e.problems.size() - shown << " more problems not shown ("
+        << e.problems.size() << " in all)\n";
+  }
+  if (e.status == import::kImportUsage) err << kUsageLine << "\n";
+}
+
+}  // namespace tovrin
 
 int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string csv_name;
   try {
-    const Arguments args = parse_arguments(argc, argv);
-    if (!args.paths.empty()) csv_name = args.paths[0];
-    return run(args, out);
+    return run(parse_arguments(argc, argv), out);
   } catch (const ImportError& e) {
-    err << "tovrin-import: ";
-    if (e.line > 0) err << csv_name << ", line " << e.line << ": ";
-    err << e.message << "\n";
-    if (e.status == import::kImportUsage) {
-      err << "usage: tovrin-import [--force] [--names FILE] CSV OUTDIR  (--help for more)\n";
-    }
+    report(e, err);
     return e.status;
   }
 }

@@ -1,15 +1,17 @@
-// tovrin-import: turns a CSV of monthly values into TOVRIN rainfall files
-// and a file-names file.
+// tovrin-import: turns monthly rain-gauge records into TOVRIN rainfall files,
+// a file-names file and STATIONS.CSV.
 //
-//     tovrin-import [--force] [--names FILE] CSV OUTDIR
+//     tovrin-import [options] CSV OUTDIR
+//     tovrin-import [options] --format ghcnm4 FILE... OUTDIR
+//     tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
 //
-// The whole CSV is read and checked, and every output file is composed in
+// The whole input is read and checked, and every output file is composed in
 // memory, before anything is written; a refusal writes nothing.  Then OUTDIR
-// is created if needed and receives one STEM.DAT per station and the
-// file-names file (GAUGES.LST unless --names says otherwise), and nothing
-// else.  An existing file is overwritten only with --force, and never when
-// it is not a regular file (a link, a folder).  The usage text (kUsage) is
-// the user's description of the formats and choices.
+// is created if needed and receives one STEM.DAT per station, the file-names
+// file (GAUGES.LST unless --names says otherwise) and STATIONS.CSV, and
+// nothing else.  An existing file is overwritten only with --force, and never
+// when it is not a regular file (a link, a folder).  The usage text (kUsage)
+// is the user's description of the formats and choices.
 #pragma once
 
 #include <istream>
@@ -18,18 +20,32 @@
 #include <string_view>
 #include <vector>
 
+#include "import/csv_table.h"
+#include "import/ghcnm.h"
+
 namespace tovrin {
 
 // Runs tovrin-import with its command-line arguments; returns the exit
 // status: 0 done (or --help), 1 input refused or output not written, 2 the
-// command line is wrong.  The summary goes to `out`; a refusal is one line on
-// `err`, "tovrin-import: CSV, line N: message" when it is about a CSV line.
+// command line is wrong.  The summary goes to `out`.  A refusal goes to `err`
+// as one line per problem, "tovrin-import: FILE, line N: message" when it is
+// about a line, at most 20 of them and then how many more there are.
 int import_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 namespace import {
 
 extern const std::string_view kUsage;
 inline constexpr std::string_view kDefaultNamesFile = "GAUGES.LST";
+inline constexpr int kMaxStationsAsked = kMaxGauges;  // --stations of a version 2 file
+
+enum class InputFormat { kCsv, kGhcnm4, kGhcnm2 };
+
+struct ImportOptions {
+  InputFormat format = InputFormat::kCsv;
+  std::string names_file{kDefaultNamesFile};  // a safe file name (is_safe_file_name)
+  CsvOptions csv;                             // the CSV format's choices
+  std::vector<std::string> stations;          // ghcnm2: the station numbers asked for
+};
 
 // One file to write into the output folder.
 struct OutputFile {
@@ -39,14 +55,15 @@ struct OutputFile {
 
 // Everything an import writes and says, before anything is written.
 struct ImportPlan {
-  std::vector<OutputFile> files;  // the rainfall files in station order, then the names file
-  std::string summary;            // one line per file: which station went where
+  std::vector<OutputFile> files;  // the rainfall files in station order, the names file,
+                                  // STATIONS.CSV
+  std::string summary;            // what was read and how, then which station went where
 };
 
-// Reads and checks the CSV and composes the output; throws ImportError
-// (csv.h) on the first row that cannot be imported.  `names_file` must be a
-// safe file name (is_safe_file_name).
-ImportPlan plan_import(std::istream& csv, const std::string& names_file);
+// Reads and checks the inputs (one for CSV and ghcnm2, one or more for
+// ghcnm4) and composes the output; throws ImportError (problems.h) with
+// every problem found.
+ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOptions& options);
 
 }  // namespace import
 }  // namespace tovrin

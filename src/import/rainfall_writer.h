@@ -1,7 +1,8 @@
-// The texts of tovrin-import's output files: one rainfall file per station
-// and the file-names file, in the layouts TOVRIN's reader expects.
+// The texts of tovrin-import's output files: one rainfall file per station,
+// the file-names file, and STATIONS.CSV, the table of which station went
+// into which file.
 //
-// A rainfall file written here:
+// A rainfall file written here, in the layouts of input/rainfall_format.h:
 //     header  (A10,2I5,F8.0) stem left-aligned, first year, last year, 0.
 //             followed by " L" when the values are 5 digits wide;
 //     records (A8,I5,1X,12(I4,A1)), or 12(I5,A1) for 5-digit values: the
@@ -18,13 +19,38 @@
 
 namespace tovrin::import {
 
+inline constexpr std::string_view kStationsFile = "STATIONS.CSV";
+
 // 4 when every value of the station fits a 4-digit field (-999..9999), else 5.
 int value_width(const Station& station);
 
-// The whole rainfall file of `station` under `stem` (1 to 7 characters).
-std::string rainfall_file_text(const Station& station, std::string_view stem);
+// The whole rainfall file of `station` under `stem` (1 to 7 characters), in
+// the 5-digit layout when `long_values` or when a value needs it.
+std::string rainfall_file_text(const Station& station, std::string_view stem, bool long_values);
 
 // The file-names file: each name on its own line, in the order given.
 std::string names_file_text(const std::vector<std::string>& file_names);
+
+// The months of a station's span, first to last year, by flag.
+struct MonthCounts {
+  int observed = 0;  // blank flag
+  int flagged = 0;   // a value with another flag: not intact to TOVRIN
+  int missing = 0;   // "@" or "+", and the months without a row
+};
+MonthCounts month_counts(const Station& station);
+
+// One station of STATIONS.CSV.
+struct StationEntry {
+  const Station* station = nullptr;
+  std::string file;  // its rainfall file
+  std::string unit;  // what one stored unit is: "0.1 mm", "1 CSV unit" ...
+  int digits = 4;    // the width of its values
+};
+
+// STATIONS.CSV: the header line
+//     station,file,first_year,last_year,unit,digits,observed,flagged,missing,years_before_1899
+// and one line per station, the name in double quotes when it holds a comma,
+// a quote or blanks at an end.
+std::string stations_file_text(const std::vector<StationEntry>& entries);
 
 }  // namespace tovrin::import

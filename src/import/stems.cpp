@@ -2,21 +2,65 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <map>
 #include <set>
+
+#include "import/utf8.h"
 
 namespace tovrin::import {
 
 namespace {
 
+// The plain letter of each letter U+00C0 to U+00FF and U+0100 to U+017F;
+// '?' marks a letter of several (kSeveral), '-' a character that is no
+// letter (the multiplication and division signs).
+constexpr std::string_view kLatin1 =
+    "AAAAAA?CEEEEIIIIDNOOOOO-OUUUUY??aaaaaa?ceeeeiiiidnooooo-ouuuuy?y";
+constexpr std::string_view kLatinExtendedA =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo??RrRrRr"
+    "SsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kLatin1.size() == 0x40 && kLatinExtendedA.size() == 0x80);
+
+struct Several {
+  char32_t code;
+  std::string_view plain;
+};
+constexpr Several kSeveral[] = {{0xC6, "AE"},  {0xDE, "TH"},  {0xDF, "ss"},
+                                {0xE6, "ae"},  {0xFE, "th"},  {0x132, "IJ"},
+                                {0x133, "ij"}, {0x152, "OE"}, {0x153, "oe"}};
+// Romanian S and T with a comma below, U+0218 to U+021B.
+constexpr std::string_view kCommaBelow = "SsTt";
+
+std::string_view plain_letters(char32_t code) {
+  for (const Several& s : kSeveral) {
+    if (s.code == code) return s.plain;
+  }
+  std::string_view table;
+  char32_t first = 0;
+  if (code >= 0xC0 && code < 0x100) {
+    table = kLatin1, first = 0xC0;
+  } else if (code >= 0x100 && code < 0x180) {
+    table = kLatinExtendedA, first = 0x100;
+  } else if (code >= 0x218 && code < 0x21C) {
+    table = kCommaBelow, first = 0x218;
+  } else {
+    return {};
+  }
+  const std::string_view letter = table.substr(code - first, 1);
+  return letter == "-" ? std::string_view{} : letter;
+}
+
 bool is_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upper(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(), upper_char);
   return out;
 }
 
@@ -46,25 +90,103 @@ class StemSet {
   std::set<std::string> taken_;
 };
 
-std::string made_stem(std::string_view name, const StemSet& stems) {
+constexpr std::size_t kStem = kMaxStem;
+constexpr std::size_t kMinHead = 2;  // first characters a telling stem keeps, when it can
+
+// The letters and digits of a name, transliterated; "STN" when it has none.
+std::string base_of(std::string_view name) {
   std::string base;
-  for (char c : name) {
+  for (char c : transliterated(name)) {
     if (is_alnum(c)) base.push_back(c);
   }
-  if (base.empty()) base = "STN";
-  std::string stem = base.substr(0, kMaxStem);
+  return base.empty() ? "STN" : base;
+}
+
+// Mostly digits: its distinguishing part is its end.
+bool is_identifier(const std::string& base) {
+  return 2 * static_cast<std::size_t>(std::count_if(base.begin(), base.end(), is_digit)) >
+         base.size();
+}
+
+std::string reversed(std::string s) {
+  std::reverse(s.begin(), s.end());
+  return s;
+}
+
+std::string first_stem(const std::string& base) {
+  if (base.size() <= kStem) return base;
+  return is_identifier(base) ? base.substr(base.size() - kStem) : base.substr(0, kStem);
+}
+
+std::size_t common_prefix(const std::string& a, const std::string& b) {
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && upper_char(a[n]) == upper_char(b[n])) ++n;
+  return n;
+}
+
+// The stem that keeps what tells `base` apart from `rivals`: the characters
+// from the first that differs from some rival, up to the first that differs
+// from the nearest rival when that fits (else from there alone), behind as
+// many of the first characters as still fit.  For identifiers it is
+// mirrored: the characters before the end they share, ahead of the last
+// ones.  "" when nothing tells them apart.
+std::string telling_stem(const std::string& base, const std::vector<std::string>& rivals) {
+  const bool from_end = is_identifier(base);
+  const std::string b = from_end ? reversed(base) : base;
+  std::size_t nearest = 0;
+  std::size_t farthest = b.size();
+  for (const std::string& r : rivals) {
+    const std::size_t shared = common_prefix(b, from_end ? reversed(r) : r);
+    nearest = std::max(nearest, shared);
+    farthest = std::min(farthest, shared);
+  }
+  std::size_t from = nearest - farthest + 1 + kMinHead <= kStem ? farthest : nearest;
+  // A number is told whole: "STATION 12" against "STATION 13" keeps 12, and
+  // "STATION 1" against "STATION 10" keeps its 1.
+  while (!from_end && from > 0 && is_digit(b[from - 1]) &&
+         (from == b.size() || is_digit(b[from]))) {
+    --from;
+  }
+  if (from >= b.size()) return "";
+  const std::string tell = b.substr(from);
+  const std::size_t head = std::min(from, std::max(kMinHead, kStem - std::min(tell.size(), kStem)));
+  const std::string stem = b.substr(0, head) + tell.substr(0, kStem - head);
+  return from_end ? reversed(stem) : stem;
+}
+
+std::string numbered_stem(const std::string& base, const StemSet& stems) {
+  std::string stem = first_stem(base);
   for (int n = 2; !stems.free(stem); ++n) {
     const std::string suffix = std::to_string(n);
-    stem = base.substr(0, kMaxStem - suffix.size()) + suffix;
+    stem = base.substr(0, kStem - suffix.size()) + suffix;
   }
   return stem;
 }
 
 }  // namespace
 
+std::string transliterated(std::string_view name) {
+  std::string out;
+  for (std::size_t pos = 0; pos < name.size();) {
+    char32_t code = 0;
+    const int length = utf8_character(name, pos, &code);
+    if (length == 0) {
+      ++pos;
+      continue;
+    }
+    pos += static_cast<std::size_t>(length);
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+    } else {
+      out += plain_letters(code);
+    }
+  }
+  return out;
+}
+
 bool is_plain_stem(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxStem &&
-         std::all_of(name.begin(), name.end(), is_alnum) && !is_device_name(name);
+  return !name.empty() && name.size() <= kStem && std::all_of(name.begin(), name.end(), is_alnum) &&
+         !is_device_name(name);
 }
 
 std::vector<std::string> assign_stems(const std::vector<std::string>& names,
@@ -79,11 +201,27 @@ std::vector<std::string> assign_stems(const std::vector<std::string>& names,
       stems.take(out[i]);
     }
   }
+  // The others by their first stems: alone and free, or told apart.
+  std::vector<std::string> bases(names.size());
+  std::map<std::string, std::vector<std::size_t>> by_first;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (out[i].empty()) {
-      out[i] = made_stem(names[i], stems);
-      stems.take(out[i]);
+    if (!out[i].empty()) continue;
+    bases[i] = base_of(names[i]);
+    by_first[upper(first_stem(bases[i]))].push_back(i);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!out[i].empty()) continue;
+    const std::string first = first_stem(bases[i]);
+    const std::vector<std::size_t>& group = by_first[upper(first)];
+    std::vector<std::string> rivals;
+    for (std::size_t j : group) {
+      if (j != i) rivals.push_back(bases[j]);
     }
+    if (!stems.free(first)) rivals.push_back(first);
+    std::string stem = rivals.empty() ? first : telling_stem(bases[i], rivals);
+    if (stem.empty() || !stems.free(stem)) stem = numbered_stem(bases[i], stems);
+    out[i] = stem;
+    stems.take(stem);
   }
   return out;
 }

@@ -73,7 +73,7 @@ std::vector<std::string> read_names(std::istream& names, int* more) {
   }
   if (more) {
     *more = 0;
-    while (read_text_line(names, line)) ++*more;
+    while (read_text_line(names, line)) *more += !all_blank(line);
   }
   return listed;
 }

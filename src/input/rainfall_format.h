@@ -62,8 +62,8 @@ std::string record_line(std::string_view name, int year, const std::array<int, k
 
 // The file names of a file-names file: the first kNamesUsed lines, each cut
 // or padded to kNameWidth characters.  Sets *more to the number of lines
-// after those (0 when none), when `more` is given.  Leaves `names` at its
-// end: the caller rewinds it.
+// after those that are not blank (the names left out; 0 when none), when
+// `more` is given.  Leaves `names` at its end: the caller rewinds it.
 std::vector<std::string> read_names(std::istream& names, int* more = nullptr);
 
 // The text of a file-names file listing the first `count` of `names`.

@@ -90,6 +90,7 @@ class RainfallFile {
   }
 
   const std::string& name() const { return name_; }
+  int line_number() const { return line_number_; }
 
  private:
   std::string name_;
@@ -111,6 +112,28 @@ Header read_header(RainfallFile& file) {
   h.ILONG = rainfall::has_long_marker(line);
   file.parse(rainfall::header_layout(), line, {&h.IYR1, &h.IYR2, &h.RHEAD});
   return h;
+}
+
+// The console line that says a file's yearly records carry other years than
+// the ones they are stored as (the first such line only; the values are
+// stored by position all the same).
+void warn_year_field(std::ostream& console, const RainfallFile& file, int expected, int found) {
+  static const fmt::Layout kLine{"(A)"};
+  fmt::write(console, kLine,
+             {" RAINFALL FILE " + file.name() + ", LINE " + std::to_string(file.line_number()) +
+              ": YEAR " + std::to_string(found) + " FOUND WHERE " + std::to_string(expected) +
+              " IS EXPECTED - YEARS FOLLOW THE ORDER OF THE LINES"});
+}
+
+// The console line that says the file-names file lists more files than are
+// read.
+void warn_names_left_out(std::ostream& console, int more) {
+  static const fmt::Layout kLine{"(A)"};
+  if (more == 0) return;
+  fmt::write(console, kLine,
+             {" ONLY THE FIRST " + std::to_string(rainfall::kNamesUsed) +
+              " FILES OF THE FILE-NAMES FILE ARE USED - " + std::to_string(more) +
+              (more == 1 ? " MORE IS" : " MORE ARE") + " LEFT OUT"});
 }
 
 // The short-file stop: the label and header values, then the message.
@@ -142,9 +165,14 @@ void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, co
     targets.emplace_back(&values[K]);
     targets.emplace_back(&flags[K]);
   }
+  bool told = false;
   for (int J = S1; J <= S2; ++J) {
     if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
     file.parse(layout, line, targets);
+    if (!told && IYEAR != IBASE + J - 1) {
+      warn_year_field(console, file, IBASE + J - 1, IYEAR);
+      told = true;
+    }
     for (int K = 1; K <= kMonths; ++K) {
       data.IDATA(J, I, K) = values[K - 1];
       data.JCODE(J, I, K) = flags[K - 1];
@@ -203,7 +231,9 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
 
 void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
                  std::ostream& report, std::ostream& console, const ReadRequest& request) {
-  const std::vector<std::string> listed = rainfall::read_names(names);
+  int more = 0;
+  const std::vector<std::string> listed = rainfall::read_names(names, &more);
+  warn_names_left_out(console, more);
   for (int I = 1; I <= static_cast<int>(listed.size()); ++I) {
     data.NGAUGE[I - 1] = listed[static_cast<std::size_t>(I - 1)];
     read_one_gauge(data, window, I, files, report, console, request);

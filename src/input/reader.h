@@ -45,10 +45,13 @@ struct ReadRequest {
 // Reads every rainfall file named in `names` (an open file-names file,
 // rewound at the end) into `data` and widens `window` to their years.
 // On the first reading counts the gauges into data.NSTAT and lists each file
-// name in `report` with (5X,A40).  Stops the program (throws Stop) with the
-// messages of the reader's failures: a missing file, a file that cannot be
-// opened, a file shorter than its header announces, a number that cannot be
-// read, years after 2098.
+// name in `report` with (5X,A40).  At every reading tells `console` (one line
+// each) when the file-names file names more files than are read, and which
+// rainfall files hold a yearly record whose year field is not the year it is
+// stored as (the first such line of the file).  Stops the program (throws
+// Stop) with the messages of the reader's failures: a missing file, a file
+// that cannot be opened, a file shorter than its header announces, a number
+// that cannot be read, years after 2098.
 void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
                  std::ostream& report, std::ostream& console, const ReadRequest& request);
 

@@ -21,9 +21,29 @@ TEST(Stems, PlainNamesKeepThemselvesOthersAreMadeUnique) {
     Names stems;
   } cases[] = {
       {{"LONGMNT", "abc", "1234"}, "GAUGES.LST", {"LONGMNT", "abc", "1234"}},
-      {{"LONGMONT 2 E", "LONGMONT 3 W"}, "GAUGES.LST", {"LONGMON", "LONGMO2"}},
+      // Stations that would share a stem keep what tells them apart.
+      {{"LONGMONT 2 E", "LONGMONT 3 W"}, "GAUGES.LST", {"LONGM2E", "LONGM3W"}},
+      {{"LONGMONT 2 E", "LONGMONT 2 W", "LONGMONT 3"},
+       "GAUGES.LST",
+       {"LONGM2E", "LONGM2W", "LONGMO3"}},
+      {{"RIVERSIDE NORTH STATION", "RIVERSIDE SOUTH STATION"},
+       "GAUGES.LST",
+       {"RINORTH", "RISOUTH"}},
+      {{"STATION ALPHA 1", "STATION ALPHA 2", "STATION BETA", "STATION 12", "STATION 13"},
+       "GAUGES.LST",
+       {"STATIO1", "STATIO2", "STABETA", "STATI12", "STATI13"}},
       // A made stem never takes a plain name that a later station needs.
-      {{"LONGMONT 2 E", "LONGMON"}, "GAUGES.LST", {"LONGMO2", "LONGMON"}},
+      {{"LONGMONT 2 E", "LONGMON"}, "GAUGES.LST", {"LONGT2E", "LONGMON"}},
+      // Identifiers, mostly digits, by their end.
+      {{"GB000056225", "GB000056226"}, "GAUGES.LST", {"0056225", "0056226"}},
+      {{"GB000056225", "US000056225"}, "GAUGES.LST", {"GB56225", "US56225"}},
+      {{"USC00053005", "USW00053005"}, "GAUGES.LST", {"USC3005", "USW3005"}},
+      {{"055116", "USC00055116"}, "GAUGES.LST", {"055116", "0055116"}},
+      // Letters in UTF-8 as plain letters.
+      {{"Oxf\xC3\xB6rd", "\xC3\x86" "bel\xC3\xB8", "Stra\xC3\x9F" "e",
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA", "Bra\xC8\x99ov", "\xE6\x9D\xB1\xE4\xBA\xAC 7"},
+       "GAUGES.LST",
+       {"Oxford", "AEbelo", "Strasse", "Lodz", "Brasov", "7"}},
       // Names that differ only in case would be one file on some systems.
       {{"Oxford", "oxford"}, "GAUGES.LST", {"Oxford", "oxford2"}},
       {{"A1", "A-1"}, "GAUGES.LST", {"A1", "A12"}},
@@ -32,9 +52,9 @@ TEST(Stems, PlainNamesKeepThemselvesOthersAreMadeUnique) {
        {"etcpass", "STN", "profile", "ab"}},
       {{"Z\xC3\xBC"
         "rich",
-        "x\ny", "\x1b[0m"},
+        "x\ny", "\x1b[0m", "Z\xFCrich"},
        "GAUGES.LST",
-       {"Zrich", "xy", "0m"}},
+       {"Zurich", "xy", "0m", "Zrich"}},
       {{"CON", "nul", "COM1", "LPT9", "COM0"},
        "GAUGES.LST",
        {"CON2", "nul2", "COM12", "LPT92", "COM0"}},
@@ -56,9 +76,10 @@ TEST(Stems, TwentyLookAlikesStayShortAndDistinct) {
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     EXPECT_TRUE(seen.insert(upper).second) << s;
   }
-  EXPECT_EQ(stems[0], "STATION");
+  EXPECT_EQ(stems[0], "STATIO1");
   EXPECT_EQ(stems[1], "STATIO2");
   EXPECT_EQ(stems[9], "STATI10");
+  EXPECT_EQ(stems[19], "STATI20");
 }
 
 TEST(NamesFile, OnlyPlainNamesInsideTheFolder) {

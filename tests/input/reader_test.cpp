@@ -202,6 +202,63 @@ TEST(Reader, OddButReadableFiles) {
   EXPECT_EQ(run.window.ISTART, 1899);
   EXPECT_EQ(run.window.IEND, 1960);
   for (int J = 1; J <= 200; ++J) ASSERT_EQ(run.data.JCODE(J, 3, 1), '@');
+  EXPECT_EQ(run.console.str(),
+            " RAINFALL FILE ODD.DAT, LINE 2: YEAR 1900 FOUND WHERE 1950 IS EXPECTED - YEARS "
+            "FOLLOW THE ORDER OF THE LINES\n");
+}
+
+// A file's yearly records as years: `years[n]` is the year field of record n.
+std::string file_with_years(int first, int last, const std::vector<int>& years) {
+  std::string text = header(first, last) + "\n";
+  for (int year : years) text += record("G7", year, std::vector<int>(12, year % 100)) + "\n";
+  return text;
+}
+
+TEST(Reader, TellsOfYearFieldsThatAreNotTheYearStored) {
+  const std::string kTail = " - YEARS FOLLOW THE ORDER OF THE LINES\n";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string console;  // besides the values, which are stored by position
+  } cases[] = {
+      {"in order", file_with_years(1950, 1953, {1950, 1951, 1952, 1953}), ""},
+      {"a line deleted", file_with_years(1950, 1953, {1950, 1952, 1953, 1954}),
+       " RAINFALL FILE A.DAT, LINE 3: YEAR 1952 FOUND WHERE 1951 IS EXPECTED" + kTail},
+      {"a line twice, only the first told", file_with_years(1950, 1953, {1950, 1950, 1951, 1952}),
+       " RAINFALL FILE A.DAT, LINE 3: YEAR 1950 FOUND WHERE 1951 IS EXPECTED" + kTail},
+      {"a blank year field", header(1950, 1950) + "\n        " + std::string(60, ' ') + "\n",
+       " RAINFALL FILE A.DAT, LINE 2: YEAR 0 FOUND WHERE 1950 IS EXPECTED" + kTail},
+      // Records before 1899 are skipped unread, their year fields with them.
+      {"skipped years are not read", file_with_years(1897, 1900, {1, 2, 1899, 1900}), ""},
+      {"the first stored year", file_with_years(1897, 1900, {1897, 1898, 1900, 1901}),
+       " RAINFALL FILE A.DAT, LINE 4: YEAR 1900 FOUND WHERE 1899 IS EXPECTED" + kTail},
+      // Lines after the last year announced are not read either.
+      {"extra lines", file_with_years(1950, 1950, {1950, 1777}), ""},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.add("A.DAT", c.file);
+    files.add("B.DAT", rain_file(1950, 1951));
+    ReadRun run;
+    run.read(files, "A.DAT\nB.DAT\n");
+    EXPECT_EQ(run.stop_message, "") << c.what;
+    EXPECT_EQ(run.console.str(), c.console) << c.what;
+    run.console.str("");
+    run.read(files, "A.DAT\nB.DAT\n", 1);  // a refresh tells it again
+    EXPECT_EQ(run.console.str(), c.console) << c.what;
+  }
+}
+
+TEST(Reader, ShortFileAfterAYearFieldTold) {
+  MemoryFileSystem files;
+  files.add("A.DAT", file_with_years(1950, 1953, {1950, 1952, 1953}));
+  ReadRun run;
+  run.read(files, "A.DAT\n");
+  EXPECT_EQ(run.stop_message, " THE END OF A RAINFALL FILE WAS READ");
+  EXPECT_EQ(run.console.str(),
+            " RAINFALL FILE A.DAT, LINE 3: YEAR 1952 FOUND WHERE 1951 IS EXPECTED - YEARS "
+            "FOLLOW THE ORDER OF THE LINES\n"
+            "       A 1950 1953    850.\n");
 }
 
 TEST(Reader, OnlyTheFirstTwentyNamesAreRead) {
@@ -218,6 +275,35 @@ TEST(Reader, OnlyTheFirstTwentyNamesAreRead) {
   run.read(files, names);
   EXPECT_EQ(run.data.NSTAT, 20);
   EXPECT_EQ(run.data.LABEL[19], "     G20");
+  EXPECT_EQ(run.console.str(),
+            " ONLY THE FIRST 20 FILES OF THE FILE-NAMES FILE ARE USED - 2 MORE ARE LEFT OUT\n");
+}
+
+TEST(Reader, TellsHowManyNamesAreLeftOut) {
+  MemoryFileSystem files;
+  files.add("G.DAT", rain_file(1950, 1951));
+  std::string twenty;
+  for (int n = 1; n <= 20; ++n) twenty += "G.DAT\n";
+  const struct {
+    std::string names;
+    std::string console;
+  } cases[] = {
+      {twenty, ""},
+      {twenty + "\n  \n\n", ""},  // blank lines name no file
+      {twenty + "X.DAT",
+       " ONLY THE FIRST 20 FILES OF THE FILE-NAMES FILE ARE USED - 1 MORE IS LEFT OUT\n"},
+      {twenty + "\nX.DAT\n\nY.DAT\r\nZ.DAT\n",
+       " ONLY THE FIRST 20 FILES OF THE FILE-NAMES FILE ARE USED - 3 MORE ARE LEFT OUT\n"},
+  };
+  for (const auto& c : cases) {
+    ReadRun run;
+    run.read(files, c.names);
+    EXPECT_EQ(run.data.NSTAT, 20);
+    EXPECT_EQ(run.console.str(), c.console) << c.names;
+    run.console.str("");
+    run.read(files, c.names, 1);  // a refresh tells it again
+    EXPECT_EQ(run.console.str(), c.console) << c.names;
+  }
 }
 
 TEST(Reader, RefreshRestoresValuesWithoutCountingOrListing) {

@@ -1,0 +1,272 @@
+#include "import/csv_table.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace tovrin::import {
+
+namespace {
+
+bool is_mark(char c) { return c == '*' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Reads one CSV: its rows into the builder, its counts into the notes.
+class CsvTableReader {
+ public:
+  CsvTableReader(const CsvOptions& options, Problems& problems)
+      : options_(options), problems_(problems), builder_(problems) {}
+
+  MonthlyTable read(std::istream& csv, const std::string& name) {
+    CsvReader reader(csv, options_.separator);
+    CsvRow first;
+    if (!reader.next(&first)) refuse(0, "the CSV is empty; it needs a header line and rows");
+    if (!first.problem.empty()) refuse(first.line, first.problem);
+    comma_ = reader.separator() != ',';
+    columns_ = choose_columns(first.fields, options_.columns, first.line);
+    first_line_ = first.line;
+    bool rows = false;
+    if (!columns_.header) {
+      read_row(first);
+      rows = true;
+    }
+    for (CsvRow row; reader.next(&row); rows = true) read_row(row);
+    if (!rows) refuse(first.line, "no rows follow the header");
+    MonthlyTable table = builder_.finish(options_.scale_decimals);
+    std::vector<std::string> notes = reading_notes(name, reader.separator());
+    notes.push_back(table.unit_note);
+    notes.insert(notes.end(), table.notes.begin(), table.notes.end());
+    table.notes = std::move(notes);
+    return table;
+  }
+
+ private:
+  void read_row(const CsvRow& row) {
+    if (!row.problem.empty()) return problems_.add(row.line, row.problem);
+    const std::vector<std::string>& f = row.fields;
+    if (f.size() != columns_.fields) {
+      return problems_.add(
+          row.line, std::to_string(f.size()) + " fields where " +
+                        (columns_.header ? "the header" : "line " + std::to_string(first_line_)) +
+                        " has " + std::to_string(columns_.fields));
+    }
+    const std::string& station = f[static_cast<std::size_t>(columns_.station)];
+    if (station.empty()) return problems_.add(row.line, "the station name is empty");
+    if (columns_.wide) {
+      read_wide(f, station, row.line);
+    } else {
+      read_long(f, station, row.line);
+    }
+  }
+
+  void read_wide(const std::vector<std::string>& f, const std::string& station, int line) {
+    const std::optional<int> year = whole(field(f, columns_.year), "year", line);
+    if (!year) return;
+    std::array<RawCell, kMonths> cells;
+    for (int m = 0; m < kMonths; ++m) {
+      const std::optional<RawCell> cell =
+          value_cell(field(f, columns_.months[static_cast<std::size_t>(m)]), line, *year);
+      if (!cell) return;
+      cells[static_cast<std::size_t>(m)] = *cell;
+    }
+    for (int m = 0; m < kMonths; ++m) {
+      builder_.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], line);
+    }
+  }
+
+  void read_long(const std::vector<std::string>& f, const std::string& station, int line) {
+    int year = 0;
+    int month = 0;
+    if (columns_.date != kNoColumn) {
+      const std::string& text = field(f, columns_.date);
+      const std::optional<YearMonth> date = parse_date(text);
+      if (!date) {
+        return problems_.add(
+            line, "date " + printable(text) + " is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM");
+      }
+      year = date->year;
+      month = date->month;
+    } else {
+      const std::optional<int> y = whole(field(f, columns_.year), "year", line);
+      const std::optional<int> m = y ? whole(field(f, columns_.month), "month", line) : y;
+      if (!m) return;
+      if (*m < 1 || *m > kMonths) {
+        return problems_.add(line, "month " + std::to_string(*m) + " is outside 1-12");
+      }
+      year = *y;
+      month = *m;
+    }
+    std::optional<RawCell> cell = value_cell(field(f, columns_.value), line, year);
+    if (!cell || !flag_column(f, line, &*cell)) return;
+    builder_.add(station, year, month, *cell, line);
+  }
+
+  static const std::string& field(const std::vector<std::string>& f, int index) {
+    return f[static_cast<std::size_t>(index)];
+  }
+
+  std::optional<int> whole(const std::string& text, const char* what, int line) {
+    const std::optional<long long> v = parse_whole(text);
+    if (!v) {
+      problems_.add(line, std::string(what) + " " + printable(text) + " is not a whole number");
+      return std::nullopt;
+    }
+    // Held far outside every range that is checked.
+    return static_cast<int>(std::clamp<long long>(*v, -kHeldWhole, kHeldWhole));
+  }
+
+  // The missing-value word or code `text` stands for, as the summary names
+  // it; nullopt when it stands for none.
+  std::optional<std::string> missing_token(const std::string& text) const {
+    if (text.empty()) return "empty";
+    const std::string u = upper(text);
+    if (u == "NA" || u == "NAN" || u == "N/A") return printable(text);
+    const std::optional<Decimal> number = parse_decimal(text, comma_);
+    for (const std::string& code : options_.missing_codes) {
+      if (text == code) return printable(code);
+      const std::optional<Decimal> c = parse_decimal(code, comma_);
+      if (number && c && number->units == c->units) return printable(code);
+    }
+    return std::nullopt;
+  }
+
+  // The cell of `field_text`, or nullopt with the problem added.  Missing
+  // cells and marks are counted for the summary when `year` is kept.
+  std::optional<RawCell> value_cell(const std::string& field_text, int line, int year) {
+    const bool counted = year >= kFirstYear;
+    const std::string text(trimmed(field_text));
+    RawCell cell;
+    if (const std::optional<std::string> token = missing_token(text)) {
+      missing_[*token] += counted;
+      cell.missing = true;
+      cell.flag = kNoValueFlag;
+      return cell;
+    }
+    std::optional<Decimal> number = parse_decimal(text, comma_);
+    std::string digits = text;
+    if (!number && text.size() > 1 && is_mark(text.back())) {
+      digits.pop_back();
+      number = parse_decimal(digits, comma_);
+      if (number) cell.flag = text.back();
+    }
+    if (!number) {
+      std::string hint;
+      if (!comma_ && text.find(',') != std::string::npos) {
+        hint = " (a decimal comma needs \";\" or tab as the separator)";
+      }
+      problems_.add(line, "value " + printable(text) + " is not a number" + hint);
+      return std::nullopt;
+    }
+    if (number->negative) {
+      problems_.add(line, "value " + digits +
+                              " is negative; if it marks a missing month, give "
+                              "--missing " +
+                              digits);
+      return std::nullopt;
+    }
+    if (cell.flag != kObservedFlag) marks_[cell.flag] += counted;
+    comma_used_ = comma_used_ || digits.find(',') != std::string::npos;
+    cell.number = *number;
+    cell.text = digits;
+    return cell;
+  }
+
+  // Sets the cell's flag from the flag column, when there is one; false when
+  // the flag is wrong.
+  bool flag_column(const std::vector<std::string>& f, int line, RawCell* cell) {
+    if (columns_.flag == kNoColumn) return true;
+    const std::string& text = field(f, columns_.flag);
+    if (text.empty() || cell->missing) return true;
+    if (text.size() > 1) {
+      problems_.add(line, "flag " + printable(text) + " is longer than one character");
+      return false;
+    }
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c < 0x20 || c >= 0x7F) {
+      problems_.add(line, "flag " + printable(text) + " is not a printable character");
+      return false;
+    }
+    if (cell->flag != kObservedFlag) {
+      problems_.add(line, "value " + cell->text + std::string(1, cell->flag) +
+                              " carries a mark and the flag column " + printable(text) + " too");
+      return false;
+    }
+    cell->flag = text[0];
+    return true;
+  }
+
+  std::vector<std::string> reading_notes(const std::string& name, char separator) const {
+    std::string source = "read " + name + ": separator " + printable(separator_name(separator));
+    if (comma_used_) source += ", decimal comma";
+    source +=
+        columns_.header ? ", header on line " + std::to_string(first_line_) : ", no header line";
+    std::vector<std::string> notes = {source};
+    notes.push_back(columns_.wide ? "layout: one row per station and year, 12 month columns"
+                                  : "layout: one row per station and month");
+    notes.push_back("columns: " + columns_.chosen);
+    if (!columns_.ignored.empty()) notes.push_back("ignored columns: " + joined(columns_.ignored));
+    if (const std::string missing = tally(missing_, "cell"); !missing.empty()) {
+      notes.push_back("missing months: " + missing);
+    }
+    std::map<std::string, std::size_t> marks;
+    for (const auto& [mark, n] : marks_) marks[printable(std::string(1, mark))] = n;
+    if (const std::string marked = tally(marks, "value"); !marked.empty()) {
+      notes.push_back("marks kept as flags: " + marked);
+    }
+    return notes;
+  }
+
+  static std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out;
+  }
+
+  // "34 cells ("NA" 30, empty 4)"; "" when every count is 0.
+  static std::string tally(const std::map<std::string, std::size_t>& counts,
+                           const std::string& noun) {
+    std::size_t all = 0;
+    std::vector<std::string> parts;
+    for (const auto& [what, n] : counts) {
+      if (n == 0) continue;
+      all += n;
+      parts.push_back(what + " " + std::to_string(n));
+    }
+    return all == 0 ? "" : count(all, noun) + " (" + joined(parts) + ")";
+  }
+
+  const CsvOptions& options_;
+  Problems& problems_;
+  TableBuilder builder_;
+  ColumnChoice columns_;
+  int first_line_ = 0;
+  bool comma_ = false;  // a decimal comma is read
+  bool comma_used_ = false;
+  std::map<std::string, std::size_t> missing_;
+  std::map<char, std::size_t> marks_;
+};
+
+}  // namespace
+
+MonthlyTable read_csv_table(std::istream& csv, const std::string& name, const CsvOptions& options) {
+  return named(name, [&] {
+    Problems problems;
+    problems.set_file(name);
+    MonthlyTable table = CsvTableReader(options, problems).read(csv, name);
+    problems.throw_if_any();
+    return table;
+  });
+}
+
+}  // namespace tovrin::import

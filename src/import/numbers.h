@@ -1,0 +1,45 @@
+// Numbers and dates as written in a cell of tovrin-import's input, read
+// exactly as text and never through a binary float: "14.2" is 142 tenths,
+// not the nearest float to 14.2 times ten.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tovrin::import {
+
+inline constexpr int kHeldDecimals = 4;                 // decimals a Decimal holds
+inline constexpr long long kHeldWhole = 1'000'000'001;  // magnitudes are held at this
+
+// A decimal number: its value times 10^4, truncated after the fourth
+// decimal.  Whole parts beyond a billion are held at kHeldWhole, far outside
+// every range the importer accepts.
+struct Decimal {
+  long long units = 0;    // value * 10^kHeldDecimals
+  int decimals = 0;       // decimals written, trailing zeros not counted (may exceed 4)
+  bool negative = false;  // a minus sign before a value that is not zero
+};
+
+// An optional sign, at least one digit, then optionally a decimal point (or
+// a decimal comma when `comma` is true) and digits: "12", "-3", "12.50",
+// "12.", "14,2".  Nothing else: no blanks, exponents or thousands separators.
+std::optional<Decimal> parse_decimal(std::string_view text, bool comma);
+
+// A whole number as parse_decimal reads it with a point: "1950", "12.0";
+// nullopt for anything with decimals that are not zero.
+std::optional<long long> parse_whole(std::string_view text);
+
+// `number` in units of 10^-scale_decimals (0 to kHeldDecimals - 1), rounded
+// half away from zero.
+long long in_units(const Decimal& number, int scale_decimals);
+
+struct YearMonth {
+  int year = 0;
+  int month = 0;
+};
+
+// A month written as YYYY-MM, YYYY-MM-DD (the day 01 to 31, not used) or
+// YYYYMM, with a month 01 to 12; nullopt for anything else.
+std::optional<YearMonth> parse_date(std::string_view text);
+
+}  // namespace tovrin::import
