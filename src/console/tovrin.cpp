@@ -359,8 +359,8 @@ void Session::stations_versus_years() {
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& /*options*/) {
-  Console console(in, out);
+int run(Console& console, std::ostream& /*err*/, FileSystem& files, const RunOptions& /*options*/) {
+  std::ostream& out = console.out();
   auto session = std::make_unique<Session>(console, files);
   int status = kExitOk;
   try {
@@ -383,6 +383,11 @@ int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions
   // A run whose console could not be shown did not end well either.
   if (!out && status == kExitOk) status = kExitConsoleError;
   return status;
+}
+
+int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {
+  Console console(in, out);
+  return run(console, out, files, options);
 }
 
 int run(std::istream& in, std::ostream& out, const RunOptions& options) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "input/file_system.h"
+#include "text/answers.h"
 
 namespace tovrin {
 
@@ -22,7 +23,13 @@ struct RunOptions {};
 
 // Runs the whole session on the given console and files and returns the
 // exit status (ExitStatus in text/stop.h).  Never calls exit: every
-// ending, fatal or not, flushes the report and returns here.
+// ending, fatal or not, flushes the report and returns here.  The console
+// says whether its answers are typed at a terminal.  Everything, stop
+// messages included, is shown on the console; `err` is for the runs that
+// show errors apart.
+int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options = {});
+
+// The same with answers from a script (AnswerInput::kScript), `out` for both.
 int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options = {});
 
 // The same on the real file system, names relative to the current directory.
