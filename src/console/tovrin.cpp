@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classify/classify.h"
+#include "console/answer_source.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
@@ -21,9 +22,6 @@
 namespace tovrin {
 
 namespace {
-
-inline constexpr int kNameWidth = kFileNameWidth;  // (A40) answers: file names
-inline constexpr int kLabelAnswerWidth = 65;  // (A65) answer: the report header label
 
 // The banner, 22 rows of 65 characters written as list lines.  Row 3 reads
 // differently the second time it is shown.
@@ -85,10 +83,19 @@ constexpr const char* kReadingData = " Now reading data from Rainfall files ....
 constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
+// Where a session shows what, besides the tasks' output on the console: the
+// dialogue (banner, prompts, menu, the messages of a refused answer) and the
+// lines that explain a stop.  In the dialogue all three are the console.
+struct Screens {
+  std::ostream& dialogue;
+  std::ostream& errors;
+};
+
 // Everything the main routine owns for the whole run.
 class Session {
  public:
-  Session(Console& console, FileSystem& files) : console_(console), files_(files) {}
+  Session(Console& console, AnswerSource& answers, const Screens& screens, FileSystem& files)
+      : console_(console), answers_(answers), screens_(screens), files_(files) {}
 
   void start_up();
   // Shows the menu and runs one choice; false when the program is to end.
@@ -103,6 +110,7 @@ class Session {
 
  private:
   std::ostream& con() { return console_.out(); }
+  std::ostream& dialogue() { return screens_.dialogue; }
   void show_banner(bool again);
   void ask_file_names();
   void open_report();
@@ -110,13 +118,16 @@ class Session {
   void write_report_heading();
   void read_data(Reading IAGAIN);
   void year_dialogue();
-  int ask_year(const char* prompt);
+  void ask_start_year();
+  void ask_end_year();
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int MONTH);
   void classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
 
   Console& console_;
+  AnswerSource& answers_;
+  Screens screens_;
   FileSystem& files_;
 
   GaugeData data_;
@@ -135,25 +146,25 @@ class Session {
 
 void Session::show_banner(bool again) {
   for (std::size_t row = 0; row < kBanner.size(); ++row) {
-    fmt::write_list(con(), {again && row == 2 ? kBannerRow3Again : kBanner[row]});
+    fmt::write_list(dialogue(), {again && row == 2 ? kBannerRow3Again : kBanner[row]});
   }
 }
 
 void Session::start_up() {
-  for (int k = 0; k < 3; ++k) fmt::write_list(con(), {});
+  for (int k = 0; k < 3; ++k) fmt::write_list(dialogue(), {});
   show_banner(false);
-  fmt::write_list(con(), {});
+  fmt::write_list(dialogue(), {});
 
-  fmt::write_list(con(), {" Enter 1/0 for shifting/not data about mean"});
-  fmt::write_list(con(), {" ? "});
-  ISHIFT = console_.read_int() == 0 ? Shift::kNone : Shift::kAboutMean;
+  fmt::write_list(dialogue(), {" Enter 1/0 for shifting/not data about mean"});
+  fmt::write_list(dialogue(), {" ? "});
+  ISHIFT = answers_.shift() == 0 ? Shift::kNone : Shift::kAboutMean;
 
   ask_file_names();
 
-  fmt::write_list(con(), {" Enter date + time [+ other label], all < 65 chrs :"});
-  fmt::write_list(con(), {" as a header to appear atop the output file "});
-  fmt::write_list(con(), {" ? "});
-  FTIME = console_.read_text(kLabelAnswerWidth);
+  fmt::write_list(dialogue(), {" Enter date + time [+ other label], all < 65 chrs :"});
+  fmt::write_list(dialogue(), {" as a header to appear atop the output file "});
+  fmt::write_list(dialogue(), {" ? "});
+  FTIME = answers_.label();
 
   open_report();
   for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
@@ -169,15 +180,16 @@ void Session::start_up() {
 
 void Session::ask_file_names() {
   for (;;) {
-    fmt::write_list(con(), {" Enter the name of the file-names file"});
-    fmt::write_list(con(), {" ? "});
-    FNAMES = console_.read_text(kNameWidth);
+    fmt::write_list(dialogue(), {" Enter the name of the file-names file"});
+    fmt::write_list(dialogue(), {" ? "});
+    FNAMES = answers_.names_file();
     const std::string name = trim_trailing(FNAMES);
     if (files_.exists(name)) {
       names_ = files_.open_read(name);
       if (names_) return;
     }
-    fmt::write_list(con(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
+    fmt::write_list(dialogue(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
+    answers_.refused(Refusal::kNoNamesFile);
   }
 }
 
@@ -198,9 +210,9 @@ bool Session::names_an_input_file(const std::string& name) {
 
 void Session::open_report() {
   for (;;) {
-    fmt::write_list(con(), {" Enter file-name to log the output from TOVRIN "});
-    fmt::write_list(con(), {" ? "});
-    FOUT = console_.read_text(kNameWidth);
+    fmt::write_list(dialogue(), {" Enter file-name to log the output from TOVRIN "});
+    fmt::write_list(dialogue(), {" ? "});
+    FOUT = answers_.report_file();
     const std::string name = trim_trailing(FOUT);
     if (!names_an_input_file(name)) {
       report_ = files_.create(name);
@@ -209,7 +221,8 @@ void Session::open_report() {
       }
       return;
     }
-    fmt::write_list(con(), {" THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"});
+    fmt::write_list(dialogue(), {" THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"});
+    answers_.refused(Refusal::kReportIsInput);
   }
 }
 
@@ -221,8 +234,9 @@ void Session::write_report_heading() {
 }
 
 void Session::read_data(Reading IAGAIN) {
-  read_gauges(data_, window_, *names_, files_, *report_, con(), ReadRequest{IAGAIN});
+  read_gauges(data_, window_, *names_, files_, *report_, screens_.errors, ReadRequest{IAGAIN});
   IPATCH = Patched::kNo;
+  answers_.data_read(window_);
 }
 
 bool Session::menu() {
@@ -231,13 +245,13 @@ bool Session::menu() {
   // Each finished task is on disk before the next choice, so an interrupted
   // run keeps it, and a report that can no longer be written stops the run.
   if (!flush_report()) stop(kReportFailed, kExitReportError);
-  fmt::write(con(), kFirst, {kMenu[0]});
+  fmt::write(dialogue(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
-    fmt::write(con(), kLine,
+    fmt::write(dialogue(), kLine,
                {row == 5 && IPATCH == Patched::kYes ? kMenuPatchedRow6 : kMenu[row]});
   }
-  fmt::write_list(con(), {"?"});
-  const float CHOICE = console_.read_real();
+  fmt::write_list(dialogue(), {"?"});
+  const float CHOICE = answers_.choice();
 
   if (CHOICE == 6.0f) stop(" There UGO !", kExitOk);
   const int KTASK = trunc_to_int(CHOICE - 3.0f);
@@ -277,38 +291,48 @@ bool Session::menu() {
 
 void Session::year_dialogue() {
   static const fmt::Layout kLimits{"(//A,I4,A,I4)"};
-  static const fmt::Layout kMessage{"(/A/)"};
-  fmt::write(con(), kLimits,
+  fmt::write(dialogue(), kLimits,
              {" The current limits for start and end years are ", window_.ISTART, " and ",
               window_.IEND});
-  fmt::write_list(con(), {" Enter 0 for NO change, or 1 for CHANGE "});
-  fmt::write_list(con(), {"?"});
-  if (console_.read_int() == 0) return;
-  for (;;) {
-    const int year = ask_year(" Enter new START year ");
-    if (year >= window_.ISTART && year <= window_.IEND) {
-      window_.ISTART = year;
-      break;
-    }
-    fmt::write(con(), kMessage, {kOutsideBounds});
-  }
-  for (;;) {
-    const int year = ask_year(" Enter new END year ");
-    if (year < window_.ISTART) {
-      fmt::write(con(), kMessage, {" The year you have chosen predates the START year"});
-    } else if (year > window_.IEND) {
-      fmt::write(con(), kMessage, {kOutsideBounds});
-    } else {
-      window_.IEND = year;
-      break;
-    }
-  }
+  fmt::write_list(dialogue(), {" Enter 0 for NO change, or 1 for CHANGE "});
+  fmt::write_list(dialogue(), {"?"});
+  if (answers_.change_years() == 0) return;
+  ask_start_year();
+  ask_end_year();
   window_.set_slots();
 }
 
-int Session::ask_year(const char* prompt) {
-  fmt::write_list(con(), {prompt});
-  return console_.read_int();
+void Session::ask_start_year() {
+  static const fmt::Layout kMessage{"(/A/)"};
+  for (;;) {
+    fmt::write_list(dialogue(), {" Enter new START year "});
+    const int year = answers_.start_year();
+    if (year >= window_.ISTART && year <= window_.IEND) {
+      window_.ISTART = year;
+      return;
+    }
+    fmt::write(dialogue(), kMessage, {kOutsideBounds});
+    answers_.refused(Refusal::kYearOutside);
+  }
+}
+
+void Session::ask_end_year() {
+  static const fmt::Layout kMessage{"(/A/)"};
+  for (;;) {
+    fmt::write_list(dialogue(), {" Enter new END year "});
+    const int year = answers_.end_year();
+    if (year >= window_.ISTART && year <= window_.IEND) {
+      window_.IEND = year;
+      return;
+    }
+    if (year < window_.ISTART) {
+      fmt::write(dialogue(), kMessage, {" The year you have chosen predates the START year"});
+      answers_.refused(Refusal::kEndBeforeStart);
+    } else {
+      fmt::write(dialogue(), kMessage, {kOutsideBounds});
+      answers_.refused(Refusal::kYearOutside);
+    }
+  }
 }
 
 void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
@@ -357,32 +381,44 @@ void Session::stations_versus_years() {
   fmt::write(*report_, kTotals, counts);
 }
 
-}  // namespace
-
-int run(Console& console, std::ostream& /*err*/, FileSystem& files, const RunOptions& /*options*/) {
-  std::ostream& out = console.out();
-  auto session = std::make_unique<Session>(console, files);
+// Runs a session to its end and returns its exit status.  A stop's message
+// goes with the dialogue when the session ended well, else with the errors.
+int run_session(Console& console, AnswerSource& answers, const Screens& screens,
+                FileSystem& files) {
+  auto session = std::make_unique<Session>(console, answers, screens, files);
   int status = kExitOk;
   try {
     session->start_up();
     while (session->menu()) {
     }
   } catch (const Stop& s) {
-    if (!s.message.empty()) out << s.message << '\n';
+    if (!s.message.empty()) {
+      (s.status == kExitOk ? screens.dialogue : screens.errors) << s.message << '\n';
+    }
     status = s.status;
   } catch (const std::exception& e) {
-    out << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
+    screens.errors << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
-    out << kReportFailed << '\n';
+    screens.errors << kReportFailed << '\n';
     status = kExitReportError;
   }
   session.reset();  // closes the report and the file-names file
+  std::ostream& out = console.out();
   out.flush();
+  screens.dialogue.flush();
+  screens.errors.flush();
   // A run whose console could not be shown did not end well either.
   if (!out && status == kExitOk) status = kExitConsoleError;
   return status;
+}
+
+}  // namespace
+
+int run(Console& console, std::ostream& /*err*/, FileSystem& files, const RunOptions& /*options*/) {
+  TypedAnswers answers(console);
+  return run_session(console, answers, Screens{console.out(), console.out()}, files);
 }
 
 int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {
