@@ -4,10 +4,13 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <sstream>
+#include <streambuf>
 #include <vector>
 
 #include "classify/classify.h"
 #include "console/answer_source.h"
+#include "console/plan.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
@@ -414,11 +417,29 @@ int run_session(Console& console, AnswerSource& answers, const Screens& screens,
   return status;
 }
 
+// A stream that takes everything and keeps nothing: what a batch run does
+// not show.
+struct Discard : std::streambuf {
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+class Hidden : private Discard, public std::ostream {
+ public:
+  Hidden() : std::ostream(static_cast<Discard*>(this)) {}
+};
+
 }  // namespace
 
-int run(Console& console, std::ostream& /*err*/, FileSystem& files, const RunOptions& /*options*/) {
-  TypedAnswers answers(console);
-  return run_session(console, answers, Screens{console.out(), console.out()}, files);
+int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options) {
+  if (!options.batch) {
+    TypedAnswers answers(console);
+    return run_session(console, answers, Screens{console.out(), console.out()}, files);
+  }
+  Hidden hidden;
+  std::istringstream nothing_typed;
+  Console tasks(nothing_typed, options.quiet ? hidden : console.out(), AnswerInput::kNone);
+  PlannedAnswers answers(make_plan(options, options.label ? *options.label : local_date_time()));
+  return run_session(tasks, answers, Screens{hidden, err}, files);
 }
 
 int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {
