@@ -4,16 +4,16 @@
 
 #include <iostream>
 
-#include "console/tovrin.h"
+#include "console/options.h"
 #include "input/file_system.h"
 #include "text/answers.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   std::ios::sync_with_stdio(false);
   // A typing slip at a terminal is asked again; from a file or a pipe it stops.
   const tovrin::AnswerInput input =
       isatty(STDIN_FILENO) ? tovrin::AnswerInput::kTerminal : tovrin::AnswerInput::kScript;
   tovrin::Console console(std::cin, std::cout, input);
   tovrin::DiskFileSystem files;
-  return tovrin::run(console, std::cerr, files);
+  return tovrin::run_program(argc, argv, console, std::cerr, files);
 }
