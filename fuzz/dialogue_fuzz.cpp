@@ -1,6 +1,7 @@
 // Fuzzes the console dialogue: the input is everything the user types, over a
-// small fixed data set of three gauges.  Whatever is typed, the run must end
-// by one of the documented stops, never by an internal error.
+// small fixed data set of three gauges, from a script and at a terminal.
+// Whatever is typed, the run must end by one of the documented stops, never
+// by an internal error.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -30,8 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   files.add("B.DAT", rain_file(1951, 1958, 2));
   files.add("C.DAT", rain_file(1949, 1957, 3));
   files.add("NAMES", "A.DAT\nB.DAT\nC.DAT\n");
-  std::istringstream in(std::string(reinterpret_cast<const char*>(bytes), size));
+  const std::string typed(reinterpret_cast<const char*>(bytes), size);
+  std::istringstream in(typed);
   std::ostringstream out;
   if (tovrin::run(in, out, files) == tovrin::kExitInternalError) __builtin_trap();
+  // The same answers typed at a terminal, where an answer that is not a
+  // number is asked again instead of stopping the run.
+  std::istringstream at_terminal(typed);
+  std::ostringstream shown;
+  tovrin::Console console(at_terminal, shown, tovrin::AnswerInput::kTerminal);
+  if (tovrin::run(console, shown, files) == tovrin::kExitInternalError) __builtin_trap();
   return 0;
 }

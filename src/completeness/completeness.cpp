@@ -49,8 +49,9 @@ void window_percentages(const GaugeData& data, CompletenessTables& t) {
 }
 
 // The first table: the title's years are fixed text while the rows cover
-// all 200 slots, ten to a row.
-void write_year_table(const CompletenessTables& t, std::ostream& out) {
+// all 200 slots, ten to a row.  `waits`: the pause that follows waits, and
+// the table says so.
+void write_year_table(const CompletenessTables& t, std::ostream& out, bool waits) {
   static const fmt::Layout kTitle{"(25(/),A//A/)"};
   static const fmt::Layout kRow{"(11I5)"};
   static const fmt::Layout kCount{"(/A,I3/A/)"};
@@ -63,13 +64,18 @@ void write_year_table(const CompletenessTables& t, std::ostream& out) {
     for (int L = J - 9; L <= J; ++L) row.emplace_back(t.MAT3[L - 1]);
     fmt::write(out, kRow, row);
   }
-  fmt::write(out, kCount, {" The Number of Years with Intact Data is", t.N100, kPressEnter});
+  if (waits) {
+    fmt::write(out, kCount, {" The Number of Years with Intact Data is", t.N100, kPressEnter});
+  } else {
+    static const fmt::Layout kCountOnly{"(/A,I3/)"};
+    fmt::write(out, kCountOnly, {" The Number of Years with Intact Data is", t.N100});
+  }
 }
 
 // The second table.  The gauge numbers start in column 10 and the
 // percentages in column 11, so each number stands one column left of its
 // percentages.
-void write_window_table(const CompletenessTables& t, std::ostream& out) {
+void write_window_table(const CompletenessTables& t, std::ostream& out, bool waits) {
   static const fmt::Layout kTitle{"(A,I4,A,I4//A/A,20I5)"};
   static const fmt::Layout kRow{"(I5,5X,20I5)"};
   static const fmt::Layout kClosing{"(/A)"};
@@ -88,7 +94,7 @@ void write_window_table(const CompletenessTables& t, std::ostream& out) {
     for (int I = 1; I <= t.NSTAT; ++I) row.emplace_back(t.MAT4(K, I));
     fmt::write(out, kRow, row);
   }
-  fmt::write(out, kClosing, {kPressEnter});
+  if (waits) fmt::write(out, kClosing, {kPressEnter});
 }
 
 }  // namespace
@@ -109,10 +115,10 @@ CompletenessTables tab1(const GaugeData& data, const YearWindow& window) {
 }
 
 void write_completeness_tables(const CompletenessTables& tables, Console& console) {
-  write_year_table(tables, console.out());
+  write_year_table(tables, console.out(), console.waits());
   console.pause();
   fmt::write_list(console.out(), {" Computing ..."});
-  write_window_table(tables, console.out());
+  write_window_table(tables, console.out(), console.waits());
   console.pause();
 }
 

@@ -44,7 +44,8 @@ CompletenessTables tab1(const GaugeData& data, const YearWindow& window);
 
 // Console: 25 empty lines, the first table ten slots to a row headed by the
 // calendar year of its first slot, the count of slots at 100, a pause; then
-// the second table, months by gauges, and a pause.
+// the second table, months by gauges, and a pause.  Each table ends by
+// asking for the ENTER key, unless the console's pauses do not wait.
 void write_completeness_tables(const CompletenessTables& tables, Console& console);
 
 // What aver finds: which window years are intact (every flag of every gauge

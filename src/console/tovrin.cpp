@@ -5,10 +5,13 @@
 #include <exception>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <vector>
 
 #include "classify/classify.h"
 #include "classify/work.h"
+#include "console/answer_source.h"
+#include "console/plan.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
@@ -22,9 +25,6 @@
 namespace tovrin {
 
 namespace {
-
-inline constexpr int kNameWidth = kFileNameWidth;  // (A40) answers: file names
-inline constexpr int kLabelAnswerWidth = 65;  // (A65) answer: the report header label
 
 // The banner, 22 rows of 65 characters written as list lines.  Row 3 reads
 // differently the second time it is shown.
@@ -86,10 +86,19 @@ constexpr const char* kReadingData = " Now reading data from Rainfall files ....
 constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
+// Where a session shows what, besides the tasks' output on the console: the
+// dialogue (banner, prompts, menu, the messages of a refused answer) and the
+// lines that explain a stop.  In the dialogue all three are the console.
+struct Screens {
+  std::ostream& dialogue;
+  std::ostream& errors;
+};
+
 // Everything the main routine owns for the whole run.
 class Session {
  public:
-  Session(Console& console, FileSystem& files) : console_(console), files_(files) {}
+  Session(Console& console, AnswerSource& answers, const Screens& screens, FileSystem& files)
+      : console_(console), answers_(answers), screens_(screens), files_(files) {}
 
   void start_up();
   // Shows the menu and runs one choice; false when the program is to end.
@@ -104,6 +113,7 @@ class Session {
 
  private:
   std::ostream& con() { return console_.out(); }
+  std::ostream& dialogue() { return screens_.dialogue; }
   void show_banner(bool again);
   void ask_file_names();
   void open_report();
@@ -112,13 +122,16 @@ class Session {
   void read_data(Reading IAGAIN);
   bool names_unchanged();
   void year_dialogue();
-  int ask_year(const char* prompt);
+  void ask_start_year();
+  void ask_end_year();
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int MONTH);
   void classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
 
   Console& console_;
+  AnswerSource& answers_;
+  Screens screens_;
   FileSystem& files_;
 
   GaugeData data_;
@@ -137,25 +150,25 @@ class Session {
 
 void Session::show_banner(bool again) {
   for (std::size_t row = 0; row < kBanner.size(); ++row) {
-    fmt::write_list(con(), {again && row == 2 ? kBannerRow3Again : kBanner[row]});
+    fmt::write_list(dialogue(), {again && row == 2 ? kBannerRow3Again : kBanner[row]});
   }
 }
 
 void Session::start_up() {
-  for (int k = 0; k < 3; ++k) fmt::write_list(con(), {});
+  for (int k = 0; k < 3; ++k) fmt::write_list(dialogue(), {});
   show_banner(false);
-  fmt::write_list(con(), {});
+  fmt::write_list(dialogue(), {});
 
-  fmt::write_list(con(), {" Enter 1/0 for shifting/not data about mean"});
-  fmt::write_list(con(), {" ? "});
-  ISHIFT = console_.read_int() == 0 ? Shift::kNone : Shift::kAboutMean;
+  fmt::write_list(dialogue(), {" Enter 1/0 for shifting/not data about mean"});
+  fmt::write_list(dialogue(), {" ? "});
+  ISHIFT = answers_.shift() == 0 ? Shift::kNone : Shift::kAboutMean;
 
   ask_file_names();
 
-  fmt::write_list(con(), {" Enter date + time [+ other label], all < 65 chrs :"});
-  fmt::write_list(con(), {" as a header to appear atop the output file "});
-  fmt::write_list(con(), {" ? "});
-  FTIME = console_.read_text(kLabelAnswerWidth);
+  fmt::write_list(dialogue(), {" Enter date + time [+ other label], all < 65 chrs :"});
+  fmt::write_list(dialogue(), {" as a header to appear atop the output file "});
+  fmt::write_list(dialogue(), {" ? "});
+  FTIME = answers_.label();
 
   open_report();
   for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
@@ -171,23 +184,25 @@ void Session::start_up() {
 
 void Session::ask_file_names() {
   for (;;) {
-    fmt::write_list(con(), {" Enter the name of the file-names file"});
-    fmt::write_list(con(), {" ? "});
-    FNAMES = console_.read_text(kNameWidth);
+    fmt::write_list(dialogue(), {" Enter the name of the file-names file"});
+    fmt::write_list(dialogue(), {" ? "});
+    FNAMES = answers_.names_file();
     const std::string name = trim_trailing(FNAMES);
     OpenFailure why = OpenFailure::kNone;
     names_ = files_.open_read(name, &why);
     if (names_) return;
     switch (why) {
       case OpenFailure::kNotRegular:
-        fmt::write_list(con(), {" " + name + " IS NOT A REGULAR FILE - TRY AGAIN OR ENTER ^C"});
+        fmt::write_list(dialogue(),
+                        {" " + name + " IS NOT A REGULAR FILE - TRY AGAIN OR ENTER ^C"});
         break;
       case OpenFailure::kUnreadable:
-        fmt::write_list(con(), {" " + name + " CANNOT BE READ - TRY AGAIN OR ENTER ^C"});
+        fmt::write_list(dialogue(), {" " + name + " CANNOT BE READ - TRY AGAIN OR ENTER ^C"});
         break;
       default:
-        fmt::write_list(con(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
+        fmt::write_list(dialogue(), {" THAT FILE DOES NOT EXIST - TRY AGAIN OR ENTER ^C"});
     }
+    answers_.refused(Refusal::kNoNamesFile);
   }
 }
 
@@ -208,9 +223,9 @@ bool Session::names_an_input_file(const std::string& name) {
 
 void Session::open_report() {
   for (;;) {
-    fmt::write_list(con(), {" Enter file-name to log the output from TOVRIN "});
-    fmt::write_list(con(), {" ? "});
-    FOUT = console_.read_text(kNameWidth);
+    fmt::write_list(dialogue(), {" Enter file-name to log the output from TOVRIN "});
+    fmt::write_list(dialogue(), {" ? "});
+    FOUT = answers_.report_file();
     const std::string name = trim_trailing(FOUT);
     if (!names_an_input_file(name)) {
       report_ = files_.create(name);
@@ -219,7 +234,8 @@ void Session::open_report() {
       }
       return;
     }
-    fmt::write_list(con(), {" THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"});
+    fmt::write_list(dialogue(), {" THAT FILE IS AN INPUT FILE OF TOVRIN - ENTER ANOTHER NAME"});
+    answers_.refused(Refusal::kReportIsInput);
   }
 }
 
@@ -231,15 +247,17 @@ void Session::write_report_heading() {
 }
 
 void Session::read_data(Reading IAGAIN) {
+  std::ostream& notes = screens_.errors;
   if (IAGAIN == Reading::kRefresh && !names_unchanged()) {
     // The gauges of a session are those of its start-up: a refresh reads
     // their rainfall files again, whatever the file-names file says now.
     std::istringstream kept(rainfall::names_text(data_.NGAUGE, data_.NSTAT));
-    read_gauges(data_, window_, kept, files_, *report_, con(), ReadRequest{IAGAIN});
+    read_gauges(data_, window_, kept, files_, *report_, notes, ReadRequest{IAGAIN});
   } else {
-    read_gauges(data_, window_, *names_, files_, *report_, con(), ReadRequest{IAGAIN});
+    read_gauges(data_, window_, *names_, files_, *report_, notes, ReadRequest{IAGAIN});
   }
   IPATCH = Patched::kNo;
+  answers_.data_read(window_);
 }
 
 // Whether the file-names file, read again by its name, still lists the
@@ -248,14 +266,15 @@ bool Session::names_unchanged() {
   const std::string name = trim_trailing(FNAMES);
   std::unique_ptr<std::istream> now = files_.open_read(name);
   if (!now) {
-    fmt::write_list(con(), {" THE FILE-NAMES FILE CANNOT BE READ NOW - ITS FIRST LIST IS KEPT"});
+    fmt::write_list(screens_.errors,
+                    {" THE FILE-NAMES FILE CANNOT BE READ NOW - ITS FIRST LIST IS KEPT"});
     return false;
   }
   const std::vector<std::string> listed = rainfall::read_names(*now);
   const bool same = std::equal(listed.begin(), listed.end(), data_.NGAUGE.begin(),
                                data_.NGAUGE.begin() + data_.NSTAT);
   if (!same) {
-    fmt::write_list(con(),
+    fmt::write_list(screens_.errors,
                     {" THE FILE-NAMES FILE HAS CHANGED SINCE START-UP - ITS FIRST LIST IS KEPT"});
   }
   return same;
@@ -267,13 +286,13 @@ bool Session::menu() {
   // Each finished task is on disk before the next choice, so an interrupted
   // run keeps it, and a report that can no longer be written stops the run.
   if (!flush_report()) stop(kReportFailed, kExitReportError);
-  fmt::write(con(), kFirst, {kMenu[0]});
+  fmt::write(dialogue(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
-    fmt::write(con(), kLine,
+    fmt::write(dialogue(), kLine,
                {row == 5 && IPATCH == Patched::kYes ? kMenuPatchedRow6 : kMenu[row]});
   }
-  fmt::write_list(con(), {"?"});
-  const float CHOICE = console_.read_real();
+  fmt::write_list(dialogue(), {"?"});
+  const float CHOICE = answers_.choice();
 
   if (CHOICE == 6.0f) stop(" There UGO !", kExitOk);
   const int KTASK = trunc_to_int(CHOICE - 3.0f);
@@ -313,38 +332,48 @@ bool Session::menu() {
 
 void Session::year_dialogue() {
   static const fmt::Layout kLimits{"(//A,I4,A,I4)"};
-  static const fmt::Layout kMessage{"(/A/)"};
-  fmt::write(con(), kLimits,
+  fmt::write(dialogue(), kLimits,
              {" The current limits for start and end years are ", window_.ISTART, " and ",
               window_.IEND});
-  fmt::write_list(con(), {" Enter 0 for NO change, or 1 for CHANGE "});
-  fmt::write_list(con(), {"?"});
-  if (console_.read_int() == 0) return;
-  for (;;) {
-    const int year = ask_year(" Enter new START year ");
-    if (year >= window_.ISTART && year <= window_.IEND) {
-      window_.ISTART = year;
-      break;
-    }
-    fmt::write(con(), kMessage, {kOutsideBounds});
-  }
-  for (;;) {
-    const int year = ask_year(" Enter new END year ");
-    if (year < window_.ISTART) {
-      fmt::write(con(), kMessage, {" The year you have chosen predates the START year"});
-    } else if (year > window_.IEND) {
-      fmt::write(con(), kMessage, {kOutsideBounds});
-    } else {
-      window_.IEND = year;
-      break;
-    }
-  }
+  fmt::write_list(dialogue(), {" Enter 0 for NO change, or 1 for CHANGE "});
+  fmt::write_list(dialogue(), {"?"});
+  if (answers_.change_years() == 0) return;
+  ask_start_year();
+  ask_end_year();
   window_.set_slots();
 }
 
-int Session::ask_year(const char* prompt) {
-  fmt::write_list(con(), {prompt});
-  return console_.read_int();
+void Session::ask_start_year() {
+  static const fmt::Layout kMessage{"(/A/)"};
+  for (;;) {
+    fmt::write_list(dialogue(), {" Enter new START year "});
+    const int year = answers_.start_year();
+    if (year >= window_.ISTART && year <= window_.IEND) {
+      window_.ISTART = year;
+      return;
+    }
+    fmt::write(dialogue(), kMessage, {kOutsideBounds});
+    answers_.refused(Refusal::kYearOutside);
+  }
+}
+
+void Session::ask_end_year() {
+  static const fmt::Layout kMessage{"(/A/)"};
+  for (;;) {
+    fmt::write_list(dialogue(), {" Enter new END year "});
+    const int year = answers_.end_year();
+    if (year >= window_.ISTART && year <= window_.IEND) {
+      window_.IEND = year;
+      return;
+    }
+    if (year < window_.ISTART) {
+      fmt::write(dialogue(), kMessage, {" The year you have chosen predates the START year"});
+      answers_.refused(Refusal::kEndBeforeStart);
+    } else {
+      fmt::write(dialogue(), kMessage, {kOutsideBounds});
+      answers_.refused(Refusal::kYearOutside);
+    }
+  }
 }
 
 void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
@@ -393,32 +422,67 @@ void Session::stations_versus_years() {
   fmt::write(*report_, kTotals, counts);
 }
 
-}  // namespace
-
-int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& /*options*/) {
-  Console console(in, out);
-  auto session = std::make_unique<Session>(console, files);
+// Runs a session to its end and returns its exit status.  A stop's message
+// goes with the dialogue when the session ended well, else with the errors.
+int run_session(Console& console, AnswerSource& answers, const Screens& screens,
+                FileSystem& files) {
+  auto session = std::make_unique<Session>(console, answers, screens, files);
   int status = kExitOk;
   try {
     session->start_up();
     while (session->menu()) {
     }
   } catch (const Stop& s) {
-    if (!s.message.empty()) out << s.message << '\n';
+    if (!s.message.empty()) {
+      (s.status == kExitOk ? screens.dialogue : screens.errors) << s.message << '\n';
+    }
     status = s.status;
   } catch (const std::exception& e) {
-    out << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
+    screens.errors << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
-    out << kReportFailed << '\n';
+    screens.errors << kReportFailed << '\n';
     status = kExitReportError;
   }
   session.reset();  // closes the report and the file-names file
+  std::ostream& out = console.out();
   out.flush();
+  screens.dialogue.flush();
+  screens.errors.flush();
   // A run whose console could not be shown did not end well either.
   if (!out && status == kExitOk) status = kExitConsoleError;
   return status;
+}
+
+// A stream that takes everything and keeps nothing: what a batch run does
+// not show.
+struct Discard : std::streambuf {
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+class Hidden : private Discard, public std::ostream {
+ public:
+  Hidden() : std::ostream(static_cast<Discard*>(this)) {}
+};
+
+}  // namespace
+
+int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options) {
+  if (!options.batch) {
+    TypedAnswers answers(console);
+    return run_session(console, answers, Screens{console.out(), console.out()}, files);
+  }
+  Hidden hidden;
+  std::istringstream nothing_typed;
+  Console tasks(nothing_typed, options.quiet ? hidden : console.out(), AnswerInput::kNone);
+  PlannedAnswers answers(make_plan(options, options.label ? *options.label : local_date_time()));
+  return run_session(tasks, answers, Screens{hidden, err}, files);
+}
+
+int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {
+  Console console(in, out);
+  return run(console, out, files, options);
 }
 
 int run(std::istream& in, std::ostream& out, const RunOptions& options) {

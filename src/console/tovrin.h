@@ -5,24 +5,62 @@
 // the report heading and reads the gauge data set.  The menu then repeats
 // until choice 6: 0 refreshes the data, 1 shows the completeness tables,
 // 2 patches the year window, 3/4/5 classify the stations; choices 2 to 5
-// first offer to narrow the year window.
+// first offer to narrow the year window.  The answers are typed, or decided
+// in advance from the command line (a batch run) and given to the same
+// session, so both write the same report.
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "input/file_system.h"
+#include "text/answers.h"
 
 namespace tovrin {
 
-// How a session runs, as the command line asks.  The defaults are the
-// dialogue as it has always been.
-struct RunOptions {};
+// A span of years, both included.
+struct YearRange {
+  int first = 0;
+  int last = 0;
+  bool operator==(const YearRange&) const = default;
+};
+
+// How a session runs, as the command line asks (console/options.h).  The
+// defaults are the dialogue as it has always been.
+struct RunOptions {
+  // A batch run: the whole session from the options below, nothing asked.
+  // The command line sets it with names, report and choices together.
+  bool batch = false;
+  std::string names;                 // the file-names file
+  std::string report;                // the report file
+  std::optional<std::string> label;  // the header label; none: the local date and time
+  bool shift = false;                // shift the data about the mean
+  std::optional<YearRange> years;    // the year window of choices 2 to 5
+  std::vector<int> choices;          // menu choices 0 to 5, in order; quit follows
+  bool quiet = false;                // nothing on the console but errors
+
+  std::string export_dir;  // --export DIR, in both modes
+};
 
 // Runs the whole session on the given console and files and returns the
 // exit status (ExitStatus in text/stop.h).  Never calls exit: every
 // ending, fatal or not, flushes the report and returns here.
+//
+// The dialogue (options.batch false) reads its answers from the console,
+// which says whether they are typed at a terminal, and shows everything,
+// stop messages included, on the console.
+//
+// A batch run takes its answers from the options (console/plan.h) and reads
+// nothing: the console shows the tasks' output (the completeness tables,
+// the patch passes, the classification lines; nothing with options.quiet)
+// but no banner, prompt, menu or pause; the messages of a stop with a
+// status other than 0 go to `err`.
+int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options = {});
+
+// The same with answers from a script (AnswerInput::kScript), `out` for both.
 int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options = {});
 
 // The same on the real file system, names relative to the current directory.

@@ -4,10 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace tovrin {
 
 std::string Console::next_line(bool after_blanks) {
+  if (input_ == AnswerInput::kNone) {
+    throw std::logic_error("an answer was read in a session that types none");
+  }
   out_.flush();
   std::string line;
   const bool read =
@@ -32,13 +36,16 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void not_a_number(const std::string& text) {
-  constexpr std::size_t kShown = 20;  // keep the message on one short line
-  std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
-  stop(" THE ANSWER \"" + shown + "\" IS NOT A NUMBER - TOVRIN STOPS", kExitConsoleError);
-}
-
 }  // namespace
+
+void Console::not_a_number(const std::string& text) {
+  constexpr std::size_t kShown = 20;  // keep the message on one short line
+  const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  if (input_ != AnswerInput::kTerminal) {
+    stop(" THE ANSWER \"" + shown + "\" IS NOT A NUMBER - TOVRIN STOPS", kExitConsoleError);
+  }
+  out_ << " THE ANSWER \"" << shown << "\" IS NOT A NUMBER - PLEASE TYPE IT AGAIN\n";
+}
 
 bool parse_list_int(const std::string& text, int* value) {
   std::size_t i = 0;
@@ -86,17 +93,21 @@ bool parse_list_real(const std::string& text, float* value) {
 }
 
 int Console::read_int() {
-  std::string text = next_value();
-  int value = 0;
-  if (!parse_list_int(text, &value)) not_a_number(text);
-  return value;
+  for (;;) {
+    const std::string text = next_value();
+    int value = 0;
+    if (parse_list_int(text, &value)) return value;
+    not_a_number(text);
+  }
 }
 
 float Console::read_real() {
-  std::string text = next_value();
-  float value = 0.0f;
-  if (!parse_list_real(text, &value)) not_a_number(text);
-  return value;
+  for (;;) {
+    const std::string text = next_value();
+    float value = 0.0f;
+    if (parse_list_real(text, &value)) return value;
+    not_a_number(text);
+  }
 }
 
 std::string Console::read_text(int w) {
@@ -106,6 +117,7 @@ std::string Console::read_text(int w) {
 }
 
 void Console::pause() {
+  if (!waits()) return;
   out_ << "\nPress Enter to Continue.\n";
   read_line();
 }

@@ -1,8 +1,9 @@
 // The console as the dialogue sees it: typed answers and the pause.
 //
 // Every prompt ends its line and the answer is typed on the next line.  The
-// console output is flushed before every read.  The end of the input and an
-// answer that is not a number stop the program (text/stop.h).
+// console output is flushed before every read.  The end of the input stops
+// the program (text/stop.h); so does an answer that is not a number, unless a
+// person types the answers at a terminal, who is asked again.
 #pragma once
 
 #include <istream>
@@ -14,11 +15,26 @@
 
 namespace tovrin {
 
+// Where the answers come from; the caller knows (main asks isatty), the
+// console only acts on it.
+enum class AnswerInput {
+  kScript,    // a file or a pipe: an answer that is not a number stops the
+              // program, so that a script never drifts out of step
+  kTerminal,  // a person at a terminal: such an answer is asked again
+  kNone,      // nothing is typed (a session run from the command line): a
+              // pause neither shows nor waits, and reading an answer is a fault
+};
+
 class Console {
  public:
-  Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  Console(std::istream& in, std::ostream& out, AnswerInput input = AnswerInput::kScript)
+      : in_(in), out_(out), input_(input) {}
 
   std::ostream& out() { return out_; }
+
+  // False when nothing is typed (AnswerInput::kNone): a pause does not wait,
+  // so a screen does not ask for Enter.
+  bool waits() const { return input_ != AnswerInput::kNone; }
 
   // The next typed line, without its line end (LF or CR LF).  Stops the
   // program when the input has ended.
@@ -26,7 +42,11 @@ class Console {
 
   // A number in list form: leading blanks skipped, the value ends at a blank,
   // a comma or the end of the line, the rest of the line is ignored; empty
-  // lines are skipped.  Stops the program when the value is not a number.
+  // lines are skipped.  A value that is not a number stops the program
+  // (" THE ANSWER "x" IS NOT A NUMBER - TOVRIN STOPS"); at a terminal it is
+  // followed by " THE ANSWER "x" IS NOT A NUMBER - PLEASE TYPE IT AGAIN" and
+  // the next line is read (the prompt is not shown again).  At most 20
+  // characters of the answer are shown.
   int read_int();
   float read_real();  // 3, 3. and 3.0 are the same; exponents accepted
 
@@ -35,15 +55,19 @@ class Console {
   // out (and the text padded), never split.
   std::string read_text(int w);
 
-  // Shows an empty line and "Press Enter to Continue.", then waits for a line.
+  // Shows an empty line and "Press Enter to Continue.", then waits for a
+  // line; does nothing when nothing is typed.
   void pause();
 
  private:
   std::string next_line(bool after_blanks);
   std::string next_value();
+  // Stops on `text`, which is not a number, or at a terminal says so.
+  void not_a_number(const std::string& text);
 
   std::istream& in_;
   std::ostream& out_;
+  AnswerInput input_;
 };
 
 // Parses a list-form integer or real value (the text of one value, without

@@ -35,17 +35,23 @@ bool read_text_line(std::istream& in, std::string& line) {
 }
 
 bool read_text_line_after_blanks(std::istream& in, std::string& line) {
+  // The end of the input met while skipping is noted on the stream at once:
+  // a terminal would otherwise be read again, and wait.
+  using Traits = std::istream::traits_type;
   std::streambuf* buf = in.rdbuf();
   bool skipped = false;
   if (buf != nullptr && in.good()) {
-    using Traits = std::istream::traits_type;
-    for (Traits::int_type c = buf->sgetc(); c == ' ' || c == '\t'; c = buf->snextc()) {
+    for (Traits::int_type c = buf->sgetc();; c = buf->snextc()) {
+      if (Traits::eq_int_type(c, Traits::eof())) {
+        in.setstate(skipped ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+        line.clear();
+        return skipped;  // blanks, then the end of the input: a line of blanks
+      }
+      if (c != ' ' && c != '\t') break;
       skipped = true;
     }
   }
-  if (read_text_line(in, line)) return true;
-  line.clear();
-  return skipped;  // blanks, then the end of the input: a line of blanks
+  return read_text_line(in, line);
 }
 
 void fit_text(std::string& text, std::size_t width) {

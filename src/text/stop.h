@@ -14,7 +14,8 @@ namespace tovrin {
 enum ExitStatus : int {
   kExitOk = 0,            // choice 6, or a choice that ends the program
   kExitDataError = 1,     // a rainfall file or the file-names file cannot be used
-  kExitConsoleError = 2,  // console input ended, or an answer is not a number
+  kExitConsoleError = 2,  // console input ended, an answer is not a number, or the
+                          // command line cannot run
   kExitReportError = 3,   // the report file cannot be created or written
   kExitInternalError = 4, // a fault inside TOVRIN itself
 };

@@ -151,6 +151,28 @@ TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
   EXPECT_EQ(run.unread, "third") << "the tables wait exactly twice";
 }
 
+TEST(Tab1, TablesThatDoNotWaitDoNotAskForEnter) {
+  Gauges g(2);
+  g.flat(1950, 1, 7).flat(1950, 2, 7).flat(1951, 1, 7).flat(1951, 2, 7).flag(1951, 2, 3, '@');
+  const CompletenessTables tables = tab1(g.data(), YearWindow::of(1950, 1951));
+  std::istringstream typed("\n\n"), nothing;
+  std::ostringstream waiting, not_waiting;
+  Console at_terminal(typed, waiting, AnswerInput::kTerminal);
+  Console without_answers(nothing, not_waiting, AnswerInput::kNone);
+  write_completeness_tables(tables, at_terminal);
+  write_completeness_tables(tables, without_answers);
+
+  const std::string ask = std::string(kStrike) + "\n\n";
+  const std::string press = "\nPress Enter to Continue.\n";
+  std::string expected = waiting.str();
+  const std::size_t first = expected.find(ask + press);
+  ASSERT_NE(first, std::string::npos);
+  expected.replace(first, ask.size() + press.size(), "\n");  // after the count of full years
+  ASSERT_TRUE(expected.ends_with("\n" + ask.substr(0, ask.size() - 1) + press));
+  expected.resize(expected.size() - ask.size() - press.size());  // after the last table row
+  EXPECT_EQ(not_waiting.str(), expected);
+}
+
 TEST(Tab1, TwentyGaugesStandOneColumnLeftOfTheirPercentages) {
   Gauges g(kMaxGauges);
   for (int I = 1; I <= kMaxGauges; ++I) g.flat(1990, I, 1).flat(1991, I, 1);

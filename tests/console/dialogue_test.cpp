@@ -138,6 +138,29 @@ TEST(Dialogue, UnreadableAnswersStop) {
   EXPECT_EQ(tovrin::run(in, out, d.files), kExitConsoleError);
 }
 
+TEST(Dialogue, ATerminalAsksAgainAfterASlipAndGoesOnAsIfItWereNotTyped) {
+  const std::string start = "0\nNAMES\nlabel\nOUT\n";
+  Dialogue clean;
+  clean.run("3\n1\n1951\n1953\n6\n");
+  ASSERT_EQ(clean.status, kExitOk);
+
+  Dialogue slips;
+  std::istringstream in("x\n" + start + "q\n3\n1\n1951-1953\n1951\n1953\n6\n");
+  std::ostringstream out;
+  Console console(in, out, AnswerInput::kTerminal);
+  slips.status = tovrin::run(console, out, slips.files);
+  slips.console = out.str();
+  EXPECT_EQ(slips.status, kExitOk);
+  EXPECT_EQ(slips.files.contents("OUT"), clean.files.contents("OUT"));
+  const std::string again = "\" IS NOT A NUMBER - PLEASE TYPE IT AGAIN\n";
+  for (const std::string& shown :
+       {" ? \n THE ANSWER \"x" + again, " ?\n THE ANSWER \"q" + again,
+        " Enter new START year \n THE ANSWER \"1951-1953" + again}) {
+    EXPECT_EQ(slips.count(shown), 1) << shown;
+  }
+  EXPECT_EQ(slips.count(again), 3);
+}
+
 TEST(Dialogue, ReportHeadingAndGaugeList) {
   Dialogue d;
   d.run("6\n");

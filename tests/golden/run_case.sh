@@ -3,7 +3,8 @@
 # program there with answers.txt on standard input, and compares the console
 # output with console.expected and every other NAME.expected with the file
 # NAME the run left behind, byte for byte.  An optional file `status` holds
-# the expected exit status (0 when absent).
+# the expected exit status (0 when absent), an optional file `args` the
+# program's arguments, one a line; without answers.txt nothing is typed.
 set -u
 bin=$1
 case_dir=$2
@@ -11,7 +12,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp -r "$case_dir"/. "$scratch"/
 cd "$scratch" || exit 2
-"$bin" < answers.txt > console 2>stderr
+args=()
+[ -f args ] && mapfile -t args < args
+answers=answers.txt
+[ -f "$answers" ] || answers=/dev/null
+"$bin" ${args[@]+"${args[@]}"} < "$answers" > console 2>stderr
 status=$?
 want_status=0
 [ -f status ] && want_status=$(cat status)

@@ -33,6 +33,21 @@ TEST(LineReader, KeepsTheStartOfALongLineAndGoesOnAfterIt) {
   EXPECT_EQ(lines[1], "next");
 }
 
+// Answers: the blanks before a value are skipped however many there are,
+// and the end of the input met among them is the end of a line of blanks.
+TEST(LineReader, AfterBlanks) {
+  std::istringstream in(std::string(10000, ' ') + "\t 3, 4\n  \n" + std::string(5000, ' '));
+  std::string line;
+  ASSERT_TRUE(read_text_line_after_blanks(in, line));
+  EXPECT_EQ(line, "3, 4");
+  ASSERT_TRUE(read_text_line_after_blanks(in, line));
+  EXPECT_EQ(line, "");
+  ASSERT_TRUE(read_text_line_after_blanks(in, line));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(read_text_line_after_blanks(in, line));
+}
+
 // Lines of exactly the kept length, with and without a line end, and a
 // long last line without one.
 TEST(LineReader, LinesAtTheKeptLength) {

@@ -1,0 +1,250 @@
+// The command line, as tables: what each accepted line asks for, and the
+// exact usage line of each refused one.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/options.h"
+#include "input/file_system.h"
+#include "text/answers.h"
+
+namespace tovrin {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// argv as the program gets it: the program name, the arguments, a null.
+class Argv {
+ public:
+  explicit Argv(Args args) : args_(std::move(args)) {
+    args_.insert(args_.begin(), "tovrin");
+    for (std::string& a : args_) pointers_.push_back(a.data());
+    pointers_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(args_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  Args args_;
+  std::vector<char*> pointers_;
+};
+
+CommandLine parse(const Args& args) {
+  Argv a(args);
+  return parse_command_line(a.argc(), a.argv());
+}
+
+std::string shown(const Args& args) {
+  std::string text;
+  for (const std::string& a : args) text += " [" + a + "]";
+  return text;
+}
+
+RunOptions batch(std::vector<int> choices) {
+  RunOptions o;
+  o.batch = true;
+  o.names = "G.TXT";
+  o.report = "R.TXT";
+  o.choices = std::move(choices);
+  return o;
+}
+
+void expect_same(const RunOptions& got, const RunOptions& want, const Args& args) {
+  EXPECT_EQ(got.batch, want.batch) << shown(args);
+  EXPECT_EQ(got.names, want.names) << shown(args);
+  EXPECT_EQ(got.report, want.report) << shown(args);
+  EXPECT_EQ(got.label, want.label) << shown(args);
+  EXPECT_EQ(got.shift, want.shift) << shown(args);
+  EXPECT_EQ(got.years, want.years) << shown(args);
+  EXPECT_EQ(got.choices, want.choices) << shown(args);
+  EXPECT_EQ(got.quiet, want.quiet) << shown(args);
+  EXPECT_EQ(got.export_dir, want.export_dir) << shown(args);
+}
+
+TEST(CommandLine, AcceptedLinesAskForWhatTheySay) {
+  const Args base = {"--names", "G.TXT", "--report", "R.TXT"};
+  auto with = [&](Args more) {
+    Args args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  RunOptions everything = batch({0, 1, 2, 3, 4, 5, 5});
+  everything.label = "Front Range, \xe2\x80\x93 1931-1997";
+  everything.shift = true;
+  everything.years = YearRange{1931, 1997};
+  everything.quiet = true;
+  everything.export_dir = "out dir";
+  RunOptions exporting;
+  exporting.export_dir = "exports";
+  RunOptions empty_label = batch({3});
+  empty_label.label = "";
+  RunOptions dashes = batch({3});
+  dashes.label = "--draft--";
+  RunOptions widest = batch({2});
+  widest.years = YearRange{1899, 2098};
+  RunOptions one_year = batch({4});
+  one_year.years = YearRange{1950, 1950};
+  RunOptions dash_names = batch({1});
+  dash_names.names = "-";
+  dash_names.report = std::string(40, 'r');
+
+  const std::vector<std::pair<Args, RunOptions>> cases = {
+      {{}, RunOptions{}},
+      {{"--"}, RunOptions{}},
+      {{"--export", "exports"}, exporting},
+      {{"--export=exports"}, exporting},
+      {with({"--do", "1,2,5"}), batch({1, 2, 5})},
+      {{"--do", "1,2,5", "--report", "R.TXT", "--names", "G.TXT"}, batch({1, 2, 5})},
+      {{"--names=G.TXT", "--report=R.TXT", "--do=3"}, batch({3})},
+      {{"--nam", "G.TXT", "--rep", "R.TXT", "--d", "3"}, batch({3})},  // shortened
+      {with({"--do", "0,1,2,3,4,5,5", "--label", "Front Range, \xe2\x80\x93 1931-1997", "--shift",
+             "--years", "1931:1997", "--quiet", "--export", "out dir"}),
+       everything},
+      {with({"--do", "3", "--label", ""}), empty_label},
+      {with({"--do", "3", "--label=--draft--"}), dashes},
+      {with({"--do", "2", "--years", "1899:2098"}), widest},
+      {with({"--do", "4", "--years", "1950:1950"}), one_year},
+      {{"--names", "-", "--report", std::string(40, 'r'), "--do", "1"}, dash_names},
+  };
+  for (const auto& [args, want] : cases) {
+    const CommandLine line = parse(args);
+    ASSERT_EQ(line.action, CommandLine::Action::kRun) << shown(args) << "\n" << line.refusal;
+    expect_same(line.options, want, args);
+  }
+}
+
+// Every refused line: the usage line on the error stream, status 2, nothing
+// shown, read or written.
+TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
+  const Args base = {"--names", "G.TXT", "--report", "R.TXT"};
+  auto with = [&](Args more) {
+    Args args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string years = "--years wants FIRST:LAST, years from 1899 to 2098 and FIRST not "
+                            "after LAST, not ";
+  const std::string choices = "--do wants menu choices from 0 to 5 separated by commas, such as "
+                              "1,2,5, not ";
+  const std::string batch_only = " needs a batch run (--names, --report and --do)";
+  const std::string together = "--names, --report and --do go together: ";
+  const std::string file = " wants a file name of 1 to 40 characters, not ";
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"--frob"}, "unknown option '--frob'"},
+      {{"--frob=1"}, "unknown option '--frob'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"-qv"}, "unknown option '-q'"},
+      {{"--names"}, "option --names needs a value"},
+      {{"--names", "--report", "R.TXT", "--do", "1"}, "option --names needs a value"},
+      {with({"--do"}), "option --do needs a value"},
+      {with({"--do", "1", "--label", "--quiet"}), "option --label needs a value"},
+      {with({"--do", "1", "--shift=1"}), "option --shift takes no value"},
+      {{"--quiet=yes"}, "option --quiet takes no value"},
+      {{"answers.txt"},
+       "unexpected argument 'answers.txt': the dialogue reads its answers from standard input"},
+      {with({"--do", "1", "more"}),
+       "unexpected argument 'more': the dialogue reads its answers from standard input"},
+      {{"--", "--names"},
+       "unexpected argument '--names': the dialogue reads its answers from standard input"},
+      {{"--names", "G.TXT"}, together + "--report and --do are missing"},
+      {{"--report", "R.TXT", "--do", "1"}, together + "--names is missing"},
+      {base, together + "--do is missing"},
+      {{"--do", "1,2"}, together + "--names and --report are missing"},
+      {{"--shift"}, "--shift" + batch_only},
+      {{"--quiet"}, "--quiet" + batch_only},
+      {{"--label", "x"}, "--label" + batch_only},
+      {{"--years", "1950:1960"}, "--years" + batch_only},
+      {{"--export", "out", "--quiet"}, "--quiet" + batch_only},
+      {with({"--do", "1", "--years", "1997:1931"}), years + "'1997:1931'"},
+      {with({"--do", "2", "--years", "1931-1997"}), years + "'1931-1997'"},
+      {with({"--do", "2", "--years", "1931:"}), years + "'1931:'"},
+      {with({"--do", "2", "--years", ":1997"}), years + "':1997'"},
+      {with({"--do", "2", "--years", "1898:1950"}), years + "'1898:1950'"},
+      {with({"--do", "2", "--years", "1950:2099"}), years + "'1950:2099'"},
+      {with({"--do", "2", "--years", "01950:1960"}), years + "'01950:1960'"},
+      {with({"--do", "2", "--years", "+1950:1960"}), years + "'+1950:1960'"},
+      {with({"--do", "2", "--years", "1950:1960:1970"}), years + "'1950:1960:1970'"},
+      {with({"--do", "2", "--years", " 1950:1960"}), years + "' 1950:1960'"},
+      {with({"--do", "1", "--years", "1950:1960"}),
+       "--years is for choices 2 to 5, and --do has none of them"},
+      {with({"--do", ""}), choices + "''"},
+      {with({"--do", "1,7"}), choices + "'1,7'"},
+      {with({"--do", "1,2,6"}), choices + "'1,2,6'"},
+      {with({"--do", "1,,2"}), choices + "'1,,2'"},
+      {with({"--do", "1,"}), choices + "'1,'"},
+      {with({"--do", ",1"}), choices + "',1'"},
+      {with({"--do", "12"}), choices + "'12'"},
+      {with({"--do", "1, 2"}), choices + "'1, 2'"},
+      {with({"--do", "-1"}), choices + "'-1'"},
+      {{"--names", "", "--report", "R.TXT", "--do", "1"}, "--names" + file + "''"},
+      {{"--names", "   ", "--report", "R.TXT", "--do", "1"}, "--names" + file + "'   '"},
+      {{"--names", "G.TXT", "--report", std::string(41, 'r'), "--do", "1"},
+       "--report" + file + "'" + std::string(41, 'r') + "'"},
+      {{"--names", "G\nH", "--report", "R.TXT", "--do", "1"}, "--names" + file + "'G\\nH'"},
+      {with({"--do", "1", "--label", "two\nlines"}), "--label wants one line of text"},
+      {with({"--do", "1", "--label", "cr\r"}), "--label wants one line of text"},
+      {{"--export", ""}, "--export wants a folder name"},
+      {with({"--do", "1", "--names", "H.TXT"}), "--names is given twice"},
+      {with({"--do", "1", "--shift", "--shift"}), "--shift is given twice"},
+      {{"--frob", "--help"}, "unknown option '--frob'"},
+  };
+  for (const auto& [args, why] : cases) {
+    Argv a(args);
+    std::istringstream in("0\nG.TXT\nlabel\nR.TXT\n6\n");
+    std::ostringstream out, err;
+    Console console(in, out, AnswerInput::kScript);
+    MemoryFileSystem files;
+    files.add("G.TXT", "A.DAT\n");
+    files.add("A.DAT", "A         1950 1950    850.\nA        1950 " + std::string(60, ' ') + "\n");
+    EXPECT_EQ(run_program(a.argc(), a.argv(), console, err, files), kExitConsoleError)
+        << shown(args);
+    EXPECT_EQ(err.str(), "tovrin: " + why + " (see tovrin --help)\n") << shown(args);
+    EXPECT_EQ(out.str(), "") << shown(args);
+    EXPECT_FALSE(files.exists("R.TXT")) << shown(args);
+    EXPECT_EQ(in.tellg(), 0) << shown(args);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
+  const std::vector<std::pair<Args, CommandLine::Action>> cases = {
+      {{"--help"}, CommandLine::Action::kHelp},
+      {{"--he"}, CommandLine::Action::kHelp},
+      {{"--names", "G.TXT", "--help"}, CommandLine::Action::kHelp},
+      {{"--help", "--frob", "extra"}, CommandLine::Action::kHelp},
+      {{"--version"}, CommandLine::Action::kVersion},
+      {{"--version", "--help"}, CommandLine::Action::kVersion},
+  };
+  for (const auto& [args, action] : cases) EXPECT_EQ(parse(args).action, action) << shown(args);
+
+  EXPECT_TRUE(std::regex_match(version(), std::regex("tovrin [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                     "built [0-9]{4}-[0-9]{2}-[0-9]{2} with .+\n")))
+      << version();
+  for (const auto& [args, text] :
+       std::vector<std::pair<Args, std::string>>{{{"--help"}, usage()}, {{"--version"}, version()}}) {
+    Argv a(args);
+    std::istringstream in;
+    std::ostringstream out, err;
+    Console console(in, out, AnswerInput::kScript);
+    MemoryFileSystem files;
+    EXPECT_EQ(run_program(a.argc(), a.argv(), console, err, files), kExitOk);
+    EXPECT_EQ(out.str(), text);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+TEST(CommandLine, TheHelpNamesEveryOptionWithinEightyColumns) {
+  const std::string help = usage();
+  for (const char* option : {"--names FILE", "--report FILE", "--do LIST", "--label TEXT",
+                             "--shift", "--years FIRST:LAST", "--quiet", "--export DIR", "--help",
+                             "--version"}) {
+    EXPECT_NE(help.find("  " + std::string(option) + " "), std::string::npos) << option;
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+}  // namespace
+}  // namespace tovrin
