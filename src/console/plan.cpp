@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text/lines.h"
 #include "text/stop.h"
 
 namespace tovrin {
@@ -12,7 +13,7 @@ Plan make_plan(const RunOptions& options, const std::string& label) {
   Plan plan;
   plan.shift = options.shift ? 1 : 0;
   plan.names = options.names;
-  plan.label = cut_label(label, kLabelAnswerWidth);
+  plan.label = cut_text(label, kLabelAnswerWidth);
   plan.report = options.report;
   plan.years = options.years;
   bool narrowed = false;  // the window holds options.years
@@ -41,18 +42,6 @@ std::string typed_answers(const Plan& plan) {
     }
   }
   return text + "6\n";
-}
-
-std::string cut_label(const std::string& text, std::size_t width) {
-  if (text.size() <= width) return text;
-  // A UTF-8 character is at most 4 bytes: a cut at `width` that falls
-  // before up to 3 continuation bytes moves back to the character's start.
-  constexpr int kMaxContinuation = 3;
-  auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
-  std::size_t cut = width;
-  for (int k = 0; k < kMaxContinuation && cut > 0 && continues(cut); ++k) --cut;
-  if (cut > 0 && continues(cut)) cut = width;  // not UTF-8: cut where the dialogue cuts
-  return text.substr(0, cut);
 }
 
 std::string local_date_time() {

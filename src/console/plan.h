@@ -31,7 +31,8 @@ struct Plan {
 };
 
 // The plan of a batch run with `label` as the header label (the caller
-// supplies the date and time when the options give none), cut by cut_label.
+// supplies the date and time when the options give none), cut by cut_text
+// (text/lines.h).
 // The year window: with options.years, the first of choices 2 to 5 answers
 // CHANGE with those years, and so does the first of them after each
 // refresh (choice 0, which widens the window to the data's years again);
@@ -46,11 +47,6 @@ Plan make_plan(const RunOptions& options, const std::string& label);
 // whenever the data's year window holds a year (without one, choices 1 to 5
 // ask nothing).
 std::string typed_answers(const Plan& plan);
-
-// At most `width` bytes of `text`: a longer text is cut before the UTF-8
-// character that would not fit (a byte that does not continue a UTF-8
-// character counts as one).
-std::string cut_label(const std::string& text, std::size_t width);
 
 // The local date and time as "YYYY-MM-DD HH:MM", the label of a batch run
 // that gives none.

@@ -54,17 +54,20 @@ bool read_text_line_after_blanks(std::istream& in, std::string& line) {
   return read_text_line(in, line);
 }
 
-void fit_text(std::string& text, std::size_t width) {
+std::string cut_text(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
   constexpr int kLongestTail = 3;  // continuation bytes after a UTF-8 lead byte
   auto continuation = [&](std::size_t at) {
     return (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u;
   };
-  if (text.size() > width) {
-    std::size_t cut = width;
-    for (int k = 0; k < kLongestTail && cut > 0 && continuation(cut); ++k) --cut;
-    if (continuation(cut)) cut = width;  // not UTF-8: cut where the width ends
-    text.resize(cut);
-  }
+  std::size_t cut = width;
+  for (int k = 0; k < kLongestTail && cut > 0 && continuation(cut); ++k) --cut;
+  if (continuation(cut)) cut = width;  // not UTF-8: cut where the width ends
+  return text.substr(0, cut);
+}
+
+void fit_text(std::string& text, std::size_t width) {
+  text = cut_text(text, width);
   text.resize(width, ' ');
 }
 

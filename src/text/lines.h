@@ -28,9 +28,12 @@ bool read_text_line(std::istream& in, std::string& line);
 // kLineKept).  A line of blanks reads as an empty line.
 bool read_text_line_after_blanks(std::istream& in, std::string& line);
 
-// Cuts `text` to at most `width` bytes without splitting a UTF-8 character:
-// a character that would not fit whole is left out.  Then pads it with
-// blanks to `width`.
+// The first `width` bytes of `text`, or fewer: a UTF-8 character that
+// would not fit whole is left out, never split.  Bytes that are not UTF-8
+// are cut at `width`.
+std::string cut_text(const std::string& text, std::size_t width);
+
+// Cuts `text` as cut_text does, then pads it with blanks to `width`.
 void fit_text(std::string& text, std::size_t width);
 
 // A name as typed or listed, without its trailing blanks.

@@ -48,6 +48,30 @@ TEST(LineReader, AfterBlanks) {
   EXPECT_FALSE(read_text_line_after_blanks(in, line));
 }
 
+TEST(CutText, NeverSplitsAUtf8Character) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string cut;
+  };
+  const std::string e_acute = "\xc3\xa9";              // 2 bytes
+  const std::string en_dash = "\xe2\x80\x93";          // 3 bytes
+  const std::string gauge = "\xf0\x9f\x8c\xa7";        // 4 bytes
+  const std::vector<Case> cases = {
+      {"short", 65, "short"},
+      {std::string(65, 'x'), 65, std::string(65, 'x')},
+      {std::string(70, 'x'), 65, std::string(65, 'x')},
+      {std::string(64, 'x') + e_acute, 65, std::string(64, 'x')},
+      {std::string(63, 'x') + e_acute + "y", 65, std::string(63, 'x') + e_acute},
+      {std::string(63, 'x') + en_dash, 65, std::string(63, 'x')},
+      {std::string(62, 'x') + gauge, 65, std::string(62, 'x')},
+      {std::string(61, 'x') + gauge + "!", 65, std::string(61, 'x') + gauge},
+      {"Z" + e_acute + "rich", 2, "Z"},
+      {std::string(70, '\x80'), 65, std::string(65, '\x80')},  // not UTF-8: cut at the width
+  };
+  for (const Case& c : cases) EXPECT_EQ(cut_text(c.text, c.width), c.cut) << c.text;
+}
+
 // Lines of exactly the kept length, with and without a line end, and a
 // long last line without one.
 TEST(LineReader, LinesAtTheKeptLength) {
