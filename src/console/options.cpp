@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -21,7 +22,24 @@ namespace tovrin {
 namespace {
 
 // getopt_long's values of the options, beyond every character.
-enum Option : int { kNames = 256, kReport, kLabel, kShift, kYears, kDo, kQuiet, kExport, kHelp, kVersion };
+enum Option : int {
+  kNames = 256,
+  kReport,
+  kLabel,
+  kShift,
+  kYears,
+  kDo,
+  kQuiet,
+  kExport,
+  kHelp,
+  kVersion,
+  kCheckPatch,
+  kShare,
+  kRepeats,
+  kSeed,
+};
+
+constexpr int kMostRepeats = 100;  // --repeats: each repeat is a patch
 
 constexpr option kOptions[] = {
     {"names", required_argument, nullptr, kNames},
@@ -34,6 +52,10 @@ constexpr option kOptions[] = {
     {"export", required_argument, nullptr, kExport},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"check-patch", no_argument, nullptr, kCheckPatch},
+    {"share", required_argument, nullptr, kShare},
+    {"repeats", required_argument, nullptr, kRepeats},
+    {"seed", required_argument, nullptr, kSeed},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -115,6 +137,39 @@ std::vector<int> menu_choices(const std::string& value) {
   }
 }
 
+float share(const std::string& value) {
+  float f = 0.0f;
+  if (!parse_list_real(value, &f) || !(f > 0.0f && f < 1.0f)) {
+    refuse("--share wants a fraction above 0 and below 1, such as 0.05, not " + quoted(value));
+  }
+  return f;
+}
+
+int repeats(const std::string& value) {
+  int n = 0;
+  if (!parse_list_int(value, &n) || n < 1 || n > kMostRepeats) {
+    refuse("--repeats wants a whole number from 1 to " + std::to_string(kMostRepeats) + ", not " +
+           quoted(value));
+  }
+  return n;
+}
+
+std::uint64_t seed(const std::string& value) {
+  const bool digits = !value.empty() && value.size() <= 19 &&
+                      value.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) refuse("--seed wants a whole number from 0, not " + quoted(value));
+  return std::stoull(value);
+}
+
+// Takes the value of option `id` into `c` (the options of --check-patch).
+void take_check(int id, const std::string& value, CheckOptions& c) {
+  switch (id) {
+    case kShare: c.skill.share = share(value); break;
+    case kRepeats: c.skill.repeats = repeats(value); break;
+    case kSeed: c.skill.seed = seed(value); break;
+  }
+}
+
 // Takes the value of option `id` into `o`.
 void take(int id, const std::string& value, RunOptions& o) {
   switch (id) {
@@ -142,6 +197,20 @@ void take(int id, const std::string& value, RunOptions& o) {
   if (optopt != 0) refuse("unknown option " + quoted(std::string("-") + static_cast<char>(optopt)));
   const std::string given = argv[optind - 1];
   refuse("unknown option " + quoted(given.substr(0, given.find('='))));
+}
+
+// What --check-patch takes, and what only it takes.
+void check_patch_mode(const std::set<int>& seen) {
+  if (seen.count(kCheckPatch) == 0) {
+    for (const int id : {kShare, kRepeats, kSeed}) {
+      if (seen.count(id) > 0) refuse(dashed(id) + " needs --check-patch");
+    }
+    return;
+  }
+  for (const int id : {kReport, kDo, kLabel, kShift, kQuiet}) {
+    if (seen.count(id) > 0) refuse(dashed(id) + " is not for --check-patch");
+  }
+  if (seen.count(kNames) == 0) refuse("--check-patch needs --names");
 }
 
 // The options that only a batch run takes, and those that make one.
@@ -193,6 +262,7 @@ std::string compiler() {
 std::string usage() {
   return R"(Usage: tovrin [--export DIR]
        tovrin --names FILE --report FILE --do LIST [OPTION]...
+       tovrin --check-patch --names FILE [OPTION]...
 
 Screens and classifies monthly rain-gauge records (up to 20 gauges, years
 1899-2098): completeness tables, a rough patch of the gaps, an outlier
@@ -222,12 +292,24 @@ In both modes:
   --help              show this help and exit
   --version           show the version and exit
 
+How far can the filled values be trusted?  With --check-patch and --names
+TOVRIN hides a share of every gauge's observed values, patches the year
+window as choice 2 does, and shows how far the estimates are from the hidden
+values, beside two simple fills (the gauge's month mean, and the best-
+correlated other gauge scaled by the ratio of the means); no report:
+  --check-patch       measure the patch (with --names, --years, --export)
+  --share FRACTION    the share hidden, above 0 and below 1 (default 0.05)
+  --repeats N         hidden sets, pooled, 1 to 100 (default 3)
+  --seed N            of the random sequence (default 1): the same options
+                      give the same table on every machine
+
 File names are relative to the current folder, at most 40 characters.
 Exit status: 0 done; 1 a data file cannot be used; 2 a usage error, the end
 of the console input, an answer that is not a number, or --years outside
 the data; 3 the report file cannot be written; 4 an internal error.
 
-Example: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
+Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
+          tovrin --check-patch --names GAUGES.TXT
 )";
 }
 
@@ -240,6 +322,8 @@ int run_program(int argc, char* argv[], Console& console, std::ostream& err, Fil
   switch (line.action) {
     case CommandLine::Action::kRun:
       return run(console, err, files, line.options);
+    case CommandLine::Action::kCheckPatch:
+      return check_patch_run(line.check, console.out(), err, files);
     case CommandLine::Action::kRefuse:
       err << line.refusal << '\n';
       err.flush();
@@ -273,15 +357,26 @@ CommandLine parse_command_line(int argc, char* argv[]) {
       }
       if (!seen.insert(id).second) refuse(dashed(id) + " is given twice");
       take(id, optarg != nullptr ? optarg : "", line.options);
+      take_check(id, optarg != nullptr ? optarg : "", line.check);
     }
     if (optind < argc) {
       refuse("unexpected argument " + quoted(argv[optind]) +
              ": the dialogue reads its answers from standard input");
     }
+    check_patch_mode(seen);
+    if (seen.count(kCheckPatch) > 0) {
+      line.action = CommandLine::Action::kCheckPatch;
+      line.check.names = line.options.names;
+      line.check.years = line.options.years;
+      line.check.export_dir = line.options.export_dir;
+      return line;
+    }
     check_modes(line.options, seen);
     line.options.batch = !line.options.choices.empty();
   } catch (const Refused& r) {
-    line = CommandLine{CommandLine::Action::kRefuse, RunOptions{}, r.line};
+    line = CommandLine{};
+    line.action = CommandLine::Action::kRefuse;
+    line.refusal = r.line;
   }
   return line;
 }

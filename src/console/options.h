@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "console/check.h"
 #include "console/tovrin.h"
 #include "input/file_system.h"
 #include "text/answers.h"
@@ -14,9 +15,10 @@
 namespace tovrin {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  enum class Action { kRun, kCheckPatch, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   RunOptions options;   // kRun: how the session runs
+  CheckOptions check;   // kCheckPatch: what to measure
   std::string refusal;  // kRefuse: the usage line, without its line end
 };
 
@@ -27,10 +29,16 @@ struct CommandLine {
 //     [--years FIRST:LAST] [--quiet]
 //                          a batch run (RunOptions)
 //   --export DIR           in both modes
+//   --check-patch --names FILE [--years FIRST:LAST] [--share FRACTION]
+//     [--repeats N] [--seed N] [--export DIR]
+//                          how far the patch is off (console/check.h)
 //   --help, --version      as soon as read: what follows is not looked at
 //
 // --names, --report and --do go together; --label, --shift, --years and
-// --quiet need them; --years needs a choice from 2 to 5 in --do.  Each option
+// --quiet need them; --years needs a choice from 2 to 5 in --do.
+// --check-patch needs --names and takes none of --report, --do, --label,
+// --shift and --quiet; --share (a fraction above 0 and below 1), --repeats
+// (1 to 100) and --seed (a whole number from 0) need it.  Each option
 // is given once.  An option's value may follow as the next argument or after
 // "="; a next argument that begins with "--" is taken as a missing value.
 // Options may be shortened while they stay unambiguous (getopt_long).

@@ -99,7 +99,7 @@ TEST(CommandLine, AcceptedLinesAskForWhatTheySay) {
       {with({"--do", "1,2,5"}), batch({1, 2, 5})},
       {{"--do", "1,2,5", "--report", "R.TXT", "--names", "G.TXT"}, batch({1, 2, 5})},
       {{"--names=G.TXT", "--report=R.TXT", "--do=3"}, batch({3})},
-      {{"--nam", "G.TXT", "--rep", "R.TXT", "--d", "3"}, batch({3})},  // shortened
+      {{"--nam", "G.TXT", "--repo", "R.TXT", "--d", "3"}, batch({3})},  // shortened
       {with({"--do", "0,1,2,3,4,5,5", "--label", "Front Range, \xe2\x80\x93 1931-1997", "--shift",
              "--years", "1931:1997", "--quiet", "--export", "out dir"}),
        everything},
@@ -190,6 +190,23 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {with({"--do", "1", "--names", "H.TXT"}), "--names is given twice"},
       {with({"--do", "1", "--shift", "--shift"}), "--shift is given twice"},
       {{"--frob", "--help"}, "unknown option '--frob'"},
+      // --check-patch
+      {{"--check-patch"}, "--check-patch needs --names"},
+      {{"--check-patch", "--names", "G.TXT", "--report", "R.TXT"},
+       "--report is not for --check-patch"},
+      {{"--check-patch", "--names", "G.TXT", "--do", "2"}, "--do is not for --check-patch"},
+      {{"--check-patch", "--names", "G.TXT", "--quiet"}, "--quiet is not for --check-patch"},
+      {{"--share", "0.1"}, "--share needs --check-patch"},
+      {with({"--do", "2", "--seed", "4"}), "--seed needs --check-patch"},
+      {{"--check-patch", "--names", "G.TXT", "--share", "1"},
+       "--share wants a fraction above 0 and below 1, such as 0.05, not '1'"},
+      {{"--check-patch", "--names", "G.TXT", "--share", "5%"},
+       "--share wants a fraction above 0 and below 1, such as 0.05, not '5%'"},
+      {{"--check-patch", "--names", "G.TXT", "--repeats", "0"},
+       "--repeats wants a whole number from 1 to 100, not '0'"},
+      {{"--check-patch", "--names", "G.TXT", "--seed", "-1"},
+       "--seed wants a whole number from 0, not '-1'"},
+      {{"--check-patch", "--names", "G.TXT", "--years", "1950-1960"}, years + "'1950-1960'"},
   };
   for (const auto& [args, why] : cases) {
     Argv a(args);
@@ -206,6 +223,26 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
     EXPECT_FALSE(files.exists("R.TXT")) << shown(args);
     EXPECT_EQ(in.tellg(), 0) << shown(args);
   }
+}
+
+TEST(CommandLine, CheckPatchTakesItsOwnOptions) {
+  const CommandLine plain = parse({"--check-patch", "--names", "G.TXT"});
+  ASSERT_EQ(plain.action, CommandLine::Action::kCheckPatch) << plain.refusal;
+  EXPECT_EQ(plain.check.names, "G.TXT");
+  EXPECT_FALSE(plain.check.years.has_value());
+  EXPECT_EQ(plain.check.skill.share, 0.05f);
+  EXPECT_EQ(plain.check.skill.repeats, 3);
+  EXPECT_EQ(plain.check.skill.seed, 1u);
+
+  const CommandLine all = parse({"--names=G.TXT", "--check-patch", "--share", "0.1", "--repeats",
+                                 "7", "--seed", "12345678901234567", "--years", "1931:1997",
+                                 "--export", "out"});
+  ASSERT_EQ(all.action, CommandLine::Action::kCheckPatch) << all.refusal;
+  EXPECT_EQ(all.check.skill.share, 0.1f);
+  EXPECT_EQ(all.check.skill.repeats, 7);
+  EXPECT_EQ(all.check.skill.seed, 12345678901234567u);
+  EXPECT_EQ(all.check.years, (YearRange{1931, 1997}));
+  EXPECT_EQ(all.check.export_dir, "out");
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {

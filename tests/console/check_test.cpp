@@ -1,0 +1,91 @@
+// tovrin --check-patch as the command line runs it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/options.h"
+#include "input/file_system.h"
+#include "support/rainfall_text.h"
+#include "text/stop.h"
+
+namespace tovrin {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome check(MemoryFileSystem& files, std::vector<std::string> args) {
+  args.insert(args.begin(), "tovrin");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::istringstream in;
+  std::ostringstream out, err;
+  Console console(in, out, AnswerInput::kScript);
+  Outcome o;
+  o.status = run_program(static_cast<int>(args.size()), argv.data(), console, err, files);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+// Three gauges over `years` years from 1950, B twice A.
+MemoryFileSystem network(int years) {
+  MemoryFileSystem files;
+  auto gauge = [&](const char* name, int factor) {
+    const auto value = [factor](int y, int k) {
+      return testing::MonthValue{factor * ((y * 7 + k * 13) % 50 + 5)};
+    };
+    files.add(name, testing::rainfall_text(name, 1950, 1950 + years - 1, false, value));
+  };
+  gauge("A.DAT", 1);
+  gauge("B.DAT", 2);
+  gauge("C.DAT", 3);
+  files.add("G.TXT", "A.DAT\nB.DAT\nC.DAT\n");
+  return files;
+}
+
+TEST(CheckPatchRun, ShowsTheTableAndWritesNothing) {
+  MemoryFileSystem files = network(10);
+  const Outcome o = check(files, {"--check-patch", "--names", "G.TXT", "--seed", "3"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(o.out.find("in the years 1950-1959 (seed 3)"), std::string::npos) << o.out;
+  // 5 % of 120 values is 6 a gauge, three gauges, three repeats.
+  EXPECT_NE(o.out.find("\n all                54"), std::string::npos) << o.out;
+  EXPECT_EQ(check(files, {"--check-patch", "--names", "G.TXT", "--seed", "3"}).out, o.out);
+  EXPECT_FALSE(files.exists("REPORT.TXT"));
+}
+
+TEST(CheckPatchRun, NothingToHideAndBadInputsEndAsSaid) {
+  MemoryFileSystem few = network(1);  // 12 values a gauge: 5 % hides none
+  const Outcome none = check(few, {"--check-patch", "--names", "G.TXT"});
+  EXPECT_EQ(none.status, kExitDataError);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err,
+            " NO GAUGE HAS ENOUGH OBSERVED VALUES IN THE WINDOW TO HIDE ANY - NOTHING TO CHECK\n");
+
+  MemoryFileSystem files = network(10);
+  const Outcome missing = check(files, {"--check-patch", "--names", "NO.TXT"});
+  EXPECT_EQ(missing.status, kExitDataError);
+  EXPECT_EQ(missing.err,
+            " THE FILE-NAMES FILE NO.TXT DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS\n");
+
+  const Outcome outside =
+      check(files, {"--check-patch", "--names", "G.TXT", "--years", "1940:1955"});
+  EXPECT_EQ(outside.status, kExitConsoleError);
+  EXPECT_EQ(outside.err,
+            " --years 1940:1955 LIES OUTSIDE THE YEARS OF THE DATA, 1950 TO 1959 - TOVRIN STOPS\n");
+
+  const Outcome narrowed =
+      check(files, {"--check-patch", "--names", "G.TXT", "--years", "1951:1955"});
+  EXPECT_EQ(narrowed.status, kExitOk) << narrowed.err;
+  EXPECT_NE(narrowed.out.find("in the years 1951-1955"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tovrin
