@@ -11,25 +11,49 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
+
+#include "numeric/lanes.h"
 
 namespace tovrin {
 
-// The largest |x[i]| of x[0..n-1] (0 for n <= 0); NaN when one of them is
-// NaN.  With the sign bit cleared, floats ordered as integers are ordered by
-// size, and every NaN ranks above infinity, so the bits decide.
-inline float largest_magnitude(const float* x, int n) {
-  std::int32_t top = 0;
-  for (int i = 0; i < n; ++i) top = std::max(top, std::bit_cast<std::int32_t>(x[i]) & 0x7fffffff);
-  return std::bit_cast<float>(top);
+// The largest |x(i, j)| over rows 0..rows-1 and columns 0..cols-1 of a
+// column-major block with row capacity ld >= rows (x(i, j) at
+// x[j * ld + i]); 0 for an empty block.  NaN entries do not count.  Four
+// vectors of maxima advance side by side, so that no single chain of
+// comparisons holds up the loads; the last one to three entries of a
+// column form a group of their own, padded with zeros.  Columns that follow
+// each other without a gap are read as one run.
+inline float largest_magnitude(const float* x, int rows, int cols, int ld) {
+  std::ptrdiff_t n = rows;  // entries per run
+  if (ld == rows) {
+    n *= cols;
+    cols = 1;
+  }
+  Lanes4 top[4];
+  for (Lanes4& t : top) t = lanes_splat(0.0f);
+  auto take = [](Lanes4& t, Lanes4 group) { t = lanes_max(t, lanes_abs(group)); };
+  for (int j = 0; j < cols; ++j) {
+    const float* c = x + static_cast<std::ptrdiff_t>(j) * ld;
+    std::ptrdiff_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      for (int v = 0; v < 4; ++v) take(top[v], lanes_load(c + i + 4 * v));
+    }
+    for (int v = 0; v < 3 && i + 4 <= n; ++v, i += 4) take(top[v], lanes_load(c + i));
+    if (i < n) {
+      take(top[3], lanes_make(c[i], i + 1 < n ? c[i + 1] : 0.0f, i + 2 < n ? c[i + 2] : 0.0f, 0.0f));
+    }
+  }
+  float lanes[16];
+  for (int v = 0; v < 4; ++v) lanes_store(lanes + 4 * v, top[v]);
+  return *std::max_element(lanes, lanes + 16);
 }
 
 // The exponent k that brings amax, the largest magnitude of an input, into
 // [1, 2) by the factor 2^k when amax lies outside [2^lowest, 2^highest);
-// 0 when it lies inside, and for an amax of 0, infinity or NaN, which no
-// factor helps.
+// 0 when it lies inside, and for an amax of 0 or infinity, which no factor
+// helps.
 inline int range_exponent(float amax, int lowest, int highest) {
   if (!(amax > 0.0f) || std::isinf(amax)) return 0;
   const int e = std::ilogb(amax);  // amax in [2^e, 2^(e+1))

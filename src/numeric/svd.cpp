@@ -443,15 +443,11 @@ void rank_test(const Svd& d) {
 // Copies A into U, scaled into the comfortable range when it lies outside.
 // Returns the exponent k of the factor 2^k applied (0: none).
 int copy_in_range(const CFMatrix a, const Svd& d) {
-  float amax = 0.0f;  // NaN once a NaN is seen
-  for (int j = 1; j <= d.N; ++j) {
-    std::copy(a.col(j), a.col(j) + d.M, d.U.col(j));
-    const float m = largest_magnitude(d.U.col(j), d.M);
-    if (std::isnan(m) || m > amax) amax = m;
-  }
+  const float amax = largest_magnitude(a.data, d.M, d.N, a.ld);
   const int k = range_exponent(amax, kLowestExponent, kHighestExponent);
-  if (k != 0) {
-    for (int j = 1; j <= d.N; ++j) scale_by_power_of_two(d.U.col(j), d.M, k);
+  for (int j = 1; j <= d.N; ++j) {
+    for (int i = 1; i <= d.M; ++i) d.U(i, j) = a(i, j);
+    if (k != 0) scale_by_power_of_two(d.U.col(j), d.M, k);
   }
   return k;
 }

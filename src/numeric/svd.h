@@ -42,7 +42,8 @@ inline constexpr int kSvdConverged = 0;     // IERR when every value converged
 // for entries or values that leave the normal range), and every step below
 // commutes with them, so the results are those of the unscaled arithmetic
 // without over- or underflow; a matrix within the range is decomposed as it
-// stands, bit for bit as ever.  NaN or infinite entries prevent scaling.
+// stands, bit for bit as ever.  Infinite entries prevent scaling; NaN
+// entries do not count in choosing it.
 //
 // Negligible means at most 1.0E-10 * ANORM, ANORM being the largest
 // |W(i)| + |RV1(i)| of the bidiagonal form (of the scaled copy).  The rank
