@@ -42,7 +42,9 @@ inline float largest_magnitude(const float* x, int rows, int cols, int ld) {
     }
     for (int v = 0; v < 3 && i + 4 <= n; ++v, i += 4) take(top[v], lanes_load(c + i));
     if (i < n) {
-      take(top[3], lanes_make(c[i], i + 1 < n ? c[i + 1] : 0.0f, i + 2 < n ? c[i + 2] : 0.0f, 0.0f));
+      const float second = i + 1 < n ? c[i + 1] : 0.0f;
+      const float third = i + 2 < n ? c[i + 2] : 0.0f;
+      take(top[3], lanes_make(c[i], second, third, 0.0f));
     }
   }
   float lanes[16];

@@ -27,14 +27,16 @@ TEST(Scaling, LargestMagnitudeFindsTheLargestEntryAnywhere) {
                           {17, 3, 20}, {35, 2, 36}, {2, 200, 200}, {0, 4, 3}};
   for (const Shape& s : shapes) {
     std::vector<float> x(static_cast<std::size_t>(s.ld) * s.cols, kOutside);
+    auto at = [&](int i, int j) -> float& { return x[static_cast<std::size_t>(j) * s.ld + i]; };
     for (int j = 0; j < s.cols; ++j) {
-      for (int i = 0; i < s.rows; ++i) x[static_cast<std::size_t>(j) * s.ld + i] = (i + j) % 5 == 0 ? kNaN : 0.5f;
+      for (int i = 0; i < s.rows; ++i) at(i, j) = (i + j) % 5 == 0 ? kNaN : 0.5f;
     }
     for (int j = 0; j < s.cols; ++j) {
       for (int i = 0; i < s.rows; ++i) {
         SCOPED_TRACE(std::to_string(s.rows) + " x " + std::to_string(s.cols) + " ld " +
-                     std::to_string(s.ld) + " at (" + std::to_string(i) + ", " + std::to_string(j) + ")");
-        float& e = x[static_cast<std::size_t>(j) * s.ld + i];
+                     std::to_string(s.ld) + " at (" + std::to_string(i) + ", " +
+                     std::to_string(j) + ")");
+        float& e = at(i, j);
         const float kept = e;
         for (const float big : {3.0f, -3.0f}) {
           e = big;
@@ -45,7 +47,7 @@ TEST(Scaling, LargestMagnitudeFindsTheLargestEntryAnywhere) {
     }
     bool any_number = false;  // 0 when the block is empty or all NaN
     for (int j = 0; j < s.cols; ++j) {
-      for (int i = 0; i < s.rows; ++i) any_number |= !std::isnan(x[static_cast<std::size_t>(j) * s.ld + i]);
+      for (int i = 0; i < s.rows; ++i) any_number |= !std::isnan(at(i, j));
     }
     EXPECT_EQ(largest_magnitude(x.data(), s.rows, s.cols, s.ld), any_number ? 0.5f : 0.0f);
   }
@@ -105,7 +107,8 @@ TEST(Scaling, PowerOfTwoScalingRoundsOnlyBelowTheNormalRange) {
   scale_by_power_of_two(x.data(), 4, -100);
   EXPECT_EQ(x[0], std::ldexp(3.0f, -100));
   EXPECT_EQ(x[1], std::ldexp(-0.75f, -100));
-  EXPECT_EQ(x[2], static_cast<float>(std::ldexp(double{1.0E-30f}, -100)));  // subnormal, rounded once
+  // A subnormal result, rounded once.
+  EXPECT_EQ(x[2], static_cast<float>(std::ldexp(double{1.0E-30f}, -100)));
   EXPECT_EQ(x[3], std::ldexp(3.0E38f, -100));
   EXPECT_EQ(x[4], 0.0f);
   std::vector<float> y = {std::numeric_limits<float>::denorm_min(), 3.0E38f};

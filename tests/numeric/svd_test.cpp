@@ -875,7 +875,9 @@ Built lapack_matrix(Type type, int M, int N, double scale, std::mt19937& rng) {
 Problem rounded(const Built& b) {
   Problem p = make_problem(b.M, b.N, b.M, b.M, b.N);
   for (int j = 1; j <= b.N; ++j) {
-    for (int i = 1; i <= b.M; ++i) p.a(i, j) = static_cast<float>(b.A[static_cast<size_t>(j - 1) * b.M + i - 1]);
+    for (int i = 1; i <= b.M; ++i) {
+      p.a(i, j) = static_cast<float>(b.A[static_cast<size_t>(j - 1) * b.M + i - 1]);
+    }
   }
   return p;
 }
@@ -900,7 +902,8 @@ double residual_ratio(const Problem& p, const Result& r, const std::vector<doubl
   std::vector<double> R = A;
   for (int c = 1; c <= N; ++c) {
     for (int j = 1; j <= N; ++j) {
-      for (int i = 1; i <= M; ++i) R[static_cast<size_t>(j - 1) * M + i - 1] -= r.u(i, c) * W[c - 1] * r.v(j, c);
+      double* column = R.data() + static_cast<size_t>(j - 1) * M;
+      for (int i = 1; i <= M; ++i) column[i - 1] -= r.u(i, c) * W[c - 1] * r.v(j, c);
     }
   }
   const double normA = norm1(A, M, N);
@@ -913,7 +916,8 @@ double residual_ratio(const Problem& p, const Result& r, const std::vector<doubl
 // largest values.  When M < N the N - M values that are 0 by the shape have
 // columns of zeros; a value the rank test set to 0 keeps its unit column and
 // comes before them.
-std::vector<float> leading_left_vectors(const Result& r, int M, int N, const std::vector<double>& W) {
+std::vector<float> leading_left_vectors(const Result& r, int M, int N,
+                                        const std::vector<double>& W) {
   std::vector<double> column_norm(N, 0.0);
   for (int c = 1; c <= N; ++c) {
     for (int i = 1; i <= M; ++i) column_norm[c - 1] += static_cast<double>(r.u(i, c)) * r.u(i, c);
@@ -981,9 +985,8 @@ TEST(Svd, LapackMatrixTypesPassItsRatiosOverTheFloatRange) {
     double value;
   };
   const Scale scales[] = {{"underflow/ulp", unfl / ulp}, {"1e-30", 1e-30}, {"1e-20", 1e-20},
-                          {"1e-10", 1e-10},              {"1", 1},         {"1e10", 1e10},
-                          {"1e20", 1e20},                {"1e30", 1e30},   {"overflow*ulp", ovfl * ulp},
-                          {"3e38", 3e38}};
+                          {"1e-10", 1e-10}, {"1", 1}, {"1e10", 1e10}, {"1e20", 1e20},
+                          {"1e30", 1e30}, {"overflow*ulp", ovfl * ulp}, {"3e38", 3e38}};
   const struct {
     const char* name;
     Type type;
