@@ -20,11 +20,14 @@ namespace tovrin {
 
 // The largest |x(i, j)| over rows 0..rows-1 and columns 0..cols-1 of a
 // column-major block with row capacity ld >= rows (x(i, j) at
-// x[j * ld + i]); 0 for an empty block.  NaN entries do not count.  Four
-// vectors of maxima advance side by side, so that no single chain of
-// comparisons holds up the loads; the last one to three entries of a
-// column form a group of their own, padded with zeros.  Columns that follow
-// each other without a gap are read as one run.
+// x[j * ld + i]); 0 for an empty block.  NaN entries do not count.
+//
+// Four vectors of maxima advance side by side, so that no single chain of
+// comparisons holds up the loads.  Columns that follow each other without
+// a gap are read as one run.  A column is read four entries to a vector,
+// its last one to three entries padded with zeros; columns of at most four
+// entries (the centres of k-means) go four at a time instead, entry i of
+// each in the lanes of vector i.
 inline float largest_magnitude(const float* x, int rows, int cols, int ld) {
   std::ptrdiff_t n = rows;  // entries per run
   if (ld == rows) {
@@ -34,8 +37,18 @@ inline float largest_magnitude(const float* x, int rows, int cols, int ld) {
   Lanes4 top[4];
   for (Lanes4& t : top) t = lanes_splat(0.0f);
   auto take = [](Lanes4& t, Lanes4 group) { t = lanes_max(t, lanes_abs(group)); };
-  for (int j = 0; j < cols; ++j) {
-    const float* c = x + static_cast<std::ptrdiff_t>(j) * ld;
+  const std::ptrdiff_t step = ld;
+  int j = 0;
+  if (n <= 4) {
+    for (; j + 4 <= cols; j += 4) {
+      const float* c = x + j * step;
+      for (std::ptrdiff_t i = 0; i < n; ++i) {
+        take(top[i], lanes_make(c[i], c[step + i], c[2 * step + i], c[3 * step + i]));
+      }
+    }
+  }
+  for (; j < cols; ++j) {
+    const float* c = x + j * step;
     std::ptrdiff_t i = 0;
     for (; i + 16 <= n; i += 16) {
       for (int v = 0; v < 4; ++v) take(top[v], lanes_load(c + i + 4 * v));

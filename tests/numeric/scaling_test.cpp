@@ -15,7 +15,8 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kOutside = -9.0E30f;  // fills storage outside the block: never read into the result
 
 // Blocks of every shape the loops distinguish (columns as one run or not,
-// runs of 16 entries, whole groups of four, tails of one to three), the
+// runs of 16 entries, whole groups of four, tails of one to three, columns
+// of at most four entries four at a time and left over), the
 // largest entry placed at every position in turn, with either sign, among
 // NaN entries that must not count; the rows beyond the block hold a larger
 // value that must not be read into the result.
@@ -23,8 +24,9 @@ TEST(Scaling, LargestMagnitudeFindsTheLargestEntryAnywhere) {
   struct Shape {
     int rows, cols, ld;
   };
-  const Shape shapes[] = {{1, 1, 1},  {3, 5, 3},  {3, 5, 4},   {4, 7, 9},  {20, 12, 20},
-                          {17, 3, 20}, {35, 2, 36}, {2, 200, 200}, {0, 4, 3}};
+  const Shape shapes[] = {{1, 1, 1},   {3, 5, 3},   {3, 5, 4},   {4, 7, 9},    {20, 12, 20},
+                          {17, 3, 20},  {35, 2, 36},  {2, 200, 200}, {0, 4, 3},  {1, 9, 2},
+                          {4, 8, 200},  {3, 11, 4},   {5, 6, 7}};
   for (const Shape& s : shapes) {
     std::vector<float> x(static_cast<std::size_t>(s.ld) * s.cols, kOutside);
     auto at = [&](int i, int j) -> float& { return x[static_cast<std::size_t>(j) * s.ld + i]; };
