@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "numeric/centre_distances.h"
 #include "numeric/lanes.h"
 #include "numeric/matrix.h"
+#include "numeric/scaling.h"
 
 namespace tovrin {
 namespace {
@@ -346,6 +348,57 @@ bool within_capacity(int NPTS, int NCOLA, int NCLUST, int NCA, int LDC, int LDA)
          NCOLA <= LDC;
 }
 
+// Points and centres whose largest magnitude lies in [2^kLowestExponent,
+// 2^kHighestExponent) are clustered as they stand; any others are first
+// scaled by a power of two into [1, 2).  Inside the range a difference as
+// small as the rounding unit of the largest coordinate (2^-55 at the least)
+// still squares to a normal number, and a sum of squared differences stays
+// below 2^66 times its count of terms, far from overflow.
+constexpr int kLowestExponent = -32;
+constexpr int kHighestExponent = 32;
+
+// The points and centres of one call, brought into the comfortable range by
+// a factor 2^k: the points through a scaled copy (A is read only), the
+// centres in place.  Every step of the method commutes with the factor, so
+// the partition is that of the caller's points.  The centres (means, or
+// sums when a cluster is empty) return to the caller's units when the guard
+// goes out of scope, however kmeans returns; WSS through unscale_sums.
+class InRange {
+ public:
+  InRange(Work& w, int nclust) : w_(w), nclust_(nclust) {
+    const float amax = std::max(largest_magnitude(w.a.data, w.npts, w.ncola, w.a.ld),
+                                largest_magnitude(w.c.data, nclust, w.ncola, w.c.ld));
+    k_ = range_exponent(amax, kLowestExponent, kHighestExponent);
+    if (k_ == 0) return;
+    points_.resize(static_cast<std::size_t>(w.npts) * w.ncola);
+    for (int j = 1; j <= w.ncola; ++j) {
+      float* column = points_.data() + static_cast<std::size_t>(j - 1) * w.npts;
+      std::copy(&w.a(1, j), &w.a(1, j) + w.npts, column);
+      scale_by_power_of_two(column, w.npts, k_);
+      scale_by_power_of_two(&w.c(1, j), nclust, k_);
+    }
+    w.a = CFMatrix{points_.data(), w.npts};
+  }
+  ~InRange() {
+    if (k_ == 0) return;
+    for (int j = 1; j <= w_.ncola; ++j) scale_by_power_of_two(&w_.c(1, j), nclust_, -k_);
+  }
+  InRange(const InRange&) = delete;
+  InRange& operator=(const InRange&) = delete;
+
+  // The within-cluster sums of squares, squares of coordinates, back to the
+  // caller's units.
+  void unscale_sums(float* WSS) const {
+    if (k_ != 0) scale_by_power_of_two(WSS, nclust_, -2 * k_);
+  }
+
+ private:
+  Work& w_;
+  int nclust_;
+  int k_ = 0;                 // the exponent of the factor; 0 for none
+  std::vector<float> points_;  // the scaled points when k_ != 0, point I in row I
+};
+
 }  // namespace
 
 void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2,
@@ -361,12 +414,15 @@ void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1,
   // each move incrementally and are recomputed from the members at the end.
   // A point's distances to the centres are summed four centres side by
   // side (centre_distances.h); the early stop of a sum at a bound is then
-  // read off the full sum, which changes no decision.
+  // read off the full sum, which changes no decision.  Points and centres
+  // outside the comfortable range are first scaled by a power of two
+  // (InRange), the results scaled back.
   IFAULT = kKmeansBadClusterCount;
   if (NCLUST <= 1 || NCLUST >= NPTS) return;
   if (!within_capacity(NPTS, NCOLA, NCLUST, NCA, LDC, LDA)) return;
 
   Work w = make_work(A, NPTS, NCOLA, C, IC1, IC2, NC, AN1, AN2, LDC, LDA, NCP, D, ITRAN, LIVE);
+  const InRange in_range(w, NCLUST);
   assign_nearest(w, NCLUST);
   count_members(w, NCLUST);
   sum_members(w, NCLUST);
@@ -379,6 +435,7 @@ void kmeans(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1,
   set_up_clusters(w, NCLUST);
   IFAULT = iterate(w, NCLUST, MAXIT);
   final_centres(w, NCLUST, WSS);
+  in_range.unscale_sums(WSS);
 }
 
 void optra(const float* A, int NPTS, int NCOLA, float* C, int NCLUST, int* IC1, int* IC2, int* NC,

@@ -9,6 +9,16 @@
 // Everything is single precision, every sum is accumulated in the order of
 // the coordinates (or points).  Matrices are column-major; arrays are indexed
 // from 1 in the documentation (entry i of an array is p[i - 1]).
+//
+// Scaling: when the largest |coordinate| of the points and initial centres
+// lies outside [2^-32, 2^32), kmeans works on them multiplied by the power
+// of two 2^k that brings it into [1, 2) (the points through a copy), and
+// returns C times 2^-k and WSS times 2^-2k.  Both are exact but for results
+// beyond the normal range (a WSS above the largest float is +infinity), and
+// every step of the method commutes with them, so the partition is that of
+// the points as given, without squared distances that overflow or underflow.
+// Points within the range are clustered as they stand, bit for bit as ever.
+// Infinite coordinates prevent scaling; NaN ones do not count in choosing it.
 #pragma once
 
 namespace tovrin {
@@ -37,7 +47,8 @@ inline constexpr int kKmeansQtranMaxPasses = 1000;
 //  NC     points per cluster.
 //  WSS    within-cluster sum of squares of each cluster.
 //  AN1, AN2, NCP, D, ITRAN, LIVE: working storage, contents on entry do not
-//         matter.  Per-point and per-cluster arrays have capacity NCA.
+//         matter (D is left in the scaled units when kmeans scaled).
+//         Per-point and per-cluster arrays have capacity NCA.
 //  MAXIT  limit on the optimal-transfer/quick-transfer iterations.
 //  IFAULT kKmeansOk: converged; IC1, IC2, NC, C, WSS hold the result.
 //         kKmeansNotConverged: MAXIT iterations used up (also MAXIT < 1), or

@@ -8,6 +8,9 @@
 // are a native vector (SSE on every x86-64); elsewhere a plain array.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tovrin {
@@ -24,6 +27,14 @@ inline Lanes4 lanes_load(const float* p) {
 inline Lanes4 lanes_splat(float x) { return Lanes4{x, x, x, x}; }
 inline Lanes4 lanes_make(float a, float b, float c, float d) { return Lanes4{a, b, c, d}; }
 inline void lanes_store(float* p, Lanes4 v) { std::memcpy(p, &v, sizeof v); }
+
+// |a| in every lane: the sign bit cleared.
+inline Lanes4 lanes_abs(Lanes4 a) {
+  using LaneBits4 = std::int32_t __attribute__((vector_size(16)));
+  return std::bit_cast<Lanes4>(std::bit_cast<LaneBits4>(a) & 0x7fffffff);
+}
+// b in the lanes where b > a, a elsewhere: a NaN in b never replaces a.
+inline Lanes4 lanes_max(Lanes4 a, Lanes4 b) { return b > a ? b : a; }
 
 // Lanes i0..i3 of the eight lanes of a then b.
 #if defined(__clang__)
@@ -66,6 +77,17 @@ inline Lanes4 lanes_load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
 inline Lanes4 lanes_splat(float x) { return {{x, x, x, x}}; }
 inline Lanes4 lanes_make(float a, float b, float c, float d) { return {{a, b, c, d}}; }
 inline void lanes_store(float* p, Lanes4 v) { std::memcpy(p, v.v, sizeof v.v); }
+
+// |a| in every lane: the sign bit cleared.
+inline Lanes4 lanes_abs(Lanes4 a) {
+  return {{std::fabs(a.v[0]), std::fabs(a.v[1]), std::fabs(a.v[2]), std::fabs(a.v[3])}};
+}
+// b in the lanes where b > a, a elsewhere: a NaN in b never replaces a.
+inline Lanes4 lanes_max(Lanes4 a, Lanes4 b) {
+  Lanes4 m = a;
+  for (int i = 0; i < 4; ++i) m.v[i] = b.v[i] > a.v[i] ? b.v[i] : a.v[i];
+  return m;
+}
 
 // Rows r[0..3] of a 4 x 4 block become its columns.
 inline void lanes_transpose(Lanes4* r) {

@@ -5,12 +5,24 @@
 
 #include "numeric/lanes.h"
 #include "numeric/matrix.h"
+#include "numeric/scaling.h"
 
 namespace tovrin {
 namespace {
 
 constexpr float kTolFactor = 1.0E-10f;  // TOL = kTolFactor * ANORM; its root is the rank bound
 constexpr int kMaxSweeps = 30;          // QR sweeps allowed for each singular value
+
+// A matrix whose largest |A(i, j)| lies in [2^kLowestExponent,
+// 2^kHighestExponent) is decomposed as it stands; any other is first scaled
+// by a power of two into [1, 2).  Inside the range TOL = 1.0E-10 * ANORM
+// stays above 2^-67, far from the subnormal numbers where rotations lose
+// digits (unscaled, LAPACK's accuracy tests fail once the largest singular
+// value falls to about 2^-84), and the shift, which can reach 1.0E11 *
+// ANORM, and the column sums stay far below the overflow threshold for any
+// matrix that fits in memory.
+constexpr int kLowestExponent = -32;
+constexpr int kHighestExponent = 32;
 
 // Fortran SIGN(a, b): |a| carrying the sign of b, where b >= 0 (also -0.0) is positive.
 float sign_of(float a, float b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
@@ -354,8 +366,12 @@ void sweep(const Svd& d, int l, int k) {
     G = C * G;
     float Z = root_sum_squares(F, H);
     RV1(i1) = Z;
-    C = F / Z;
-    S = H / Z;
+    // Z = 0 only past the first step (there H = RV1(l + 1) > TOL): keep the
+    // C and S of the step before, a rotation like any other.
+    if (Z != 0.0f) {
+      C = F / Z;
+      S = H / Z;
+    }
     F = X * C + G * S;
     G = -X * S + G * C;
     H = Y * S;
@@ -424,6 +440,18 @@ void rank_test(const Svd& d) {
   }
 }
 
+// Copies A into U, scaled into the comfortable range when it lies outside.
+// Returns the exponent k of the factor 2^k applied (0: none).
+int copy_in_range(const CFMatrix a, const Svd& d) {
+  const float amax = largest_magnitude(a.data, d.M, d.N, a.ld);
+  const int k = range_exponent(amax, kLowestExponent, kHighestExponent);
+  for (int j = 1; j <= d.N; ++j) {
+    for (int i = 1; i <= d.M; ++i) d.U(i, j) = a(i, j);
+    if (k != 0) scale_by_power_of_two(d.U.col(j), d.M, k);
+  }
+  return k;
+}
+
 }  // namespace
 
 void svd(const float* A, int M, int N, float* U, float* W, float* V, bool WANTU, bool WANTV,
@@ -438,19 +466,21 @@ void svd(const float* A, int M, int N, float* U, float* W, float* V, bool WANTU,
   // where a diagonal one is. Values come out >= 0 by negating them with their
   // column of V; the rank test zeroes the values below a steep drop.
   //
+  // A matrix outside the comfortable range is decomposed as a copy scaled by
+  // a power of two (exact), and its values scaled back before the rank test,
+  // whose bound 1.0E-5 is absolute, judges them.
+  //
   // For speed on tall matrices the sums of a reflection that belong to
   // different rows or columns are formed together, never reordering the
   // terms of any one sum, so the rounding is that of the plain loops.
   float RV1[kSvdMaxColumns];
   const Svd d{FMatrix{U, NDU}, FVector{W}, FMatrix{V, NDV}, FVector{RV1}, M, N, WANTU, WANTV};
-  const CFMatrix a{A, NDA};
-  for (int j = 1; j <= N; ++j) {
-    for (int i = 1; i <= M; ++i) d.U(i, j) = a(i, j);
-  }
+  const int k = copy_in_range(CFMatrix{A, NDA}, d);
   const float ANORM = reduce_to_bidiagonal(d);
   if (WANTV) accumulate_right(d);
   if (WANTU) accumulate_left(d);
   IERR = diagonalize(d, kTolFactor * ANORM);
+  if (k != 0) scale_by_power_of_two(W, N, -k);
   if (IERR == 0) rank_test(d);
 }
 

@@ -5,7 +5,9 @@
 // and then the left-hand transformations, implicitly shifted QR sweeps, and
 // negation of negative singular values with their column of V.  A final rank
 // test sets to exactly 0.0 every singular value below the first steep drop of
-// the sorted values.  W is NOT sorted.
+// the sorted values.  W is NOT sorted.  Matrices of any size within the float
+// range are decomposed: one outside the comfortable range is scaled by a
+// power of two first, its values scaled back after.
 //
 // Storage is column-major with indices counted from 1 in the documentation:
 // element (i, j) of A is A[(j - 1) * NDA + (i - 1)], likewise U with NDU and
@@ -23,7 +25,10 @@ inline constexpr int kSvdConverged = 0;     // IERR when every value converged
 //         and the reduction works there).  With WANTU, columns 1..N hold the
 //         left singular vectors; otherwise its content has no meaning.  Rows
 //         beyond M and columns beyond N are not touched.
-//  W      the N singular values, every one >= 0, in no particular order.
+//  W      the N singular values, every one >= 0, in no particular order.  A
+//         value above the largest float is +infinity (its columns of U and V
+//         are still right); one below the normal range is rounded to a
+//         subnormal or 0.
 //  V      capacity NDV x NDV; with WANTV the N x N orthogonal matrix whose
 //         column j belongs to W(j); without WANTV it is not touched.
 //  IERR   kSvdConverged on success; k > 0 when the k-th singular value did
@@ -31,16 +36,28 @@ inline constexpr int kSvdConverged = 0;     // IERR when every value converged
 //         final, W(1..k) are not, and the rank test is not done.
 // W, U and V do not depend on WANTU, nor W and U on WANTV.
 //
+// Scaling: when the largest |A(i, j)| lies outside [2^-32, 2^32), U starts
+// as A times the power of two 2^k that brings it into [1, 2), and W(j) is
+// multiplied by 2^-k at the end.  Both are exact in binary arithmetic (but
+// for entries or values that leave the normal range), and every step below
+// commutes with them, so the results are those of the unscaled arithmetic
+// without over- or underflow; a matrix within the range is decomposed as it
+// stands, bit for bit as ever.  Infinite entries prevent scaling; NaN
+// entries do not count in choosing it.
+//
 // Negligible means at most 1.0E-10 * ANORM, ANORM being the largest
-// |W(i)| + |RV1(i)| of the bidiagonal form.  The rank test walks the values
-// sorted largest first and stops at the first value >= 1.0E-5 followed by
-// one under 1.0E-5 and under 1.0E-5 times it; every W(j) below the midpoint
-// of the two becomes 0.0, leaving its columns of U and V as they are.
+// |W(i)| + |RV1(i)| of the bidiagonal form (of the scaled copy).  The rank
+// test judges the values as returned, scaled back: it walks them sorted
+// largest first and stops at the first value >= 1.0E-5 followed by one
+// under 1.0E-5 and under 1.0E-5 times it; every W(j) below the midpoint of
+// the two becomes 0.0, leaving its columns of U and V as they are.
 //
 // Arithmetic is float throughout, each sum in the order of the published
 // loops, except that the roots sqrt(f^2 + g^2) and the shift are evaluated in
 // double and rounded once when stored, so that no square over- or underflows
-// the float range.  A sign taken from a zero (Fortran SIGN) counts as +.
+// the float range.  A sign taken from a zero (Fortran SIGN) counts as +.  A
+// rotation in a QR sweep whose length sqrt(f^2 + g^2) is 0 keeps the cosine
+// and sine of the rotation before it.
 //
 // Requires 1 <= M <= NDA, M <= NDU, 1 <= N <= NDV, N <= 200.  M may be
 // smaller than N: the left-hand accumulation then covers min(M, N) columns.

@@ -585,5 +585,75 @@ TEST(Kmeans, CyclingQuickTransferStageIsCutOff) {
   }
 }
 
+// --- Scale -----------------------------------------------------------------------
+
+// Rows times 2^k, exactly (the values here stay in the normal range).
+Rows times_power_of_two(const Rows& rows, int k) {
+  Rows scaled = rows;
+  for (auto& row : scaled)
+    for (float& v : row) v = std::ldexp(v, k);
+  return scaled;
+}
+
+// Coordinates far from the rainfall scale: near 1e19 a squared distance
+// overflows, near 1e-19 it falls among the subnormal numbers.  Points and
+// centres times a power of two give the partition of the points themselves,
+// the centres times that power and the sums of squares times its square,
+// exactly (near 1e-19 the sums of squares lie below the normal range and
+// come back rounded once, as those values are).  The stations form two
+// groups 1000 apart in every coordinate (values 0 to about 1400), so that
+// distances across the groups overflow near 1e19 while the sums of squares
+// within clusters fit the float range.
+TEST(Kmeans, PowerOfTwoMultiplesClusterAlike) {
+  Rows points = stations(11, 20, 12, 2);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    for (float& v : points[i]) v += 1000.0f * static_cast<float>(i % 2);
+  const struct {
+    const char* what;
+    int k;
+  } cases[] = {{"near 1e19", 53}, {"near 1e-19", -73}, {"in range", 10}};
+  for (int K = 2; K <= 4; ++K) {
+    Problem base(points, spread_rows(points, K));
+    base.run();
+    ASSERT_EQ(base.ifault, kKmeansOk);
+    for (const auto& tc : cases) {
+      SCOPED_TRACE(std::string(tc.what) + " K " + std::to_string(K));
+      const Rows scaled = times_power_of_two(points, tc.k);
+      Problem p(scaled, spread_rows(scaled, K));
+      p.run();
+      EXPECT_EQ(p.ifault, kKmeansOk);
+      EXPECT_EQ(p.clusters(), base.clusters());
+      EXPECT_EQ(p.seconds(), base.seconds());
+      EXPECT_EQ(p.sizes(), base.sizes());
+      for (int l = 1; l <= K; ++l) {
+        for (int j = 1; j <= p.ncola; ++j) {
+          ASSERT_EQ(p.C(l, j), std::ldexp(base.C(l, j), tc.k)) << "C(" << l << ", " << j << ")";
+        }
+        EXPECT_TRUE(std::isfinite(p.wss[l - 1]));
+        EXPECT_GT(p.wss[l - 1], 0.0f);
+        EXPECT_EQ(p.wss[l - 1], std::ldexp(base.wss[l - 1], 2 * tc.k)) << "WSS(" << l << ")";
+      }
+    }
+  }
+}
+
+// When a cluster gets no point, the coordinate sums left in C are in the
+// caller's units too.
+TEST(Kmeans, EmptyInitialClusterLeavesSumsInTheCallersUnits) {
+  const Rows points = {{0, 0}, {1, 0}, {10, 10}, {11, 12}};
+  const Rows centres = {{0, 0}, {0, 0}, {10, 11}};
+  for (int k : {-80, 80}) {
+    Problem p(times_power_of_two(points, k), times_power_of_two(centres, k));
+    p.run();
+    EXPECT_EQ(p.ifault, kKmeansEmptyCluster) << k;
+    EXPECT_EQ(p.sizes(), (std::vector<int>{2, 0, 2})) << k;
+    EXPECT_EQ(p.C(1, 1), std::ldexp(1.0f, k));
+    EXPECT_EQ(p.C(2, 1), 0.0f);
+    EXPECT_EQ(p.C(3, 1), std::ldexp(21.0f, k));
+    EXPECT_EQ(p.C(3, 2), std::ldexp(22.0f, k));
+    EXPECT_EQ(p.wss, std::vector<float>(kNca, kGarbage));
+  }
+}
+
 }  // namespace
 }  // namespace tovrin

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovrin {
@@ -432,23 +433,6 @@ TEST(Svd, FlagsSelectOutputsAndNothingElseIsWritten) {
   }
 }
 
-// A finite 2 x 2 block whose shift overflows the float range when stored
-// turns into NaN and never converges, beside a block that converges at once
-// to values the rank test would zero. IERR names the failing value and the
-// rank test is skipped, so 1e-6 survives.
-TEST(Svd, NoConvergenceReportsIerrAndSkipsRankTest) {
-  const Problem p = from_columns({{1.0E25f, 0.0f, 0.0f, 0.0f},
-                                  {1.0E33f, 1.0E33f, 0.0f, 0.0f},
-                                  {0.0f, 0.0f, 4.0f, 0.0f},
-                                  {0.0f, 0.0f, 0.0f, 1.0E-6f}});
-  for (const bool WANTU : {false, true}) {
-    const Result r = decompose(p, WANTU, true);
-    EXPECT_EQ(r.IERR, 2);
-    EXPECT_EQ(r.W[2], 4.0f);
-    EXPECT_EQ(r.W[3], 1.0E-6f);
-  }
-}
-
 // Non-finite input: the call returns (bounded sweeps), writes nothing outside
 // its region and leaves no negative value.
 TEST(Svd, NonFiniteInputReturns) {
@@ -516,16 +500,10 @@ TEST(Svd, AgreesBitForBitWithThePlainLoopOrder) {
 // ---------------------------------------------------------------------------
 // Accuracy on random matrices of the shapes the callers use.
 
-// Singular values by one-sided (Hestenes) Jacobi in double, largest first:
-// plane rotations make the columns pairwise orthogonal; their norms are then
-// the singular values.
-std::vector<double> reference_singular_values(const Problem& p) {
-  const int M = p.M;
-  const int N = p.N;
-  std::vector<double> b(static_cast<size_t>(M) * N);
-  for (int j = 1; j <= N; ++j) {
-    for (int i = 1; i <= M; ++i) b[static_cast<size_t>(j - 1) * M + i - 1] = p.a(i, j);
-  }
+// Singular values of the M x N matrix b (column-major, double) by one-sided
+// (Hestenes) Jacobi, largest first: plane rotations make the columns
+// pairwise orthogonal; their norms are then the singular values.
+std::vector<double> reference_singular_values(std::vector<double> b, int M, int N) {
   for (int sweep = 0; sweep < 100; ++sweep) {
     bool rotated = false;
     for (int q = 1; q < N; ++q) {
@@ -562,6 +540,15 @@ std::vector<double> reference_singular_values(const Problem& p) {
   }
   std::sort(sigma.rbegin(), sigma.rend());
   return sigma;
+}
+
+// The same for the M x N matrix of a problem.
+std::vector<double> reference_singular_values(const Problem& p) {
+  std::vector<double> b(static_cast<size_t>(p.M) * p.N);
+  for (int j = 1; j <= p.N; ++j) {
+    for (int i = 1; i <= p.M; ++i) b[static_cast<size_t>(j - 1) * p.M + i - 1] = p.a(i, j);
+  }
+  return reference_singular_values(std::move(b), p.M, p.N);
 }
 
 double norm1(const std::vector<double>& X, int rows, int cols) {
@@ -779,6 +766,348 @@ TEST(Svd, CapacityResultsKeepThePlainLoopsBits) {
     hash(V);
     if (c.WANTU) hash(U);
     EXPECT_EQ(h, c.bits) << c.M << " x " << N;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// LAPACK's test matrices and test ratios over the whole float range.
+//
+// The matrix types of LAPACK's SVD testers: the zero matrix, the identity,
+// Q1 D Q2^T with evenly spaced singular values from 1 down to ulp (random
+// signs), and random entries; each scaled so that its largest singular value
+// is the given scale, from near the underflow threshold to near the overflow
+// threshold.  The ratios are LAPACK's, each passing below 35:
+//   |A - U diag(W) V^T|_1 / (|A|_1 max(M, N) ulp),
+//   |I - U^T U|_1 / (M ulp) and |I - V^T V|_1 / (N ulp),
+//   the error of the sorted W against the values the matrix was built with,
+//   over W_max max(M, N) ulp;
+// and every W(j) is >= 0.  A NaN anywhere fails the ratio it enters.
+
+constexpr double kPass = 35;  // LAPACK's threshold for its test ratios
+
+// Uniform in [-1, 1) from the generator's raw 32 bits, so that the matrices
+// are the same with every standard library (their distributions differ).
+double uniform(std::mt19937& rng) { return static_cast<double>(rng()) / 2147483648.0 - 1.0; }
+
+// A random n x n orthogonal matrix (column-major): the product of n
+// Householder reflections I - 2 v v^T / v^T v with random v.
+std::vector<double> random_orthogonal(int n, std::mt19937& rng) {
+  std::vector<double> Q(static_cast<size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i) Q[static_cast<size_t>(i) * n + i] = 1.0;
+  std::vector<double> v(n);
+  for (int k = 0; k < n; ++k) {
+    double vv = 0;
+    for (double& x : v) {
+      x = uniform(rng);
+      vv += x * x;
+    }
+    for (int i = 0; i < n; ++i) {  // Q := Q H: row i of Q less 2 (row . v) v^T / vv
+      double dot = 0;
+      for (int j = 0; j < n; ++j) dot += Q[static_cast<size_t>(j) * n + i] * v[j];
+      for (int j = 0; j < n; ++j) Q[static_cast<size_t>(j) * n + i] -= 2 * dot / vv * v[j];
+    }
+  }
+  return Q;
+}
+
+enum class Type { kZero, kIdentity, kEvenlySpaced, kRandom };
+
+// A test matrix in double with its singular values, largest first, N of
+// them (those beyond min(M, N) are 0).
+struct Built {
+  int M = 0;
+  int N = 0;
+  std::vector<double> A;  // M x N, column-major
+  std::vector<double> sigma;
+};
+
+// Q1 (M x M) diag(d) Q2^T (N x N) for d of length min(M, N).
+std::vector<double> with_values(int M, int N, const std::vector<double>& d, std::mt19937& rng) {
+  const std::vector<double> Q1 = random_orthogonal(M, rng);
+  const std::vector<double> Q2 = random_orthogonal(N, rng);
+  std::vector<double> A(static_cast<size_t>(M) * N, 0.0);
+  for (int j = 0; j < N; ++j) {
+    for (int i = 0; i < M; ++i) {
+      double sum = 0;
+      for (size_t k = 0; k < d.size(); ++k) {
+        sum += Q1[k * M + i] * d[k] * Q2[k * N + j];
+      }
+      A[static_cast<size_t>(j) * M + i] = sum;
+    }
+  }
+  return A;
+}
+
+// A matrix of the given type whose largest singular value is `scale`.
+Built lapack_matrix(Type type, int M, int N, double scale, std::mt19937& rng) {
+  const int r = std::min(M, N);
+  Built b{M, N, std::vector<double>(static_cast<size_t>(M) * N, 0.0), std::vector<double>(N, 0.0)};
+  switch (type) {
+    case Type::kZero:
+      return b;
+    case Type::kIdentity:
+      for (int i = 0; i < r; ++i) b.A[static_cast<size_t>(i) * M + i] = 1.0;
+      std::fill(b.sigma.begin(), b.sigma.begin() + r, 1.0);
+      break;
+    case Type::kEvenlySpaced: {
+      std::vector<double> d(r);
+      for (int k = 0; k < r; ++k) {
+        b.sigma[k] = r == 1 ? 1.0 : 1.0 - k * (1.0 - kEps) / (r - 1);
+        d[k] = rng() % 2 == 0 ? b.sigma[k] : -b.sigma[k];
+      }
+      b.A = with_values(M, N, d, rng);
+      break;
+    }
+    case Type::kRandom: {
+      for (double& a : b.A) a = uniform(rng);
+      const double top = reference_singular_values(b.A, M, N)[0];
+      for (double& a : b.A) a /= top;
+      b.sigma = reference_singular_values(b.A, M, N);
+      break;
+    }
+  }
+  for (double& a : b.A) a *= scale;
+  for (double& s : b.sigma) s *= scale;
+  return b;
+}
+
+// The float problem of a built matrix, rounded once, at tight capacities.
+Problem rounded(const Built& b) {
+  Problem p = make_problem(b.M, b.N, b.M, b.M, b.N);
+  for (int j = 1; j <= b.N; ++j) {
+    for (int i = 1; i <= b.M; ++i) {
+      p.a(i, j) = static_cast<float>(b.A[static_cast<size_t>(j - 1) * b.M + i - 1]);
+    }
+  }
+  return p;
+}
+
+struct Ratios {
+  double residual = 0;
+  double orthogonality_u = 0;
+  double orthogonality_v = 0;
+  double values = 0;
+  bool nonnegative = true;
+};
+
+// |A - U diag(W) V^T|_1 / (|A|_1 max(M, N) ulp); for A = 0, 0 when the
+// difference is 0 and 1 / ulp otherwise.
+double residual_ratio(const Problem& p, const Result& r, const std::vector<double>& W) {
+  const int M = p.M;
+  const int N = p.N;
+  std::vector<double> A(static_cast<size_t>(M) * N);
+  for (int j = 1; j <= N; ++j) {
+    for (int i = 1; i <= M; ++i) A[static_cast<size_t>(j - 1) * M + i - 1] = p.a(i, j);
+  }
+  std::vector<double> R = A;
+  for (int c = 1; c <= N; ++c) {
+    for (int j = 1; j <= N; ++j) {
+      double* column = R.data() + static_cast<size_t>(j - 1) * M;
+      for (int i = 1; i <= M; ++i) column[i - 1] -= r.u(i, c) * W[c - 1] * r.v(j, c);
+    }
+  }
+  const double normA = norm1(A, M, N);
+  const double normR = norm1(R, M, N);
+  if (normA == 0) return normR == 0 ? 0 : 1 / kEps;
+  return normR / (normA * std::max(M, N) * kEps);
+}
+
+// The columns of U (M x min(M, N), ld M) that belong to the min(M, N)
+// largest values.  When M < N the N - M values that are 0 by the shape have
+// columns of zeros; a value the rank test set to 0 keeps its unit column and
+// comes before them.
+std::vector<float> leading_left_vectors(const Result& r, int M, int N,
+                                        const std::vector<double>& W) {
+  std::vector<double> column_norm(N, 0.0);
+  for (int c = 1; c <= N; ++c) {
+    for (int i = 1; i <= M; ++i) column_norm[c - 1] += static_cast<double>(r.u(i, c)) * r.u(i, c);
+  }
+  std::vector<int> order(N);
+  for (int j = 0; j < N; ++j) order[j] = j;
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    return W[x] != W[y] ? W[x] > W[y] : column_norm[x] > column_norm[y];
+  });
+  const int r_min = std::min(M, N);
+  std::vector<float> Q(static_cast<size_t>(M) * r_min);
+  for (int c = 0; c < r_min; ++c) {
+    for (int i = 1; i <= M; ++i) Q[static_cast<size_t>(c) * M + i - 1] = r.u(i, order[c] + 1);
+  }
+  return Q;
+}
+
+// The largest error of the sorted W against sigma over sigma_max max(M, N)
+// ulp; for sigma = 0, 0 when W = 0 and 1 / ulp otherwise.
+double values_ratio(const std::vector<double>& sigma, std::vector<double> W, int M) {
+  const int N = static_cast<int>(W.size());
+  std::sort(W.rbegin(), W.rend());
+  double worst = 0;
+  for (int j = 0; j < N; ++j) {
+    const double error = std::fabs(W[j] - sigma[j]);
+    worst = std::max(worst, sigma[0] > 0 ? error / (sigma[0] * std::max(M, N) * kEps)
+                                         : (error == 0 ? 0 : 1 / kEps));
+  }
+  return worst;
+}
+
+// The ratios of a decomposition of p, built as b.  A value beyond the float
+// range must come back as +infinity; the largest built value stands in for it.
+Ratios lapack_ratios(const Built& b, const Problem& p, const Result& r) {
+  const int M = p.M;
+  const int N = p.N;
+  const bool beyond = b.sigma[0] > std::numeric_limits<float>::max();
+  std::vector<double> W(N);
+  for (int j = 0; j < N; ++j) W[j] = beyond && r.W[j] == kInf ? b.sigma[0] : r.W[j];
+  Ratios f;
+  f.residual = residual_ratio(p, r, W);
+  f.orthogonality_u = orthogonality(leading_left_vectors(r, M, N, W), M, M, std::min(M, N));
+  f.orthogonality_v = orthogonality(r.V, r.NDV, N, N);
+  f.values = values_ratio(b.sigma, W, M);
+  for (int j = 0; j < N; ++j) {
+    if (!(r.W[j] >= 0.0f)) f.nonnegative = false;
+  }
+  return f;
+}
+
+void expect_passes(const Ratios& f) {
+  EXPECT_LT(f.residual, kPass);
+  EXPECT_LT(f.orthogonality_u, kPass);
+  EXPECT_LT(f.orthogonality_v, kPass);
+  EXPECT_LT(f.values, kPass);
+  EXPECT_TRUE(f.nonnegative);
+}
+
+TEST(Svd, LapackMatrixTypesPassItsRatiosOverTheFloatRange) {
+  const double ulp = kEps;
+  const double unfl = std::numeric_limits<float>::min();
+  const double ovfl = std::numeric_limits<float>::max();
+  struct Scale {
+    const char* name;
+    double value;
+  };
+  const Scale scales[] = {{"underflow/ulp", unfl / ulp}, {"1e-30", 1e-30}, {"1e-20", 1e-20},
+                          {"1e-10", 1e-10}, {"1", 1}, {"1e10", 1e10}, {"1e20", 1e20},
+                          {"1e30", 1e30}, {"overflow*ulp", ovfl * ulp}, {"3e38", 3e38}};
+  const struct {
+    const char* name;
+    Type type;
+  } types[] = {{"zero", Type::kZero},
+               {"identity", Type::kIdentity},
+               {"evenly spaced", Type::kEvenlySpaced},
+               {"random", Type::kRandom}};
+  const std::pair<int, int> shapes[] = {{1, 1}, {2, 1}, {1, 3},   {3, 3},  {10, 10},
+                                        {16, 10}, {10, 16}, {40, 20}, {200, 20}};
+  std::mt19937 rng(19700101);
+  std::printf("%-14s %10s %10s %10s %10s\n", "largest value", "residual", "orthog U", "orthog V",
+              "values");
+  for (const Scale& s : scales) {
+    Ratios worst;
+    for (const auto& t : types) {
+      for (const auto& [M, N] : shapes) {
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(M) + " x " + std::to_string(N) +
+                     " scaled to " + s.name);
+        const Built b = lapack_matrix(t.type, M, N, s.value, rng);
+        const Problem p = rounded(b);
+        const Result r = decompose(p, true, true);
+        EXPECT_EQ(r.IERR, 0);
+        const Ratios f = lapack_ratios(b, p, r);
+        expect_passes(f);
+        worst.residual = std::max(worst.residual, f.residual);
+        worst.orthogonality_u = std::max(worst.orthogonality_u, f.orthogonality_u);
+        worst.orthogonality_v = std::max(worst.orthogonality_v, f.orthogonality_v);
+        worst.values = std::max(worst.values, f.values);
+      }
+    }
+    std::printf("%-14s %10.3f %10.3f %10.3f %10.3f\n", s.name, worst.residual,
+                worst.orthogonality_u, worst.orthogonality_v, worst.values);
+  }
+}
+
+// Sums of a column or a row, or a singular value itself, beyond the float
+// range.  A value that no float can hold comes back as +infinity, its
+// columns of U and V still right; nothing is NaN.
+TEST(Svd, SumsAndValuesBeyondTheFloatRange) {
+  const float big = 3.0E38f;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<float>> columns;
+  };
+  const Case cases[] = {
+      {"2 x 1 of 3e38", {{big, big}}},
+      {"2 x 1 of 3e38 and -1e38", {{big, -1.0E38f}}},
+      {"1 x 2 of 3e38", {{big}, {-big}}},
+      {"3 x 2 near the top", {{big, big / 2, -big / 4}, {big / 8, -big, big}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool WANTU : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + " WANTU=" + std::to_string(WANTU));
+      const Problem p = from_columns(c.columns);
+      Built b{p.M, p.N, std::vector<double>(static_cast<size_t>(p.M) * p.N), {}};
+      for (int j = 1; j <= p.N; ++j) {
+        for (int i = 1; i <= p.M; ++i) b.A[static_cast<size_t>(j - 1) * p.M + i - 1] = p.a(i, j);
+      }
+      b.sigma = reference_singular_values(b.A, p.M, p.N);
+      const Result full = decompose(p, true, true);
+      const Result r = decompose(p, WANTU, true);
+      EXPECT_EQ(r.IERR, 0);
+      EXPECT_TRUE(same_bits(r.W, full.W));
+      EXPECT_TRUE(same_bits(r.V, full.V));
+      expect_passes(lapack_ratios(b, p, full));
+      const auto beyond = std::count_if(b.sigma.begin(), b.sigma.end(), [](double s) {
+        return s > std::numeric_limits<float>::max();
+      });
+      EXPECT_EQ(std::count(r.W.begin(), r.W.begin() + p.N, kInf), beyond);
+    }
+  }
+}
+
+// A finite 2 x 2 block whose shift overflows the float range when the matrix
+// is decomposed as it stands (it then turned into NaN and never converged).
+// Scaled into range by a power of two it converges to its values; beside
+// it, the rank test zeroes 1e-6 after the steep drop from 4.
+TEST(Svd, BlockWhoseShiftLeavesTheFloatRangeConverges) {
+  const Problem p = from_columns({{1.0E25f, 0.0f, 0.0f, 0.0f},
+                                  {1.0E33f, 1.0E33f, 0.0f, 0.0f},
+                                  {0.0f, 0.0f, 4.0f, 0.0f},
+                                  {0.0f, 0.0f, 0.0f, 1.0E-6f}});
+  const std::vector<double> sigma = reference_singular_values(p);
+  for (const bool WANTU : {false, true}) {
+    const Result r = decompose(p, WANTU, true);
+    EXPECT_EQ(r.IERR, 0);
+    EXPECT_FLOAT_EQ(std::max(r.W[0], r.W[1]), static_cast<float>(sigma[0]));
+    EXPECT_FLOAT_EQ(std::min(r.W[0], r.W[1]), static_cast<float>(sigma[1]));
+    EXPECT_EQ(r.W[2], 4.0f);
+    EXPECT_EQ(r.W[3], 0.0f);
+  }
+}
+
+// A matrix out of the comfortable range is decomposed as a copy scaled by a
+// power of two: its W are those of the matrix in range times the same power,
+// exactly, and U and V are the same bit for bit.  The entries of the base
+// matrix are at least 1/4 in magnitude, so every multiple is exact.
+TEST(Svd, PowerOfTwoMultiplesDecomposeAlike) {
+  std::mt19937 rng(4242);
+  Problem base = make_problem(40, 20, 41, 42, 21);
+  for (int j = 1; j <= base.N; ++j) {
+    for (int i = 1; i <= base.M; ++i) {
+      const double u = uniform(rng);
+      base.a(i, j) = static_cast<float>(u < 0 ? u * 0.75 - 0.25 : u * 0.75 + 0.25);
+    }
+  }
+  for (const bool WANTU : {false, true}) {
+    const Result r0 = decompose(base, WANTU, true);
+    ASSERT_EQ(r0.IERR, 0);
+    for (const int k : {-124, -100, -41, -20, 20, 41, 100, 124}) {
+      SCOPED_TRACE("2^" + std::to_string(k) + " WANTU=" + std::to_string(WANTU));
+      Problem p = base;
+      for (float& a : p.A) a = a == kGuard ? a : std::ldexp(a, k);
+      const Result r = decompose(p, WANTU, true);
+      EXPECT_EQ(r.IERR, 0);
+      std::vector<float> W = r0.W;
+      for (int j = 0; j < base.N; ++j) W[j] = std::ldexp(W[j], k);
+      EXPECT_TRUE(same_bits(r.W, W));
+      EXPECT_TRUE(same_bits(r.V, r0.V));
+      if (WANTU) { EXPECT_TRUE(same_bits(r.U, r0.U)); }
+    }
   }
 }
 
