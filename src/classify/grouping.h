@@ -19,6 +19,7 @@ Groupings group_stations(ClassifyWork& work, int NYEAR, int NSTAT);
 
 // The most clusters a grouping has (KMAX is at most this).
 inline constexpr int kMostClusters = 4;
+static_assert(kMostClusters <= kKmeansListedClusters, "every grouping takes kmeans's fast road");
 
 // SSMIN before the first try of a K; reported when no try is best.
 inline constexpr float kNoBestTotal = 1.0E10f;

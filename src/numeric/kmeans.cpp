@@ -103,7 +103,7 @@ void assign_nearest(Work& w, int nclust) {
 // a cluster: cluster l's at order[first[l] .. first[l + 1] - 1].  Made for
 // at most four clusters and few points (fits()).
 struct Members {
-  static constexpr int kMostClusters = 4;
+  static constexpr int kMostClusters = kKmeansListedClusters;
   static constexpr int kMostPoints = 256;
   int order[kMostPoints];
   int first[kMostClusters + 2] = {};

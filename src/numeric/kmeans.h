@@ -31,6 +31,10 @@ inline constexpr int kKmeansBadClusterCount = 3;  // NCLUST <= 1 or NCLUST >= NP
 
 inline constexpr float kKmeansBig = 1.0E10f;  // BIG: AN1 of a one-point cluster
 
+// Partitions of at most this many clusters (and 256 points) keep their
+// members in compact lists; larger ones take a plainer, slower road.
+inline constexpr int kKmeansListedClusters = 4;
+
 // A quick-transfer stage ends after this many passes over the points even if
 // points are still moving.  In exact arithmetic every transfer lowers the
 // total sum of squares and the stage ends by itself after a few passes; the
