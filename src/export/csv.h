@@ -1,0 +1,44 @@
+// Tables as comma-separated text (RFC 4180): one header row, CR LF line
+// ends, a field quoted only when it holds a comma, a quote or a line end,
+// "." as the decimal point and an empty field for no value.  Text is made
+// valid UTF-8 first (clean_text).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tovrin::csv {
+
+// Appends the shortest decimal text that reads back as the same 32-bit
+// value (std::to_chars); appends nothing for a NaN or an infinite value.
+void append_real(std::string& out, float x);
+
+// Builds a table row by row:
+//   Table t({"gauge", "value"});
+//   t.text("A").real(1.5f).end_row();
+class Table {
+ public:
+  explicit Table(std::initializer_list<std::string_view> columns);
+  // A header of any length, for tables whose columns depend on the data.
+  Table& column(std::string_view name);
+  // Ends the header row begun by the constructor and column().
+  void end_header() { end_row(); }
+
+  Table& text(std::string_view s);
+  Table& integer(long long v);
+  Table& real(float x);  // empty for NaN or infinite
+  Table& boolean(bool b) { return text(b ? "true" : "false"); }
+  Table& empty();
+  void end_row();
+
+  const std::string& str() const { return out_; }
+
+ private:
+  void separate();
+
+  std::string out_;
+  bool row_started_ = false;
+};
+
+}  // namespace tovrin::csv
