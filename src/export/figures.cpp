@@ -383,31 +383,24 @@ void row_axes(Canvas& c, const Frame& f) {
   }
 }
 
-// A station's marker: circle, square, triangle or diamond for groups 1-4,
-// a dark circle without a group.
+// A station's marker, centred on (x, y): circle, square, triangle or
+// diamond for groups 1-4, a dark circle without a group.  The shape is
+// drawn about the origin of a <g> moved to the point.
 std::string marker(double x, double y, int group) {
-  const double s = kStationSize;
-  std::string fill = group >= 1 && group <= 4 ? kGroupColours[group - 1] : svg::kDarkGrey;
-  std::string out;
-  const auto n = [&](double v) {
-    std::string t;
-    svg::append_number(t, v);
-    return t;
-  };
+  const std::string fill = group >= 1 && group <= 4 ? kGroupColours[group - 1] : svg::kDarkGrey;
   const std::string style = "\" fill=\"" + fill + "\" stroke=\"#000000\" stroke-width=\"0.8\"/>";
+  std::string out = "<g transform=\"translate(";
+  svg::append_number(out, x);
+  out += ' ';
+  svg::append_number(out, y);
+  out += ")\">";
   switch (group) {
-    case 2:
-      return "<rect x=\"" + n(x - s * 0.85) + "\" y=\"" + n(y - s * 0.85) + "\" width=\"" +
-             n(1.7 * s) + "\" height=\"" + n(1.7 * s) + style;
-    case 3:
-      return "<path d=\"M" + n(x) + " " + n(y - s * 1.1) + "L" + n(x + s) + " " + n(y + s * 0.8) +
-             "L" + n(x - s) + " " + n(y + s * 0.8) + "Z" + style;
-    case 4:
-      return "<path d=\"M" + n(x) + " " + n(y - s * 1.15) + "L" + n(x + s * 1.15) + " " + n(y) +
-             "L" + n(x) + " " + n(y + s * 1.15) + "L" + n(x - s * 1.15) + " " + n(y) + "Z" + style;
-    default:
-      return "<circle cx=\"" + n(x) + "\" cy=\"" + n(y) + "\" r=\"" + n(s) + style;
+    case 2: out += "<rect x=\"-5.1\" y=\"-5.1\" width=\"10.2\" height=\"10.2" + style; break;
+    case 3: out += "<path d=\"M0 -6.6L6 4.8L-6 4.8Z" + style; break;
+    case 4: out += "<path d=\"M0 -6.9L6.9 0L0 6.9L-6.9 0Z" + style; break;
+    default: out += "<circle r=\"6" + style; break;
   }
+  return out + "</g>";
 }
 
 std::string point_group(const char* kind, const BiplotPoint& p, const std::string& extra) {
@@ -550,7 +543,8 @@ std::string biplot_subtitle(const AnalysisRecord& a, int left_out) {
                   " used; the two axes show " + share_text(b.PCT) + "; ";
   s += grouping ? "stations in " + std::to_string(grouping->K) + " groups by k-means"
                 : "no grouping of the stations";
-  if (left_out > 0) s += "; " + std::to_string(left_out) + " points not shown (not a number)";
+  if (left_out == 1) s += "; 1 point not shown (not a number)";
+  if (left_out > 1) s += "; " + std::to_string(left_out) + " points not shown (not a number)";
   return s + ".";
 }
 

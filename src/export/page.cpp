@@ -250,8 +250,8 @@ void navigation(std::string& out, const SessionRecord& s) {
 std::string index_page(const SessionRecord& s) {
   std::string out;
   out.reserve(1 << 16);
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>TOVRIN: " +
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
          xml_escape(s.data.run_label) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   out += "<h1>TOVRIN results</h1>\n<p><b>" + xml_escape(s.data.run_label) + "</b></p>\n";
   navigation(out, s);

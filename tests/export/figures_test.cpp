@@ -1,0 +1,254 @@
+// Every figure shows the numbers of its result: the marks of an SVG read
+// back equal the values (to the pixel rounding), and each figure is
+// well-formed.  What a person sees is checked on a screenshot (the browser
+// test).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/export_fixture.h"
+#include "export/figures.h"
+#include "export/xml_reader.h"
+
+namespace tovrin {
+namespace {
+
+using testing::ExportFixture;
+using testing::read_xml;
+using testing::XmlDocument;
+using testing::XmlElement;
+
+std::vector<double> numbers(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  for (double v; in >> v;) out.push_back(v);
+  return out;
+}
+
+XmlDocument parsed(const std::string& svg) {
+  XmlDocument doc = read_xml(svg);
+  EXPECT_TRUE(doc.well_formed) << doc.fault;
+  EXPECT_EQ(doc.elements.front().name, "svg");
+  EXPECT_EQ(doc.elements.front().attr("width"), std::to_string(kFigureWidth));
+  return doc;
+}
+
+// Every gauge and year of the window is in exactly one cell, whose title
+// gives its intact months and whose fill follows them.
+TEST(Figures, CompletenessCellsShowTheIntactMonths) {
+  ExportFixture f;
+  const CompletenessTables t = f.completeness();
+  const DataSetRecord d = f.record();
+  const XmlDocument doc = parsed(completeness_figure(d, t));
+  std::vector<int> seen(static_cast<std::size_t>(6 * t.window.NYRS), 0);
+  double width_per_year = 0.0;
+  for (const XmlElement* title : doc.all("title")) {
+    const XmlElement& cell = doc.elements[static_cast<std::size_t>(title->parent)];
+    if (cell.name != "g") continue;
+    // "C HILLTOP 1950–1952: outside the gauge's file", "A NORTH 1952: 12 of 12 months intact"
+    const int g = title->text[0] - 'A' + 1;
+    const std::size_t years_at = title->text.find(' ', 2) + 1;
+    const int first = std::atoi(title->text.c_str() + years_at);
+    const std::size_t dash = title->text.find("\u2013", years_at);
+    const std::size_t colon = title->text.find(':', years_at);
+    const int last = dash < colon ? std::atoi(title->text.c_str() + dash + 3) : first;
+    const bool covered = title->text.find("outside") == std::string::npos;
+    const int intact = covered ? std::atoi(title->text.c_str() + colon + 2) : -1;
+    const XmlElement* rect = nullptr;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name == "rect" && e.parent == title->parent) rect = &e;
+    }
+    ASSERT_NE(rect, nullptr) << title->text;
+    for (int year = first; year <= last; ++year) {
+      EXPECT_EQ(d.gauges[g - 1].span.covers(year), covered) << title->text;
+      if (covered) {
+        EXPECT_EQ(t.intact(year, g), intact) << title->text;
+      }
+      ++seen[static_cast<std::size_t>((g - 1) * t.window.NYRS + year - t.window.ISTART)];
+    }
+    EXPECT_EQ(rect->attr("fill"), completeness_fill(intact, covered)) << title->text;
+    const double w = std::atof(rect->attr("width").c_str()) / (last - first + 1);
+    if (width_per_year == 0.0) width_per_year = w;
+    EXPECT_NEAR(w, width_per_year, 0.1) << title->text;
+  }
+  for (int n : seen) EXPECT_EQ(n, 1);
+}
+
+TEST(Figures, CompletenessFillsTellYearsOutsideTheFileFromFlaggedOnes) {
+  EXPECT_NE(completeness_fill(0, true), completeness_fill(0, false));
+  EXPECT_NE(completeness_fill(12, true), completeness_fill(11, true));
+  EXPECT_NE(completeness_fill(1, true), completeness_fill(0, true));
+  EXPECT_EQ(completeness_fill(9, true), completeness_fill(11, true));
+}
+
+// The points of a panel's path: "M x y", "L x y", with "h0.1" after a dot.
+std::vector<std::pair<double, double>> path_points(const std::string& d) {
+  std::vector<std::pair<double, double>> out;
+  std::string text = d;
+  for (char& c : text) {
+    if (c == 'M' || c == 'L') c = ' ';
+  }
+  for (std::size_t at = text.find('h'); at != std::string::npos; at = text.find('h', at)) {
+    text.replace(at, 4, "    ");
+  }
+  const std::vector<double> v = numbers(text);
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2) out.emplace_back(v[k], v[k + 1]);
+  return out;
+}
+
+TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
+  ExportFixture f;
+  const PatchResult p = f.patch();
+  const std::vector<PatchedValue> values = patched_values(p, f.data());
+  const XmlDocument doc = parsed(patch_figure(f.record(), p, values));
+  const std::vector<const XmlElement*> panels = doc.all("g");
+  int checked_panels = 0;
+  for (const XmlElement* panel : panels) {
+    if (panel->attr("class") != "panel") continue;
+    const int g = std::atoi(panel->attr("data-gauge").c_str());
+    const double top = std::atof(panel->attr("data-top").c_str());
+    const std::vector<double> plot = numbers(panel->attr("data-plot"));
+    ASSERT_EQ(plot.size(), 4u);
+    const int months = p.rows();
+    std::vector<PatchedValue> observed, estimated;
+    for (const PatchedValue& v : values) {
+      if (v.gauge == g) (v.status == ValueStatus::kObserved ? observed : estimated).push_back(v);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || e.parent != doc.index_of(panel)) continue;
+      const auto& want = e.attr("class") == "observed" ? observed : estimated;
+      const auto points = path_points(e.attr("d"));
+      ASSERT_EQ(points.size(), want.size()) << "gauge " << g << " " << e.attr("class");
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const PatchedValue& v = want[k];
+        const int month = (v.year - p.window.ISTART) * kMonths + v.month - 1;
+        EXPECT_NEAR(points[k].first, plot[0] + (month + 0.5) * plot[2] / months, 0.051);
+        const double value = top * (1.0 - (points[k].second - plot[1]) / plot[3]);
+        EXPECT_NEAR(value, v.estimate, 0.051 * top / plot[3]) << g << " " << v.year;
+      }
+    }
+    ++checked_panels;
+  }
+  EXPECT_EQ(checked_panels, 6);
+}
+
+// A point's position from the plot's origin and scales: stations on the
+// first, rows on the second.
+struct Placement {
+  double x0, y0, station_scale, row_scale;
+};
+
+std::pair<double, double> translation(const XmlElement& e) {
+  const std::string t = e.attr("transform");
+  const std::vector<double> v = numbers(t.substr(t.find('(') + 1));
+  return {v.at(0), v.at(1)};
+}
+
+void check_biplot(const AnalysisRecord& a, int expected_left_out) {
+  const std::string svg = biplot_figure(a);
+  const XmlDocument doc = parsed(svg);
+  const Biplot& b = a.c.biplot;
+  const Grouping* grouping = colouring_grouping(a.c);
+  Placement at{};
+  int stations = 0, rows = 0;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "g" && e.attr("class") == "plot") {
+      const std::vector<double> v = numbers(e.attr("data-origin"));
+      ASSERT_EQ(v.size(), 4u);
+      at = {v[0], v[1], v[2], v[3]};
+    }
+    const bool station = e.attr("class") == "station";
+    if (e.name != "g" || !(station || e.attr("class") == "row")) continue;
+    const float pc1 = std::strtof(e.attr("data-pc1").c_str(), nullptr);
+    const float pc2 = std::strtof(e.attr("data-pc2").c_str(), nullptr);
+    int index = std::atoi(e.attr(station ? "data-gauge" : "data-label").c_str());
+    if (!station) {
+      const auto it = std::find(b.JYEAR.begin(), b.JYEAR.end(), index);
+      ASSERT_NE(it, b.JYEAR.end());
+      index = static_cast<int>(it - b.JYEAR.begin()) + 1;
+      ++rows;
+    }
+    const BiplotPoint& want = station ? b.stations[index - 1] : b.rows[index - 1];
+    EXPECT_EQ(pc1, want.pc1);
+    EXPECT_EQ(pc2, want.pc2);
+    for (const XmlElement& mark : doc.elements) {
+      if (mark.parent != doc.index_of(&e)) continue;
+      double x = 0, y = 0;
+      if (mark.name == "circle") {
+        x = std::atof(mark.attr("cx").c_str());
+        y = std::atof(mark.attr("cy").c_str());
+      } else if (mark.name == "g") {
+        std::tie(x, y) = translation(mark);
+      } else {
+        continue;
+      }
+      const double s = station ? at.station_scale : at.row_scale;
+      EXPECT_NEAR(x, at.x0 + s * pc1, 0.06);
+      EXPECT_NEAR(y, at.y0 - s * pc2, 0.06);
+    }
+    if (station) {
+      ++stations;
+      const int group = grouping ? grouping->IC1[index - 1] : 0;
+      EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), group);
+    }
+  }
+  EXPECT_EQ(stations + rows + expected_left_out, static_cast<int>(b.stations.size() + b.rows.size()));
+  if (expected_left_out == 0) {
+    EXPECT_EQ(svg.find("not shown"), std::string::npos);
+  } else {
+    EXPECT_NE(svg.find(std::to_string(expected_left_out) + " point"), std::string::npos);
+  }
+  for (std::size_t j = 0; j < a.labels.size(); ++j) {
+    if (!std::isfinite(b.stations[j].pc1) || !std::isfinite(b.stations[j].pc2)) continue;
+    EXPECT_NE(svg.find(">" + a.labels[j] + "<"), std::string::npos) << a.labels[j];
+  }
+}
+
+TEST(Figures, BiplotPointsLieAtTheirCoordinates) {
+  ExportFixture f;
+  check_biplot(f.analysis(f.month(7)), 0);
+  f.patch();
+  check_biplot(f.analysis(f.month(2)), 0);
+}
+
+TEST(Figures, APointThatIsNotANumberIsLeftOutAndSaidSo) {
+  ExportFixture f;
+  AnalysisRecord a = f.analysis(f.month(3));
+  a.c.biplot.stations[1].pc2 = std::numeric_limits<float>::quiet_NaN();
+  a.c.biplot.rows[0].pc1 = std::numeric_limits<float>::infinity();
+  a.c.biplot.rows[2].pc1 = std::numeric_limits<float>::quiet_NaN();
+  check_biplot(a, 3);
+}
+
+TEST(Figures, WithoutABiplotOnlyTheReason) {
+  ExportFixture f;
+  AnalysisRecord a = f.analysis(f.month(3));
+  a.c.biplot = Biplot{};
+  const std::string svg = biplot_figure(a);
+  EXPECT_TRUE(read_xml(svg).well_formed);
+  EXPECT_NE(svg.find("No biplot: no year of this month has a value at every gauge."),
+            std::string::npos);
+  a.c.biplot.outcome = Biplot::Outcome::kOneStation;
+  EXPECT_NE(biplot_figure(a).find("fewer than two stations"), std::string::npos);
+}
+
+TEST(Figures, LabelsThatAreNotXmlDoNotBreakAFigure) {
+  ExportFixture f;
+  f.data().LABEL[0] = "<A&B>\"\x01";
+  f.data().LABEL[1] = "\xFF\xFE";
+  const DataSetRecord d = f.record();
+  EXPECT_TRUE(read_xml(completeness_figure(d, f.completeness())).well_formed);
+  AnalysisRecord a = f.analysis(f.month(5));
+  a.labels[0] = d.gauges[0].label;
+  a.labels[1] = d.gauges[1].label;
+  EXPECT_TRUE(read_xml(biplot_figure(a)).well_formed);
+}
+
+}  // namespace
+}  // namespace tovrin
