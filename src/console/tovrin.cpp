@@ -8,6 +8,7 @@
 
 #include "classify/classify.h"
 #include "completeness/completeness.h"
+#include "export/exporter.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
 #include "input/reader.h"
@@ -88,7 +89,12 @@ constexpr const char* kOutsideBounds = " The year you have chosen lies outside t
 // Everything the main routine owns for the whole run.
 class Session {
  public:
-  Session(Console& console, FileSystem& files) : console_(console), files_(files) {}
+  Session(Console& console, FileSystem& files, const RunOptions& options)
+      : console_(console), files_(files) {
+    if (!options.export_dir.empty()) {
+      exporter_ = std::make_unique<Exporter>(files, options.export_dir, console.out());
+    }
+  }
 
   void start_up();
   // Shows the menu and runs one choice; false when the program is to end.
@@ -101,12 +107,18 @@ class Session {
     return static_cast<bool>(*report_);
   }
 
+  // Whether an export file could not be written.
+  bool export_failed() const { return exporter_ && exporter_->failed(); }
+
  private:
   std::ostream& con() { return console_.out(); }
   void show_banner(bool again);
   void ask_file_names();
   void open_report();
   bool names_an_input_file(const std::string& name);
+  std::vector<std::string> input_and_report_names();
+  void export_data_set();
+  TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
   void write_report_heading();
   void read_data(Reading IAGAIN);
   void year_dialogue();
@@ -114,7 +126,7 @@ class Session {
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int MONTH);
-  void classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
+  Classification classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
 
   Console& console_;
   FileSystem& files_;
@@ -131,6 +143,7 @@ class Session {
   std::array<int, kMaxGauges> JCOUNT{};               // outliers per gauge, never reset
   ClassifyWork classify_work_;
   PatchWork patch_work_;
+  std::unique_ptr<Exporter> exporter_;  // only with an export folder
 };
 
 void Session::show_banner(bool again) {
@@ -165,6 +178,12 @@ void Session::start_up() {
   if (data_.NSTAT == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
+  if (exporter_) exporter_->protect(input_and_report_names());
+  export_data_set();
+}
+
+void Session::export_data_set() {
+  if (exporter_) exporter_->data_read(data_, window_, FNAMES, FTIME);
 }
 
 void Session::ask_file_names() {
@@ -194,6 +213,18 @@ bool Session::names_an_input_file(const std::string& name) {
   names_->clear();
   names_->seekg(0);
   return found;
+}
+
+// The names of the file-names file, every rainfall file it lists and the
+// report: the files the export must never write over.
+std::vector<std::string> Session::input_and_report_names() {
+  std::vector<std::string> names{trim_trailing(FNAMES), trim_trailing(FOUT)};
+  for (const std::string& line : rainfall::read_names(*names_)) {
+    names.push_back(trim_trailing(line));
+  }
+  names_->clear();
+  names_->seekg(0);
+  return names;
 }
 
 void Session::open_report() {
@@ -244,6 +275,7 @@ bool Session::menu() {
   if (CHOICE == 0.0f) {
     fmt::write_list(con(), {kReadingData});
     read_data(Reading::kRefresh);
+    export_data_set();
     return true;
   }
   const bool has_years = window_.NYRS >= 1;
@@ -252,7 +284,9 @@ bool Session::menu() {
     return true;
   }
   if (CHOICE == 1.0f) {
-    write_completeness_tables(tab1(data_, window_), console_);
+    const CompletenessTables tables = tab1(data_, window_);
+    write_completeness_tables(tables, console_);
+    if (exporter_) exporter_->completeness(tables);
     return true;
   }
   year_dialogue();
@@ -263,7 +297,9 @@ bool Session::menu() {
                {" The PATCHing will take a while so please be patient. ",
                 " There will be up to 5 iterations.",
                 " The figures following are the iteration and convergence.", " "});
-    write_fill_report(tab2(data_, window_, patch_work_).fill, con());
+    const PatchResult result = tab2(data_, window_, patch_work_);
+    write_fill_report(result.fill, con());
+    if (exporter_) exporter_->patch(result, data_);
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
@@ -311,10 +347,11 @@ int Session::ask_year(const char* prompt) {
   return console_.read_int();
 }
 
-void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
-  const Classification c = gog(classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+Classification Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
+  Classification c = gog(classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
   add_outlier_counts(c, JCOUNT);
   write_classification(c, data_.LABEL, *report_, con());
+  return c;
 }
 
 void Session::stations_versus_months() {
@@ -322,7 +359,9 @@ void Session::stations_versus_months() {
   const YearlyAverages averages = aver(data_, window_, IPATCH);
   write_yearly_listing(data_, averages, *report_);
   const int IFIRST = 1;  // rows are the months 1..12
-  classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST, Analysis::stations_versus_months());
+  const Classification c = classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST,
+                                    Analysis::stations_versus_months());
+  if (exporter_) exporter_->stations_versus_months(c, task_context(), data_);
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
@@ -345,23 +384,32 @@ void Session::stations_versus_years() {
   static const fmt::Layout kTotalsHeading{
       "(' The total number of outliers found in the prescreening'/1(1(10A8)))"};
   static const fmt::Layout kTotals{"(1(10(I5,3X)))"};
+  std::vector<Classification> months;  // kept for the export only
   for (int MONTH = 1; MONTH <= kMonths; ++MONTH) {
     fmt::write(*report_, kMonthHeading, {MONTH});
     fill_month(MONTH);
     fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
-    classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART, Analysis::one_month(MONTH));
+    Classification c = classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART,
+                                Analysis::one_month(MONTH));
+    if (exporter_) months.push_back(std::move(c));
   }
   std::vector<fmt::Item> labels(data_.LABEL.begin(), data_.LABEL.begin() + data_.NSTAT);
   fmt::write(*report_, kTotalsHeading, labels);
   std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.NSTAT);
   fmt::write(*report_, kTotals, counts);
+  if (exporter_) exporter_->stations_versus_years(months, task_context(), data_);
 }
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& /*options*/) {
+int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {
+  if (!options.export_dir.empty() && files.exists(options.export_dir)) {
+    out << " THE EXPORT FOLDER " << options.export_dir << " IS A FILE - TOVRIN STOPS\n";
+    out.flush();
+    return kExitReportError;
+  }
   Console console(in, out);
-  auto session = std::make_unique<Session>(console, files);
+  auto session = std::make_unique<Session>(console, files, options);
   int status = kExitOk;
   try {
     session->start_up();
@@ -378,6 +426,8 @@ int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions
     out << kReportFailed << '\n';
     status = kExitReportError;
   }
+  // A failed export file was named on the console when it happened.
+  if (session->export_failed() && status == kExitOk) status = kExitReportError;
   session.reset();  // closes the report and the file-names file
   out.flush();
   // A run whose console could not be shown did not end well either.

@@ -18,7 +18,16 @@ namespace tovrin {
 
 // How a session runs, as the command line asks.  The defaults are the
 // dialogue as it has always been.
-struct RunOptions {};
+struct RunOptions {
+  // When not empty, the folder (created if missing, one level) into which
+  // the results of each task are exported as CSV tables, SVG figures and
+  // index.html (export/exporter.h).  The console and the report are the
+  // same with or without it.  A folder name that is an existing file stops
+  // the program before the dialogue, with the report's exit status, which
+  // is also the status of a run in which an export file could not be
+  // written.
+  std::string export_dir;
+};
 
 // Runs the whole session on the given console and files and returns the
 // exit status (ExitStatus in text/stop.h).  Never calls exit: every
