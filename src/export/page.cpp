@@ -187,12 +187,26 @@ void outlier_table(std::string& out, const DataSetRecord& d, std::vector<Outlier
   for (const OutlierRecord& r : list) {
     const Outlier& o = r.outlier;
     rows.push_back({kMonthNames[r.month - 1], std::to_string(o.year),
-                    letter(o.gauge) + " " + label_of(d, o.gauge), fixed_text(o.value, 0),
-                    status_name(r.status), fixed_text(o.others_mean, 1), fixed_text(o.index, 0),
+                    letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
+                    fixed_text(o.value, 0), fixed_text(o.others_mean, 1), fixed_text(o.index, 0),
                     o.listed ? "yes" : "no"});
   }
-  table(out, {"month", "year", "gauge", "value", "status", "mean of others", "index", "in report"},
-        rows, 3);
+  table(out, {"month", "year", "gauge", "status", "value", "mean of others", "index", "in report"},
+        rows, 4);
+}
+
+// How many values were flagged, how many of them are estimates and how many
+// the report lists.
+void outlier_summary(std::string& out, const std::vector<OutlierRecord>& list) {
+  std::size_t estimated = 0, listed = 0;
+  for (const OutlierRecord& r : list) {
+    estimated += r.status == ValueStatus::kEstimated ? 1 : 0;
+    listed += r.outlier.listed ? 1 : 0;
+  }
+  out += "<p>" + std::to_string(list.size()) + " values flagged over the months, " +
+         std::to_string(estimated) + " of them estimates put there by the patch; the report lists " +
+         std::to_string(listed) + " (those more than 100 units from their year's mean). All are in " +
+         "<a href=\"" + std::string(names::kOutliers) + "\">" + names::kOutliers + "</a>.</p>\n";
 }
 
 // The three-cluster group of every station, month by month.
@@ -216,6 +230,7 @@ void years_section(std::string& out, const SessionRecord& s) {
   out += "<h3>Most extreme flagged values</h3>\n<p>Values far from the other gauges of their "
          "year, by index (how far beyond twice the spread, in percent); <i>estimated</i> marks a "
          "value the patch put there.</p>\n";
+  outlier_summary(out, s.outliers);
   outlier_table(out, s.data, s.outliers);
   out += "<h3>Groups per month</h3>\n<p>Each station's group in the grouping its month's "
          "biplot is coloured by.</p>\n";
