@@ -60,7 +60,7 @@ void table(std::string& out, const Row& header, const std::vector<Row>& rows, in
   out += "</table>\n";
 }
 
-void file_links(std::string& out, std::initializer_list<std::string> files) {
+void file_links(std::string& out, const std::vector<std::string>& files) {
   out += "<p class=\"files\">Tables and figures: ";
   bool first = true;
   for (const std::string& f : files) {
@@ -239,8 +239,14 @@ void years_section(std::string& out, const SessionRecord& s) {
     const auto& a = s.analyses[static_cast<std::size_t>(m)];
     if (a) figure(out, a->figure);
   }
-  file_links(out, {names::kOutliers, names::kBiplot, names::kAnalyses, names::kGroups,
-                   names::biplot_figure(Analysis::one_month(1)) + " \u2026"});
+  std::vector<std::string> files = {names::kOutliers, names::kBiplot, names::kAnalyses,
+                                    names::kGroups};
+  for (int m = 1; m <= kMonths; ++m) {
+    if (s.analyses[static_cast<std::size_t>(m)]) {
+      files.push_back(names::biplot_figure(Analysis::one_month(m)));
+    }
+  }
+  file_links(out, files);
   out += "</section>\n";
 }
 

@@ -101,7 +101,18 @@ TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {
   for (const char* id : {"data", "completeness", "patch", "months", "years"}) {
     EXPECT_NE(page.find(std::string("<section id=\"") + id + "\">"), std::string::npos) << id;
   }
-  EXPECT_NE(page.find("test run"), std::string::npos);
+  // Every link leads to a section of the page or a file of the folder.
+  int links = 0;
+  for (const testing::XmlElement* a : doc.all("a")) {
+    const std::string href = a->attr("href");
+    if (href.rfind('#', 0) == 0) {
+      EXPECT_NE(page.find("<section id=\"" + href.substr(1) + "\">"), std::string::npos) << href;
+    } else {
+      EXPECT_TRUE(r.has("out/" + href)) << href;
+      ++links;
+    }
+  }
+  EXPECT_EQ(links, 1 + 2 + 4 + 4 + 17);  // by section; outliers.csv twice
   EXPECT_EQ(page.find("<script"), std::string::npos);
   // Nothing is fetched: no source, no link or style that leaves the folder.
   for (const char* outside : {"src=", "href=\"http", "url(http", "@import"}) {
