@@ -9,6 +9,8 @@
 # output discarded, a few untimed warm-up runs first):
 #   full:    choices 1, 2, 5, 6 (both completeness tables, the patch, every
 #            classification; a report of about 25,000 lines)
+#   full-export: the same with --export (every table, figure and the page
+#            written after each task)
 #   patch:   start-up, choice 2 (the patch), quit
 #   startup: start-up (reading the 20 rainfall files) and quit
 # and prints the median and fastest wall time of each and the peak resident
@@ -29,7 +31,13 @@ bin="$build/tovrin"
 
 "$bin" < full.txt > /dev/null
 echo "report lines of the full session: $(wc -l < REPORT.TXT)"
-for s in full patch startup; do
-  printf '%-8s ' "$s:"
-  "$build/benchmarks/session_timer" "$runs" "$warmup" "$s.txt" "$bin"
+"$bin" --export results < full.txt > /dev/null
+echo "export of the full session: $(ls results | wc -l) files, $(du -sk results | cut -f1) kB"
+for s in full full-export patch startup; do
+  printf '%-12s ' "$s:"
+  if [ "$s" = full-export ]; then
+    "$build/benchmarks/session_timer" "$runs" "$warmup" full.txt "$bin" --export results
+  else
+    "$build/benchmarks/session_timer" "$runs" "$warmup" "$s.txt" "$bin"
+  fi
 done

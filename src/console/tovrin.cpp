@@ -118,6 +118,7 @@ class Session {
   bool names_an_input_file(const std::string& name);
   std::vector<std::string> input_and_report_names();
   void export_data_set();
+  void export_page();
   TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
   void write_report_heading();
   void read_data(Reading IAGAIN);
@@ -180,10 +181,15 @@ void Session::start_up() {
   }
   if (exporter_) exporter_->protect(input_and_report_names());
   export_data_set();
+  export_page();
 }
 
 void Session::export_data_set() {
   if (exporter_) exporter_->data_read(data_, window_, FNAMES, FTIME);
+}
+
+void Session::export_page() {
+  if (exporter_) exporter_->page();
 }
 
 void Session::ask_file_names() {
@@ -276,6 +282,7 @@ bool Session::menu() {
     fmt::write_list(con(), {kReadingData});
     read_data(Reading::kRefresh);
     export_data_set();
+    export_page();
     return true;
   }
   const bool has_years = window_.NYRS >= 1;
@@ -287,6 +294,7 @@ bool Session::menu() {
     const CompletenessTables tables = tab1(data_, window_);
     write_completeness_tables(tables, console_);
     if (exporter_) exporter_->completeness(tables);
+    export_page();
     return true;
   }
   year_dialogue();
@@ -300,12 +308,13 @@ bool Session::menu() {
     const PatchResult result = tab2(data_, window_, patch_work_);
     write_fill_report(result.fill, con());
     if (exporter_) exporter_->patch(result, data_);
+    export_page();
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
-  if (KTASK == 0) return true;
-  if (KTASK == 1 || KTASK == 2) {
-    stations_versus_years();
+  if (KTASK == 1 || KTASK == 2) stations_versus_years();
+  if (KTASK >= 0 && KTASK <= 2) {
+    export_page();
     return true;
   }
   return false;  // any other choice ends the program
@@ -359,9 +368,9 @@ void Session::stations_versus_months() {
   const YearlyAverages averages = aver(data_, window_, IPATCH);
   write_yearly_listing(data_, averages, *report_);
   const int IFIRST = 1;  // rows are the months 1..12
-  const Classification c = classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST,
-                                    Analysis::stations_versus_months());
-  if (exporter_) exporter_->stations_versus_months(c, task_context(), data_);
+  Classification c = classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST,
+                              Analysis::stations_versus_months());
+  if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
@@ -397,7 +406,7 @@ void Session::stations_versus_years() {
   fmt::write(*report_, kTotalsHeading, labels);
   std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.NSTAT);
   fmt::write(*report_, kTotals, counts);
-  if (exporter_) exporter_->stations_versus_years(months, task_context(), data_);
+  if (exporter_) exporter_->stations_versus_years(std::move(months), task_context(), data_);
 }
 
 }  // namespace

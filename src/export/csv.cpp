@@ -14,7 +14,7 @@ void append_real(std::string& out, float x) {
   out.append(buffer, result.ptr);
 }
 
-Table::Table(std::initializer_list<std::string_view> columns) {
+Table::Table(std::string& out, std::initializer_list<std::string_view> columns) : out_(out) {
   for (std::string_view c : columns) column(c);
 }
 
@@ -27,6 +27,10 @@ void Table::separate() {
 
 Table& Table::text(std::string_view s) {
   separate();
+  if (plain_ascii(s) && s.find_first_of(",\"") == std::string_view::npos) {
+    out_ += s;
+    return *this;
+  }
   const std::string clean = clean_text(s);
   if (clean.find_first_of(",\"\r\n") == std::string::npos) {
     out_ += clean;

@@ -14,12 +14,14 @@ namespace tovrin::csv {
 // value (std::to_chars); appends nothing for a NaN or an infinite value.
 void append_real(std::string& out, float x);
 
-// Builds a table row by row:
-//   Table t({"gauge", "value"});
+// Appends a table to `out` row by row (the caller's string, so that its
+// storage serves one table after another):
+//   Table t(out, {"gauge", "value"});
+//   t.end_header();
 //   t.text("A").real(1.5f).end_row();
 class Table {
  public:
-  explicit Table(std::initializer_list<std::string_view> columns);
+  Table(std::string& out, std::initializer_list<std::string_view> columns);
   // A header of any length, for tables whose columns depend on the data.
   Table& column(std::string_view name);
   // Ends the header row begun by the constructor and column().
@@ -37,7 +39,7 @@ class Table {
  private:
   void separate();
 
-  std::string out_;
+  std::string& out_;
   bool row_started_ = false;
 };
 

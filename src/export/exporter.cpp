@@ -1,5 +1,7 @@
 #include "export/exporter.h"
 
+#include <filesystem>
+
 #include "export/figures.h"
 #include "export/file_names.h"
 #include "export/markup.h"
@@ -14,9 +16,8 @@ Exporter::Exporter(FileSystem& files, std::string folder, std::ostream& console)
 
 void Exporter::protect(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    if (name.empty()) continue;
-    protected_names_.push_back(name);
-    protected_paths_.push_back(files_.resolve(name));
+    const std::string resolved = name.empty() ? std::string() : files_.resolve(name);
+    if (!resolved.empty()) protected_paths_.push_back(resolved);
   }
 }
 
@@ -25,33 +26,39 @@ std::string Exporter::path(const std::string& name) const {
   return folder_ + "/" + name;
 }
 
-bool Exporter::is_protected(const std::string& name) {
-  const std::string resolved = files_.resolve(name);
+// The folder is resolved when opened; a file in it is `name` itself, as
+// neither the rename nor the creation of the temporary follows a link.
+bool Exporter::is_protected(const std::string& name) const {
+  const std::string resolved =
+      (std::filesystem::path(folder_path_) / name).lexically_normal().string();
   for (const std::string& p : protected_paths_) {
-    if (!p.empty() && p == resolved) return true;
-  }
-  for (const std::string& p : protected_names_) {
-    if (files_.same_file(name, p)) return true;
+    if (p == resolved) return true;
   }
   return false;
 }
 
 bool Exporter::open_folder() {
-  if (files_.make_directory(folder_)) return true;
+  if (files_.make_directory(folder_)) {
+    folder_path_ = files_.resolve(folder_);
+    return true;
+  }
   console_ << " THE EXPORT FOLDER " << folder_ << " CANNOT BE CREATED\n";
   failed_ = true;
+  folder_failed_ = true;
   return false;
 }
 
-void Exporter::write(const std::string& name, const std::string& text) {
+void Exporter::write(const std::string& name, std::string_view text) {
   const std::string final_name = path(name);
-  const std::string temporary = path("." + name + ".tmp");
-  if (is_protected(final_name) || is_protected(temporary)) {
+  const std::string temporary_name = "." + name + ".tmp";
+  const std::string temporary = path(temporary_name);
+  if (is_protected(name) || is_protected(temporary_name)) {
     console_ << " THE EXPORT FILE " << final_name
              << " WOULD REPLACE AN INPUT FILE OR THE REPORT - NOT WRITTEN\n";
     failed_ = true;
     return;
   }
+  files_.remove(temporary);  // a new file, never one reached through a link
   std::unique_ptr<std::ostream> out = files_.create(temporary);
   bool written = out != nullptr;
   if (written) {
@@ -66,41 +73,59 @@ void Exporter::write(const std::string& name, const std::string& text) {
   failed_ = true;
 }
 
-void Exporter::write_page() { write(names::kPage, index_page(record_)); }
+void Exporter::page() {
+  // The task before has named the folder already.
+  const bool named = folder_failed_;
+  folder_failed_ = false;
+  if (named || !open_folder()) return;
+  text_.clear();
+  index_page(record_, text_);
+  write(names::kPage, text_);
+}
 
 void Exporter::data_read(const GaugeData& data, const YearWindow& window,
                          const std::string& names_file, const std::string& run_label) {
   record_.data = describe_data_set(data, window, names_file, run_label);
   if (!open_folder()) return;
-  write(names::kGauges, gauges_csv(record_.data));
-  write_page();
+  text_.clear();
+  gauges_csv(record_.data, text_);
+  write(names::kGauges, text_);
 }
 
 void Exporter::completeness(const CompletenessTables& tables) {
   record_.completeness = {tables.window, completeness_figure(record_.data, tables)};
   if (!open_folder()) return;
-  write(names::kCompleteness, completeness_csv(record_.data, tables));
+  text_.clear();
+  completeness_csv(record_.data, tables, text_);
+  write(names::kCompleteness, text_);
   write(names::kCompletenessFigure, record_.completeness->figure);
-  write_page();
 }
 
 void Exporter::patch(const PatchResult& result, const GaugeData& after) {
-  const std::vector<PatchedValue> values = patched_values(result, after);
-  SessionRecord::Patch kept{result, patch_figure(record_.data, result, values)};
-  kept.result.before.clear();
+  SessionRecord::Patch kept;
+  kept.result.NSTAT = result.NSTAT;
+  kept.result.window = result.window;
+  kept.result.fill = result.fill;
+  kept.result.gauges = result.gauges;
+  kept.figure = patch_figure(record_.data, result, after);
   record_.patch = std::move(kept);
   if (!open_folder()) return;
-  write(names::kPatched, patched_csv(record_.data, values));
-  write(names::kPatchGauges, patch_gauges_csv(record_.data, result));
-  write(names::kPatchPasses, patch_passes_csv(result));
+  text_.clear();
+  patched_csv(record_.data, result, after, text_);
+  write(names::kPatched, text_);
+  text_.clear();
+  patch_gauges_csv(record_.data, result, text_);
+  write(names::kPatchGauges, text_);
+  text_.clear();
+  patch_passes_csv(result, text_);
+  write(names::kPatchPasses, text_);
   write(names::kPatchFigure, record_.patch->figure);
-  write_page();
 }
 
-AnalysisRecord Exporter::analysis_record(const Classification& c, const TaskContext& context,
+AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& context,
                                          const GaugeData& data) const {
-  AnalysisRecord a{c, context, {}};
-  for (int j = 1; j <= c.NSTAT; ++j) {
+  AnalysisRecord a{std::move(c), context, {}};
+  for (int j = 1; j <= a.c.NSTAT; ++j) {
     a.labels.push_back(trim_blanks(data.LABEL[static_cast<std::size_t>(j - 1)]));
   }
   return a;
@@ -111,39 +136,48 @@ void Exporter::write_analyses() {
   for (const auto& a : record_.analyses) {
     if (a) analyses.push_back(&a->record);
   }
-  write(names::kBiplot, biplot_csv(analyses));
-  write(names::kAnalyses, analyses_csv(analyses));
-  write(names::kGroups, groups_csv(analyses));
+  text_.clear();
+  biplot_csv(analyses, text_);
+  write(names::kBiplot, text_);
+  text_.clear();
+  analyses_csv(analyses, text_);
+  write(names::kAnalyses, text_);
+  text_.clear();
+  groups_csv(analyses, text_);
+  write(names::kGroups, text_);
 }
 
-void Exporter::stations_versus_months(const Classification& c, const TaskContext& context,
+void Exporter::stations_versus_months(Classification c, const TaskContext& context,
                                       const GaugeData& data) {
-  AnalysisRecord a = analysis_record(c, context, data);
+  const Analysis analysis = c.analysis;
+  AnalysisRecord a = analysis_record(std::move(c), context, data);
   std::string figure = biplot_figure(a);
   record_.analyses[0] = SessionRecord::Analysed{std::move(a), std::move(figure)};
   if (!open_folder()) return;
   write_analyses();
-  write(names::biplot_figure(c.analysis), record_.analyses[0]->figure);
-  write_page();
+  write(names::biplot_figure(analysis), record_.analyses[0]->figure);
 }
 
-void Exporter::stations_versus_years(const std::vector<Classification>& months,
+void Exporter::stations_versus_years(std::vector<Classification> months,
                                      const TaskContext& context, const GaugeData& data) {
-  for (const Classification& c : months) {
-    AnalysisRecord a = analysis_record(c, context, data);
-    std::string figure = biplot_figure(a);
-    record_.analyses[static_cast<std::size_t>(c.analysis.MONTH())] =
-        SessionRecord::Analysed{std::move(a), std::move(figure)};
-  }
   record_.outliers = outlier_records(months, data, context.IPATCH);
-  if (!open_folder()) return;
-  write(names::kOutliers, outliers_csv(record_.data, record_.outliers));
-  write_analyses();
-  for (const Classification& c : months) {
-    write(names::biplot_figure(c.analysis),
-          record_.analyses[static_cast<std::size_t>(c.analysis.MONTH())]->figure);
+  std::vector<std::size_t> slots;
+  for (Classification& c : months) {
+    const std::size_t slot = static_cast<std::size_t>(c.analysis.MONTH());
+    AnalysisRecord a = analysis_record(std::move(c), context, data);
+    std::string figure = biplot_figure(a);
+    record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::move(figure)};
+    slots.push_back(slot);
   }
-  write_page();
+  if (!open_folder()) return;
+  text_.clear();
+  outliers_csv(record_.data, record_.outliers, text_);
+  write(names::kOutliers, text_);
+  write_analyses();
+  for (std::size_t slot : slots) {
+    const auto& a = *record_.analyses[slot];
+    write(names::biplot_figure(a.record.c.analysis), a.figure);
+  }
 }
 
 }  // namespace tovrin

@@ -1,18 +1,23 @@
 // The export of a session's results (tovrin --export DIR): after each task
 // the session hands its result here, and the task's CSV tables and SVG
-// figures and a new index.html are written into the export folder.
+// figures are written into the export folder; then page() writes a new
+// index.html showing every task so far.
 //
 // The folder is created when missing (one level).  Each file is written to
 // a temporary name in the folder and renamed over its final name, so no
 // file is ever half-written; a later run of a task replaces its files and
-// nothing is ever deleted.  A file that would replace one of the protected
-// files (the session's input files and its report) is not written.  Every
-// failure is one console line naming the file or folder; the session goes
-// on, and failed() tells it at the end.
+// nothing is ever deleted.  A file whose path is that of one of the
+// protected files (the session's input files and its report) is not
+// written; as the temporary file is created anew (any file of its name is
+// removed first) and the final name is replaced by a rename, nothing is
+// ever written through a link.  Every failure is one console line naming
+// the file or folder; the session goes on, and failed() tells it at the
+// end.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/page.h"
@@ -26,8 +31,13 @@ class Exporter {
   Exporter(FileSystem& files, std::string folder, std::ostream& console);
 
   // Files the export must never write over, named as the session opens them;
-  // compared by their resolved paths (and as the same file when they exist).
+  // compared by their resolved paths.
   void protect(const std::vector<std::string>& names);
+
+  // index.html, from what the calls below have recorded; the session calls
+  // it after each task.  When the task could not open the folder, nothing
+  // (the task has named the folder).
+  void page();
 
   // After the data set is read (start-up) or refreshed: gauges.csv.
   void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
@@ -37,13 +47,14 @@ class Exporter {
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
   // `after` is the data set the patch rewrote.
   void patch(const PatchResult& result, const GaugeData& after);
-  // Choices 3 and 5: biplot-months.svg and the analyses' tables.
-  void stations_versus_months(const Classification& c, const TaskContext& context,
+  // Choices 3 and 5: biplot-months.svg and the analyses' tables.  The
+  // classification is kept for the page.
+  void stations_versus_months(Classification c, const TaskContext& context,
                               const GaugeData& data);
   // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg, outliers.csv
   // and the analyses' tables; `months` holds the month classifications in
-  // order.
-  void stations_versus_years(const std::vector<Classification>& months, const TaskContext& context,
+  // order, kept for the page.
+  void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
                              const GaugeData& data);
 
   // True once an export file or the folder could not be written.
@@ -54,20 +65,21 @@ class Exporter {
 
  private:
   bool open_folder();
-  void write(const std::string& name, const std::string& text);
-  bool is_protected(const std::string& name);
+  void write(const std::string& name, std::string_view text);
+  bool is_protected(const std::string& name) const;
   void write_analyses();
-  void write_page();
-  AnalysisRecord analysis_record(const Classification& c, const TaskContext& context,
+  AnalysisRecord analysis_record(Classification c, const TaskContext& context,
                                  const GaugeData& data) const;
 
   FileSystem& files_;
   std::string folder_;
   std::ostream& console_;
-  std::vector<std::string> protected_names_;
+  std::string folder_path_;                   // resolved, when the folder is open
   std::vector<std::string> protected_paths_;  // resolved
   SessionRecord record_;
+  std::string text_;  // the text of one file after another, its storage kept
   bool failed_ = false;
+  bool folder_failed_ = false;  // since the last page()
 };
 
 }  // namespace tovrin

@@ -129,7 +129,9 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
   const int rows = t.NSTAT;
   const int rows_height = rows * (kHeatRowHeight + kHeatRowGap);
   const int height = kHeatTop + rows_height + kHeatAxisHeight + kHeatLegendHeight;
-  Canvas c(kFigureWidth, height, "Completeness: intact months per gauge and year");
+  Canvas c(kFigureWidth, height, "Completeness: intact months per gauge and year",
+           static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.NYRS)) *
+               40 + 16384);
   outside_pattern(c);
   titles(c, "Completeness, " + years_text(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
@@ -204,55 +206,68 @@ void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWind
   }
 }
 
-// The observed line and the estimates' dots of one gauge: values[first,
-// end) in month order.
-void panel_values(Canvas& c, const Panel& p, const std::vector<PatchedValue>& values,
-                  std::size_t first, std::size_t end) {
+// The observed line and the estimates' dots of gauge g.
+void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const GaugeData& after,
+                  int g) {
   std::string observed, estimated;
+  observed.reserve(static_cast<std::size_t>(p.months) * 12);
   bool joined = false;
-  for (std::size_t k = first; k < end; ++k) {
-    const PatchedValue& v = values[k];
-    const int t = (v.year - values[first].year) * kMonths + v.month - 1;
-    std::string& path = v.status == ValueStatus::kObserved ? observed : estimated;
-    path += v.status == ValueStatus::kObserved && joined ? 'L' : 'M';
-    svg::append_number(path, p.px(t));
-    path += ' ';
-    svg::append_number(path, p.py(v.estimate));
-    if (v.status != ValueStatus::kObserved) path += "h0.1";
-    joined = v.status == ValueStatus::kObserved;
+  for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+    for (int m = 1; m <= kMonths; ++m) {
+      const PatchedValue v = patched_value(patch, after, g, year, m);
+      const int t = (year - patch.window.ISTART) * kMonths + m - 1;
+      const bool is_observed = v.status == ValueStatus::kObserved;
+      std::string& path = is_observed ? observed : estimated;
+      path += is_observed && joined ? 'L' : 'M';
+      svg::append_number(path, p.px(t));
+      path += ' ';
+      svg::append_number(path, p.py(v.estimate));
+      if (!is_observed) path += "h0.1";
+      joined = is_observed;
+    }
   }
-  c.raw("<path class=\"observed\" fill=\"none\" stroke=\"" + std::string(svg::kBlue) +
-        "\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"" + observed + "\"/>\n");
-  c.raw("<path class=\"estimated\" fill=\"none\" stroke=\"" + std::string(svg::kVermillion) +
-        "\" stroke-width=\"" + fixed_text(kEstimateDot, 1) +
-        "\" stroke-linecap=\"round\" d=\"" + estimated + "\"/>\n");
+  c.raw("<path class=\"observed\" fill=\"none\" stroke=\"");
+  c.raw(svg::kBlue);
+  c.raw("\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"");
+  c.raw(observed);
+  c.raw("\"/>\n<path class=\"estimated\" fill=\"none\" stroke=\"");
+  c.raw(svg::kVermillion);
+  c.raw("\" stroke-width=\"" + fixed_text(kEstimateDot, 1) + "\" stroke-linecap=\"round\" d=\"");
+  c.raw(estimated);
+  c.raw("\"/>\n");
+}
+
+// The highest value of gauge g after the patch.
+int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
+  int highest = 0;
+  for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+    for (int m = 1; m <= kMonths; ++m) {
+      highest = std::max(highest, after.IDATA(year - IBASE + 1, g, m));
+    }
+  }
+  return highest;
 }
 
 }  // namespace
 
-std::string patch_figure(const DataSetRecord& d, const PatchResult& p,
-                         const std::vector<PatchedValue>& values) {
-  const int n = p.NSTAT;
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
+  const int n = std::min(p.NSTAT, static_cast<int>(d.gauges.size()));
   const int columns = n > 1 ? kPanelColumns : 1;
   const int rows = (n + columns - 1) / columns;
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
   Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
-           "Rough patch: observed monthly values and estimates per gauge");
+           "Rough patch: observed monthly values and estimates per gauge",
+           static_cast<std::size_t>(n) * static_cast<std::size_t>(p.rows()) * 14);
   titles(c, "Rough patch, " + years_text(p.window),
          "Monthly values per gauge after the patch, in the units of the rainfall files.");
   patch_legend(c);
-  const std::size_t per_gauge = static_cast<std::size_t>(p.rows());
-  for (int g = 1; g <= n && g <= static_cast<int>(d.gauges.size()); ++g) {
-    const std::size_t first = static_cast<std::size_t>(g - 1) * per_gauge;
-    const std::size_t end = std::min(values.size(), first + per_gauge);
-    int highest = 0;
-    for (std::size_t k = first; k < end; ++k) highest = std::max(highest, values[k].estimate);
+  for (int g = 1; g <= n; ++g) {
     const int col = (g - 1) % columns;
     const int row = (g - 1) / columns;
     Panel panel{kMargin + col * (panel_width + kPanelGap) + kPanelLeft,
                 static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
                 panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
-                svg::nice_ceiling(highest), p.rows()};
+                svg::nice_ceiling(highest_value(p, after, g)), p.rows()};
     std::string plot = "<g class=\"panel\" data-gauge=\"" + std::to_string(g) +
                        "\" data-top=\"" + fixed_text(panel.top, 0) + "\" data-plot=\"";
     for (double v : {panel.x, panel.y, panel.width, panel.height}) {
@@ -262,7 +277,7 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p,
     plot.back() = '"';
     c.raw(plot + ">\n");
     panel_frame(c, panel, d.gauges[static_cast<std::size_t>(g - 1)], p.window);
-    if (first < end) panel_values(c, panel, values, first, end);
+    if (p.rows() > 0) panel_values(c, panel, p, after, g);
     c.raw("</g>\n");
   }
   return c.finish();
@@ -580,7 +595,8 @@ std::string biplot_figure(const AnalysisRecord& a) {
     titles(c, analysis_title(a), no_biplot_reason(a));
     return c.finish();
   }
-  Canvas c(kFigureWidth, kBiplotHeight, "Biplot: " + analysis_title(a));
+  Canvas c(kFigureWidth, kBiplotHeight, "Biplot: " + analysis_title(a),
+           (b.rows.size() + b.stations.size()) * 260 + 16384);
   const Frame f = frame_for(b);
   station_axes(c, f, "First principal component (" + share_text(b.PCT1) + ")",
                "Second principal component (" + share_text(b.PCT2) + ")");

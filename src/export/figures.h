@@ -34,8 +34,7 @@ std::string completeness_fill(int intact_months, bool covered);
 // data-top="VALUE" data-plot="X Y WIDTH HEIGHT">: a value v of the month t
 // (0 = the window's first January) lies at x = X + (t + 0.5) WIDTH / months,
 // y = Y + HEIGHT (1 - v / VALUE).
-std::string patch_figure(const DataSetRecord& d, const PatchResult& p,
-                         const std::vector<PatchedValue>& values);
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after);
 
 // biplot-months.svg, biplot-month-01.svg ...: the stations as labelled
 // points coloured (and shaped) by their group in colouring_grouping, on the

@@ -49,7 +49,15 @@ bool unwanted(std::string_view sequence) {
 
 }  // namespace
 
+bool plain_ascii(std::string_view s) {
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7E) return false;  // char may be signed: bytes >= 0x80 are < 0
+  }
+  return true;
+}
+
 std::string clean_text(std::string_view s) {
+  if (plain_ascii(s)) return std::string(s);
   std::string out;
   out.reserve(s.size());
   while (!s.empty()) {
@@ -73,10 +81,18 @@ std::string trim_blanks(std::string_view s) {
 }
 
 std::string xml_escape(std::string_view s) {
-  const std::string clean = clean_text(s);
   std::string out;
-  out.reserve(clean.size());
-  for (char c : clean) {
+  append_escaped(out, s);
+  return out;
+}
+
+void append_escaped(std::string& out, std::string_view s) {
+  std::string cleaned;
+  if (!plain_ascii(s)) {
+    cleaned = clean_text(s);
+    s = cleaned;
+  }
+  for (char c : s) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -86,7 +102,6 @@ std::string xml_escape(std::string_view s) {
       default: out += c;
     }
   }
-  return out;
 }
 
 void append_fixed(std::string& out, double x, int decimals) {

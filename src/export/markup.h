@@ -15,12 +15,17 @@ namespace tovrin {
 // SVG or the page.
 std::string clean_text(std::string_view s);
 
+// True when every byte of `s` is a printable ASCII character (blank to
+// tilde): such text is clean as it stands.
+bool plain_ascii(std::string_view s);
+
 // `s` without leading and trailing blanks.
 std::string trim_blanks(std::string_view s);
 
 // clean_text with & < > " and ' written as references, for XML and HTML
 // text and attribute values.
 std::string xml_escape(std::string_view s);
+void append_escaped(std::string& out, std::string_view s);
 
 // x with `decimals` digits after the point ("-0.5", "12.0"); "" for a NaN
 // or an infinite value.

@@ -174,17 +174,25 @@ float sort_key(float index) {
   return std::isnan(index) ? -std::numeric_limits<float>::infinity() : index;
 }
 
-void outlier_table(std::string& out, const DataSetRecord& d, std::vector<OutlierRecord> list) {
-  if (list.empty()) {
+void outlier_table(std::string& out, const DataSetRecord& d, const std::vector<OutlierRecord>& all) {
+  if (all.empty()) {
     out += "<p>No value was flagged in any month.</p>\n";
     return;
   }
-  std::stable_sort(list.begin(), list.end(), [](const OutlierRecord& a, const OutlierRecord& b) {
-    return sort_key(a.outlier.index) > sort_key(b.outlier.index);
-  });
-  if (list.size() > static_cast<std::size_t>(kPageOutliers)) list.resize(kPageOutliers);
+  std::vector<const OutlierRecord*> list;
+  list.reserve(all.size());
+  for (const OutlierRecord& r : all) list.push_back(&r);
+  const std::size_t shown = std::min(list.size(), static_cast<std::size_t>(kPageOutliers));
+  // Largest index first; among equal ones, the earlier record.
+  std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown), list.end(),
+                    [](const OutlierRecord* a, const OutlierRecord* b) {
+                      const float ka = sort_key(a->outlier.index), kb = sort_key(b->outlier.index);
+                      return ka > kb || (ka == kb && a < b);
+                    });
+  list.resize(shown);
   std::vector<Row> rows;
-  for (const OutlierRecord& r : list) {
+  for (const OutlierRecord* p : list) {
+    const OutlierRecord& r = *p;
     const Outlier& o = r.outlier;
     rows.push_back({kMonthNames[r.month - 1], std::to_string(o.year),
                     letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
@@ -268,9 +276,7 @@ void navigation(std::string& out, const SessionRecord& s) {
 
 }  // namespace
 
-std::string index_page(const SessionRecord& s) {
-  std::string out;
-  out.reserve(1 << 16);
+void index_page(const SessionRecord& s, std::string& out) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
          xml_escape(s.data.run_label) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
@@ -282,7 +288,6 @@ std::string index_page(const SessionRecord& s) {
   if (s.analyses[0]) months_section(out, *s.analyses[0]);
   if (any_month(s)) years_section(out, s);
   out += "</body>\n</html>\n";
-  return out;
 }
 
 }  // namespace tovrin

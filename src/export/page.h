@@ -38,8 +38,10 @@ struct SessionRecord {
   std::vector<OutlierRecord> outliers;  // of the latest stations versus years
 };
 
-// The page; the most extreme flagged values it lists, at most.
+// Appends the page to `out`.
+void index_page(const SessionRecord& s, std::string& out);
+
+// The most extreme flagged values the page lists, at most.
 inline constexpr int kPageOutliers = 12;
-std::string index_page(const SessionRecord& s);
 
 }  // namespace tovrin

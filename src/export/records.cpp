@@ -36,30 +36,20 @@ const char* status_name(ValueStatus s) {
   return "";
 }
 
-std::vector<PatchedValue> patched_values(const PatchResult& patch, const GaugeData& after) {
-  std::vector<PatchedValue> values;
-  const YearWindow& w = patch.window;
-  values.reserve(static_cast<std::size_t>(patch.NSTAT) * static_cast<std::size_t>(patch.rows()));
-  for (int g = 1; g <= patch.NSTAT; ++g) {
-    const GaugeData::FileSpan& span = after.files[static_cast<std::size_t>(g - 1)];
-    for (int year = w.ISTART; year <= w.IEND; ++year) {
-      const int J = year - IBASE + 1;
-      for (int m = 1; m <= kMonths; ++m) {
-        PatchedValue v;
-        v.gauge = g;
-        v.year = year;
-        v.month = m;
-        v.before = patch.value_before(year, m, g);
-        v.flag = after.JCODE(J, g, m);
-        v.estimate = after.IDATA(J, g, m);
-        v.status = !span.covers(year)   ? ValueStatus::kNotCovered
-                   : is_intact(v.flag) ? ValueStatus::kObserved
-                                       : ValueStatus::kEstimated;
-        values.push_back(v);
-      }
-    }
-  }
-  return values;
+PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
+                           int month) {
+  const int J = year - IBASE + 1;
+  PatchedValue v;
+  v.gauge = gauge;
+  v.year = year;
+  v.month = month;
+  v.before = patch.value_before(year, month, gauge);
+  v.flag = after.JCODE(J, gauge, month);
+  v.estimate = after.IDATA(J, gauge, month);
+  v.status = !after.files[static_cast<std::size_t>(gauge - 1)].covers(year) ? ValueStatus::kNotCovered
+             : is_intact(v.flag)                                           ? ValueStatus::kObserved
+                                                                           : ValueStatus::kEstimated;
+  return v;
 }
 
 std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,

@@ -60,9 +60,21 @@ struct PatchedValue {
   ValueStatus status = ValueStatus::kObserved;
 };
 
-// Every value of the patch's window, gauge by gauge, year by year, month by
-// month; `after` is the data set the patch rewrote.
-std::vector<PatchedValue> patched_values(const PatchResult& patch, const GaugeData& after);
+// Value `month` of `year` at `gauge` in the patch's window; `after` is the
+// data set the patch rewrote.
+PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
+                           int month);
+
+// Calls f(PatchedValue) for every value of the patch's window, gauge by
+// gauge, year by year, month by month.
+template <typename F>
+void for_each_patched_value(const PatchResult& patch, const GaugeData& after, F&& f) {
+  for (int g = 1; g <= patch.NSTAT; ++g) {
+    for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+      for (int m = 1; m <= kMonths; ++m) f(patched_value(patch, after, g, year, m));
+    }
+  }
+}
 
 // A flagged value of a month's prescreen, with its month and its standing:
 // estimated when the data are patched and its flag is not blank, else

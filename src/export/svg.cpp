@@ -1,15 +1,26 @@
 #include "export/svg.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "export/markup.h"
+#include "numeric/convert.h"
 
 namespace tovrin::svg {
 
 void append_number(std::string& out, double x) {
-  // -0.0 and values that round to it are written "0".
-  if (std::fabs(x) < 0.05) x = 0.0;
-  append_fixed(out, x, 1);
+  // Tenths as a whole number, written with integer arithmetic: a figure
+  // writes hundreds of thousands of coordinates.  Values that round to
+  // zero are written "0.0", without a sign.
+  const int tenths = floor_to_int(x * 10.0 + 0.5);
+  if (tenths < 0) out += '-';
+  const unsigned magnitude = tenths < 0 ? 0u - static_cast<unsigned>(tenths)
+                                        : static_cast<unsigned>(tenths);
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, magnitude / 10u).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + magnitude % 10u);
+  out.append(digits, end);
 }
 
 namespace {
@@ -30,8 +41,9 @@ void extra_attributes(std::string& out, std::string_view extra) {
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, std::string_view title) {
-  out_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+Canvas::Canvas(int width, int height, std::string_view title, std::size_t expected) {
+  out_.reserve(expected);
+  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
          "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
          " " + std::to_string(height) +
          "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" role=\"img\">\n<title>" +
@@ -52,7 +64,7 @@ void Canvas::text(double x, double y, std::string_view s, std::string_view ancho
   }
   extra_attributes(out_, extra);
   out_ += '>';
-  out_ += xml_escape(s);
+  append_escaped(out_, s);
   out_ += "</text>\n";
 }
 

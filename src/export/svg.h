@@ -27,14 +27,16 @@ inline constexpr int kFontSize = 13;       // titles of axes and panels
 inline constexpr int kSmallFontSize = 11;  // tick labels, point labels
 inline constexpr int kTitleFontSize = 15;
 
-// Appends x with one decimal (NaN and infinite values must not reach here).
+// Appends x with one decimal ("12.3", "-0.5", "0.0"); a coordinate, so
+// within a few million pixels (NaN and infinite values must not reach here).
 void append_number(std::string& out, double x);
 
 // An SVG document of `width` x `height` pixels that scales down with its
-// container.  `title` names it for screen readers and tooltips.
+// container.  `title` names it for screen readers and tooltips; `expected`
+// is the length the text is expected to reach, reserved at once.
 class Canvas {
  public:
-  Canvas(int width, int height, std::string_view title);
+  Canvas(int width, int height, std::string_view title, std::size_t expected = 16384);
 
   // Text at (x, y), the baseline's start unless `anchor` is "middle" or
   // "end"; `extra` holds further attributes (written as given).

@@ -32,8 +32,8 @@ void flag(Table& t, char c) {
 
 }  // namespace
 
-std::string gauges_csv(const DataSetRecord& d) {
-  Table t({"gauge", "label", "file", "first_year", "last_year", "digits", "window_first_year",
+void gauges_csv(const DataSetRecord& d, std::string& out) {
+  Table t(out, {"gauge", "label", "file", "first_year", "last_year", "digits", "window_first_year",
            "window_last_year", "intact", "flagged", "not_covered"});
   t.end_header();
   for (const GaugeRecord& g : d.gauges) {
@@ -43,11 +43,11 @@ std::string gauges_csv(const DataSetRecord& d) {
     t.integer(g.counts.intact).integer(g.counts.flagged).integer(g.counts.not_covered);
     t.end_row();
   }
-  return t.str();
 }
 
-std::string completeness_csv(const DataSetRecord& d, const CompletenessTables& tables) {
-  Table t({"gauge", "label", "year", "intact_months", "covered"});
+void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
+                      std::string& out) {
+  Table t(out, {"gauge", "label", "year", "intact_months", "covered"});
   t.end_header();
   for (int I = 1; I <= tables.NSTAT; ++I) {
     const GaugeRecord* g = gauge_of(d, I);
@@ -58,13 +58,13 @@ std::string completeness_csv(const DataSetRecord& d, const CompletenessTables& t
       t.end_row();
     }
   }
-  return t.str();
 }
 
-std::string patched_csv(const DataSetRecord& d, const std::vector<PatchedValue>& values) {
-  Table t({"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
+void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
+                 std::string& out) {
+  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
   t.end_header();
-  for (const PatchedValue& v : values) {
+  for_each_patched_value(p, after, [&](const PatchedValue& v) {
     station(t, d, v.gauge);
     t.integer(v.year).integer(v.month);
     if (v.status == ValueStatus::kNotCovered) {
@@ -75,12 +75,11 @@ std::string patched_csv(const DataSetRecord& d, const std::vector<PatchedValue>&
     flag(t, v.flag);
     t.integer(v.estimate).text(status_name(v.status));
     t.end_row();
-  }
-  return t.str();
+  });
 }
 
-std::string patch_gauges_csv(const DataSetRecord& d, const PatchResult& p) {
-  Table t({"gauge", "label", "observed", "estimated", "mean", "standard_deviation",
+void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::string& out) {
+  Table t(out, {"gauge", "label", "observed", "estimated", "mean", "standard_deviation",
            "rms_residual"});
   t.end_header();
   for (int g = 1; g <= static_cast<int>(p.gauges.size()); ++g) {
@@ -89,22 +88,21 @@ std::string patch_gauges_csv(const DataSetRecord& d, const PatchResult& p) {
     t.integer(f.observed).integer(f.estimated).real(f.mean).real(f.sd).real(f.residual_rms);
     t.end_row();
   }
-  return t.str();
 }
 
-std::string patch_passes_csv(const PatchResult& p) {
-  Table t({"pass", "total_change"});
+void patch_passes_csv(const PatchResult& p, std::string& out) {
+  Table t(out, {"pass", "total_change"});
   t.end_header();
   for (const FillReport::Pass& pass : p.fill.passes) {
     if (pass.ITER == 0) continue;  // the first pass is not measured
     t.integer(pass.ITER).real(pass.DIFF);
     t.end_row();
   }
-  return t.str();
 }
 
-std::string outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers) {
-  Table t({"month", "year", "gauge", "label", "value", "flag", "status", "others_mean",
+void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers,
+                  std::string& out) {
+  Table t(out, {"month", "year", "gauge", "label", "value", "flag", "status", "others_mean",
            "distance", "threshold", "index", "listed"});
   t.end_header();
   for (const OutlierRecord& r : outliers) {
@@ -117,7 +115,6 @@ std::string outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord
     t.real(o.others_mean).real(o.distance).real(o.threshold).real(o.index).boolean(o.listed);
     t.end_row();
   }
-  return t.str();
 }
 
 namespace {
@@ -162,15 +159,14 @@ const char* outcome_name(Biplot::Outcome o) {
 
 }  // namespace
 
-std::string biplot_csv(const std::vector<const AnalysisRecord*>& analyses) {
-  Table t({"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
+void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
   t.end_header();
   for (const AnalysisRecord* a : analyses) biplot_rows(t, *a);
-  return t.str();
 }
 
-std::string analyses_csv(const std::vector<const AnalysisRecord*>& analyses) {
-  Table t({"analysis", "first_year", "last_year", "patched", "shifted", "outcome", "rows",
+void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+  Table t(out, {"analysis", "first_year", "last_year", "patched", "shifted", "outcome", "rows",
            "stations", "pc1_component", "pc2_component", "pc1_share", "pc2_share",
            "biplot_share"});
   std::size_t most = 0;
@@ -198,11 +194,10 @@ std::string analyses_csv(const std::vector<const AnalysisRecord*>& analyses) {
     }
     t.end_row();
   }
-  return t.str();
 }
 
-std::string groups_csv(const std::vector<const AnalysisRecord*>& analyses) {
-  Table t({"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
+void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+  Table t(out, {"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
            "failed_starts"});
   t.end_header();
   for (const AnalysisRecord* a : analyses) {
@@ -216,7 +211,6 @@ std::string groups_csv(const std::vector<const AnalysisRecord*>& analyses) {
       }
     }
   }
-  return t.str();
 }
 
 }  // namespace tovrin

@@ -32,13 +32,33 @@ struct ExportRun {
   ExportFixture f;
   Exporter exporter{files, "out", console};
 
-  void read() { exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run"); }
+  // Each task as the session hands it over, with the page after it.
+  void read() {
+    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run");
+    exporter.page();
+  }
+  void completeness() {
+    exporter.completeness(f.completeness());
+    exporter.page();
+  }
+  void patch() {
+    exporter.patch(f.patch(), f.data());
+    exporter.page();
+  }
+  void months() {
+    exporter.stations_versus_months(f.averages(), f.context(), f.data());
+    exporter.page();
+  }
+  void years() {
+    exporter.stations_versus_years(f.months(), f.context(), f.data());
+    exporter.page();
+  }
   void every_task() {
     read();
-    exporter.completeness(f.completeness());
-    exporter.patch(f.patch(), f.data());
-    exporter.stations_versus_months(f.averages(), f.context(), f.data());
-    exporter.stations_versus_years(f.months(), f.context(), f.data());
+    completeness();
+    patch();
+    months();
+    years();
   }
   bool has(const std::string& name) { return files.exists(name); }
   std::vector<std::string> temporaries() {
@@ -55,16 +75,16 @@ TEST(Exporter, EachTaskWritesItsFilesAndThePage) {
   r.read();
   for (const std::string& n : kAfterReading) EXPECT_TRUE(r.has(n)) << n;
   EXPECT_FALSE(r.has("out/completeness.csv"));
-  r.exporter.completeness(r.f.completeness());
+  r.completeness();
   for (const std::string& n : kAfterCompleteness) EXPECT_TRUE(r.has(n)) << n;
   EXPECT_FALSE(r.has("out/patched.csv"));
-  r.exporter.patch(r.f.patch(), r.f.data());
+  r.patch();
   for (const std::string& n : kAfterPatch) EXPECT_TRUE(r.has(n)) << n;
-  r.exporter.stations_versus_months(r.f.averages(), r.f.context(), r.f.data());
+  r.months();
   for (const std::string& n : kAfterMonths) EXPECT_TRUE(r.has(n)) << n;
   EXPECT_FALSE(r.has("out/outliers.csv"));
   EXPECT_FALSE(r.has("out/biplot-month-01.svg"));
-  r.exporter.stations_versus_years(r.f.months(), r.f.context(), r.f.data());
+  r.years();
   EXPECT_TRUE(r.has("out/outliers.csv"));
   for (int m = 1; m <= 12; ++m) {
     char name[32];
@@ -123,7 +143,7 @@ TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {
 TEST(Exporter, ThePageShowsOnlyTheTasksRunSoFar) {
   ExportRun r;
   r.read();
-  r.exporter.stations_versus_months(r.f.averages(), r.f.context(), r.f.data());
+  r.months();
   const std::string page = r.files.contents("out/index.html");
   EXPECT_NE(page.find("<section id=\"months\">"), std::string::npos);
   for (const char* id : {"completeness", "patch", "years"}) {
@@ -136,7 +156,7 @@ TEST(Exporter, ALaterRunReplacesItsFilesAndARefreshDeletesNothing) {
   r.every_task();
   const std::string before = r.files.contents("out/completeness.csv");
   r.f.data().JCODE(testing::slot(1957), 2, 6) = 'E';
-  r.exporter.completeness(r.f.completeness());
+  r.completeness();
   const std::string after = r.files.contents("out/completeness.csv");
   EXPECT_NE(after, before);
   EXPECT_NE(after.find("B,SOUTH,1957,11,true"), std::string::npos);
@@ -164,7 +184,7 @@ TEST(Exporter, AFileThatFailsLaterKeepsItsLastGoodVersion) {
   r.every_task();
   const std::string good = r.files.contents("out/index.html");
   r.files.fail_writes_to("index.html");
-  r.exporter.completeness(r.f.completeness());
+  r.completeness();
   EXPECT_EQ(r.files.contents("out/index.html"), good);
   EXPECT_EQ(r.console.str(), " WRITING THE EXPORT FILE out/index.html FAILED\n");
 }
@@ -175,10 +195,14 @@ TEST(Exporter, AFolderThatCannotBeCreatedIsNamedOncePerTask) {
   std::ostringstream console;
   ExportFixture f;
   Exporter exporter(files, "out", console);
+  const std::string line = " THE EXPORT FOLDER out CANNOT BE CREATED\n";
   exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+  exporter.page();
   exporter.completeness(f.completeness());
-  EXPECT_EQ(console.str(),
-            " THE EXPORT FOLDER out CANNOT BE CREATED\n THE EXPORT FOLDER out CANNOT BE CREATED\n");
+  exporter.page();
+  EXPECT_EQ(console.str(), line + line);
+  exporter.page();  // a page on its own names the folder itself
+  EXPECT_EQ(console.str(), line + line + line);
   EXPECT_TRUE(exporter.failed());
   EXPECT_EQ(files.contents("out"), "a file where the folder should be");
 }
@@ -205,6 +229,7 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     exporter.protect(c.protect);
     exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
     exporter.patch(f.patch(), f.data());
+    exporter.page();
     EXPECT_EQ(files.contents(c.victim), "user data") << c.victim;
     EXPECT_TRUE(exporter.failed()) << c.victim;
     // One line for each attempt (the file, and the page each time it is written).

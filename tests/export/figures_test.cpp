@@ -105,8 +105,9 @@ std::vector<std::pair<double, double>> path_points(const std::string& d) {
 TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
   ExportFixture f;
   const PatchResult p = f.patch();
-  const std::vector<PatchedValue> values = patched_values(p, f.data());
-  const XmlDocument doc = parsed(patch_figure(f.record(), p, values));
+  std::vector<PatchedValue> values;
+  for_each_patched_value(p, f.data(), [&](const PatchedValue& v) { values.push_back(v); });
+  const XmlDocument doc = parsed(patch_figure(f.record(), p, f.data()));
   const std::vector<const XmlElement*> panels = doc.all("g");
   int checked_panels = 0;
   for (const XmlElement* panel : panels) {

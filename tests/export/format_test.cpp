@@ -44,19 +44,21 @@ TEST(CsvReal, ShortestTextThatReadsBackAsTheSameFloat) {
 }
 
 TEST(CsvTable, HeaderRowsQuotingAndEmptyCells) {
-  csv::Table t({"gauge", "label", "value"});
+  std::string text = "left as it was\n";
+  csv::Table t(text, {"gauge", "label", "value"});
   t.end_header();
   t.text("A").text("PLAIN").real(1.5f).end_row();
   t.text("B").text("WITH,COMMA").real(kNaN).end_row();
   t.text("C").text("SAY \"HI\"").integer(-12).end_row();
   t.text("D").empty().boolean(true).end_row();
   EXPECT_EQ(t.str(),
+            "left as it was\n"
             "gauge,label,value\r\n"
             "A,PLAIN,1.5\r\n"
             "B,\"WITH,COMMA\",\r\n"
             "C,\"SAY \"\"HI\"\"\",-12\r\n"
             "D,,true\r\n");
-  const testing::CsvTable back = testing::read_csv(t.str());
+  const testing::CsvTable back = testing::read_csv(t.str().substr(15));
   ASSERT_TRUE(back.well_formed);
   EXPECT_EQ(back.at(1, "label"), "WITH,COMMA");
   EXPECT_EQ(back.at(2, "label"), "SAY \"HI\"");
@@ -95,6 +97,16 @@ TEST(Markup, EscapingTrimmingAndFixedNumbers) {
   std::string s = "x=";
   svg::append_number(s, -0.04);
   EXPECT_EQ(s, "x=0.0");
+  const struct {
+    double x;
+    const char* text;
+  } numbers[] = {{0.0, "0.0"}, {12.34, "12.3"}, {12.36, "12.4"}, {-3.96, "-4.0"},
+                 {-0.06, "-0.1"}, {759.95, "760.0"}, {1234567.8, "1234567.8"}};
+  for (const auto& n : numbers) {
+    std::string t;
+    svg::append_number(t, n.x);
+    EXPECT_EQ(t, n.text) << n.x;
+  }
 }
 
 TEST(Ticks, NiceStepsWithinTheRange) {
