@@ -14,8 +14,14 @@ void append_real(std::string& out, float x) {
   out.append(buffer, result.ptr);
 }
 
-Table::Table(std::string& out, std::initializer_list<std::string_view> columns) : out_(out) {
+Table::Table(std::ostream& out, std::initializer_list<std::string_view> columns) : stream_(out) {
+  out_.reserve(kChunk + 1024);
   for (std::string_view c : columns) column(c);
+}
+
+void Table::flush() {
+  stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  out_.clear();
 }
 
 Table& Table::column(std::string_view name) { return text(name); }
@@ -67,6 +73,7 @@ Table& Table::empty() {
 void Table::end_row() {
   out_ += "\r\n";
   row_started_ = false;
+  if (out_.size() >= kChunk) flush();
 }
 
 }  // namespace tovrin::csv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,14 +15,20 @@ namespace tovrin::csv {
 // value (std::to_chars); appends nothing for a NaN or an infinite value.
 void append_real(std::string& out, float x);
 
-// Appends a table to `out` row by row (the caller's string, so that its
-// storage serves one table after another):
+// Writes a table to `out` row by row:
 //   Table t(out, {"gauge", "value"});
 //   t.end_header();
 //   t.text("A").real(1.5f).end_row();
+// Rows gather in a buffer of kChunk bytes that goes to the stream when full
+// and when the table ends, so a long table needs no storage of its size.
 class Table {
  public:
-  Table(std::string& out, std::initializer_list<std::string_view> columns);
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  Table(std::ostream& out, std::initializer_list<std::string_view> columns);
+  ~Table() { flush(); }
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
   // A header of any length, for tables whose columns depend on the data.
   Table& column(std::string_view name);
   // Ends the header row begun by the constructor and column().
@@ -33,13 +40,14 @@ class Table {
   Table& boolean(bool b) { return text(b ? "true" : "false"); }
   Table& empty();
   void end_row();
-
-  const std::string& str() const { return out_; }
+  // Writes the rows gathered so far to the stream.
+  void flush();
 
  private:
   void separate();
 
-  std::string& out_;
+  std::ostream& stream_;
+  std::string out_;
   bool row_started_ = false;
 };
 

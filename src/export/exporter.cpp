@@ -49,6 +49,13 @@ bool Exporter::open_folder() {
 }
 
 void Exporter::write(const std::string& name, std::string_view text) {
+  write(name, [text](std::ostream& out) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  });
+}
+
+void Exporter::write(const std::string& name,
+                     const std::function<void(std::ostream&)>& content) {
   const std::string final_name = path(name);
   const std::string temporary_name = "." + name + ".tmp";
   const std::string temporary = path(temporary_name);
@@ -62,7 +69,7 @@ void Exporter::write(const std::string& name, std::string_view text) {
   std::unique_ptr<std::ostream> out = files_.create(temporary);
   bool written = out != nullptr;
   if (written) {
-    out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    content(*out);
     out->flush();
     written = static_cast<bool>(*out);
     out.reset();
@@ -78,26 +85,21 @@ void Exporter::page() {
   const bool named = folder_failed_;
   folder_failed_ = false;
   if (named || !open_folder()) return;
-  text_.clear();
-  index_page(record_, text_);
-  write(names::kPage, text_);
+  write(names::kPage, [&](std::ostream& out) { index_page(record_, out); });
 }
 
 void Exporter::data_read(const GaugeData& data, const YearWindow& window,
                          const std::string& names_file, const std::string& run_label) {
   record_.data = describe_data_set(data, window, names_file, run_label);
   if (!open_folder()) return;
-  text_.clear();
-  gauges_csv(record_.data, text_);
-  write(names::kGauges, text_);
+  write(names::kGauges, [&](std::ostream& out) { gauges_csv(record_.data, out); });
 }
 
 void Exporter::completeness(const CompletenessTables& tables) {
   record_.completeness = {tables.window, completeness_figure(record_.data, tables)};
   if (!open_folder()) return;
-  text_.clear();
-  completeness_csv(record_.data, tables, text_);
-  write(names::kCompleteness, text_);
+  write(names::kCompleteness,
+        [&](std::ostream& out) { completeness_csv(record_.data, tables, out); });
   write(names::kCompletenessFigure, record_.completeness->figure);
 }
 
@@ -110,15 +112,10 @@ void Exporter::patch(const PatchResult& result, const GaugeData& after) {
   kept.figure = patch_figure(record_.data, result, after);
   record_.patch = std::move(kept);
   if (!open_folder()) return;
-  text_.clear();
-  patched_csv(record_.data, result, after, text_);
-  write(names::kPatched, text_);
-  text_.clear();
-  patch_gauges_csv(record_.data, result, text_);
-  write(names::kPatchGauges, text_);
-  text_.clear();
-  patch_passes_csv(result, text_);
-  write(names::kPatchPasses, text_);
+  write(names::kPatched,
+        [&](std::ostream& out) { patched_csv(record_.data, result, after, out); });
+  write(names::kPatchGauges, [&](std::ostream& out) { patch_gauges_csv(record_.data, result, out); });
+  write(names::kPatchPasses, [&](std::ostream& out) { patch_passes_csv(result, out); });
   write(names::kPatchFigure, record_.patch->figure);
 }
 
@@ -136,15 +133,9 @@ void Exporter::write_analyses() {
   for (const auto& a : record_.analyses) {
     if (a) analyses.push_back(&a->record);
   }
-  text_.clear();
-  biplot_csv(analyses, text_);
-  write(names::kBiplot, text_);
-  text_.clear();
-  analyses_csv(analyses, text_);
-  write(names::kAnalyses, text_);
-  text_.clear();
-  groups_csv(analyses, text_);
-  write(names::kGroups, text_);
+  write(names::kBiplot, [&](std::ostream& out) { biplot_csv(analyses, out); });
+  write(names::kAnalyses, [&](std::ostream& out) { analyses_csv(analyses, out); });
+  write(names::kGroups, [&](std::ostream& out) { groups_csv(analyses, out); });
 }
 
 void Exporter::stations_versus_months(Classification c, const TaskContext& context,
@@ -170,9 +161,8 @@ void Exporter::stations_versus_years(std::vector<Classification> months,
     slots.push_back(slot);
   }
   if (!open_folder()) return;
-  text_.clear();
-  outliers_csv(record_.data, record_.outliers, text_);
-  write(names::kOutliers, text_);
+  write(names::kOutliers,
+        [&](std::ostream& out) { outliers_csv(record_.data, record_.outliers, out); });
   write_analyses();
   for (std::size_t slot : slots) {
     const auto& a = *record_.analyses[slot];

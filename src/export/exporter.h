@@ -15,6 +15,7 @@
 // end.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ class Exporter {
 
  private:
   bool open_folder();
+  // Writes `name` through a temporary file, its text from content(stream).
+  void write(const std::string& name, const std::function<void(std::ostream&)>& content);
   void write(const std::string& name, std::string_view text);
   bool is_protected(const std::string& name) const;
   void write_analyses();
@@ -77,7 +80,6 @@ class Exporter {
   std::string folder_path_;                   // resolved, when the folder is open
   std::vector<std::string> protected_paths_;  // resolved
   SessionRecord record_;
-  std::string text_;  // the text of one file after another, its storage kept
   bool failed_ = false;
   bool folder_failed_ = false;  // since the last page()
 };

@@ -17,6 +17,36 @@ namespace names = export_files;
 
 using Row = std::vector<std::string>;  // cells, already escaped
 
+// The page as it is written: its text gathers in a buffer, and a figure
+// goes to the stream as it stands, so the page needs no storage of its size.
+class Html {
+ public:
+  explicit Html(std::ostream& out) : out_(out) {}
+  ~Html() { flush(); }
+  Html(const Html&) = delete;
+  Html& operator=(const Html&) = delete;
+  Html& operator+=(std::string_view s) {
+    text_ += s;
+    return *this;
+  }
+  Html& operator+=(char c) {
+    text_ += c;
+    return *this;
+  }
+  void figure(std::string_view svg) {
+    flush();
+    out_.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  }
+  void flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
 constexpr const char* kStyle =
     "body{font-family:'DejaVu Sans',Verdana,Arial,sans-serif;font-size:15px;line-height:1.4;"
     "color:#111;background:#fff;max-width:780px;margin:0 auto;padding:8px 10px}"
@@ -42,7 +72,7 @@ std::string label_of(const DataSetRecord& d, int gauge) {
   return xml_escape(d.gauges[static_cast<std::size_t>(gauge - 1)].label);
 }
 
-void table(std::string& out, const Row& header, const std::vector<Row>& rows, int text_columns) {
+void table(Html& out, const Row& header, const std::vector<Row>& rows, int text_columns) {
   out += "<table>\n<tr>";
   for (std::size_t k = 0; k < header.size(); ++k) {
     out += static_cast<int>(k) < text_columns ? "<th class=\"t\">" : "<th>";
@@ -60,7 +90,7 @@ void table(std::string& out, const Row& header, const std::vector<Row>& rows, in
   out += "</table>\n";
 }
 
-void file_links(std::string& out, const std::vector<std::string>& files) {
+void file_links(Html& out, const std::vector<std::string>& files) {
   out += "<p class=\"files\">Tables and figures: ";
   bool first = true;
   for (const std::string& f : files) {
@@ -72,9 +102,9 @@ void file_links(std::string& out, const std::vector<std::string>& files) {
 }
 
 // The figure inline: an SVG document is also an SVG element of the page.
-void figure(std::string& out, const std::string& svg) { out += svg; }
+void figure(Html& out, const std::string& svg) { out.figure(svg); }
 
-void data_section(std::string& out, const DataSetRecord& d) {
+void data_section(Html& out, const DataSetRecord& d) {
   out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + std::to_string(d.gauges.size()) +
          " gauges listed in <b>" + xml_escape(d.names_file) + "</b>; the year window is " +
          years_text(d.window) + ". Value counts over the window:</p>\n";
@@ -92,7 +122,7 @@ void data_section(std::string& out, const DataSetRecord& d) {
   out += "</section>\n";
 }
 
-void completeness_section(std::string& out, const SessionRecord::Completeness& c) {
+void completeness_section(Html& out, const SessionRecord::Completeness& c) {
   out += "<section id=\"completeness\">\n<h2>Completeness (choice 1)</h2>\n<p>Intact months "
          "(blank flag) per gauge and year, " +
          years_text(c.window) + ".</p>\n";
@@ -101,7 +131,7 @@ void completeness_section(std::string& out, const SessionRecord::Completeness& c
   out += "</section>\n";
 }
 
-void patch_tables(std::string& out, const DataSetRecord& d, const PatchResult& p) {
+void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
   std::vector<Row> passes;
   for (const FillReport::Pass& pass : p.fill.passes) {
     if (pass.ITER > 0) passes.push_back({std::to_string(pass.ITER), fixed_text(pass.DIFF, 4)});
@@ -122,7 +152,7 @@ void patch_tables(std::string& out, const DataSetRecord& d, const PatchResult& p
         gauges, 2);
 }
 
-void patch_section(std::string& out, const DataSetRecord& d, const SessionRecord::Patch& p) {
+void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch& p) {
   out += "<section id=\"patch\">\n<h2>Rough patch (choice 2)</h2>\n<p>Years " +
          years_text(p.result.window) +
          ": every value whose flag is not blank was estimated from the other gauges.</p>\n";
@@ -139,7 +169,7 @@ std::string group_cell(const Grouping& g, int j) {
 
 // The groups of one analysis: a row per station, a column per number of
 // clusters, and the minimum sums of squares.
-void groups_table(std::string& out, const AnalysisRecord& a) {
+void groups_table(Html& out, const AnalysisRecord& a) {
   const Groupings& groups = a.c.groups;
   if (groups.by_clusters.empty()) {
     out += "<p>No grouping (fewer than three stations, or no biplot).</p>\n";
@@ -159,7 +189,7 @@ void groups_table(std::string& out, const AnalysisRecord& a) {
   table(out, header, rows, 2);
 }
 
-void months_section(std::string& out, const SessionRecord::Analysed& a) {
+void months_section(Html& out, const SessionRecord::Analysed& a) {
   out += "<section id=\"months\">\n<h2>Stations versus months (choice 3)</h2>\n<p>" +
          xml_escape(analysis_title(a.record)) + ".</p>\n";
   figure(out, a.figure);
@@ -174,7 +204,7 @@ float sort_key(float index) {
   return std::isnan(index) ? -std::numeric_limits<float>::infinity() : index;
 }
 
-void outlier_table(std::string& out, const DataSetRecord& d, const std::vector<OutlierRecord>& all) {
+void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierRecord>& all) {
   if (all.empty()) {
     out += "<p>No value was flagged in any month.</p>\n";
     return;
@@ -205,7 +235,7 @@ void outlier_table(std::string& out, const DataSetRecord& d, const std::vector<O
 
 // How many values were flagged, how many of them are estimates and how many
 // the report lists.
-void outlier_summary(std::string& out, const std::vector<OutlierRecord>& list) {
+void outlier_summary(Html& out, const std::vector<OutlierRecord>& list) {
   std::size_t estimated = 0, listed = 0;
   for (const OutlierRecord& r : list) {
     estimated += r.status == ValueStatus::kEstimated ? 1 : 0;
@@ -218,7 +248,7 @@ void outlier_summary(std::string& out, const std::vector<OutlierRecord>& list) {
 }
 
 // The three-cluster group of every station, month by month.
-void month_groups_table(std::string& out, const SessionRecord& s) {
+void month_groups_table(Html& out, const SessionRecord& s) {
   Row header = {"month"};
   for (int j = 1; j <= static_cast<int>(s.data.gauges.size()); ++j) header.push_back(letter(j));
   std::vector<Row> rows;
@@ -233,7 +263,7 @@ void month_groups_table(std::string& out, const SessionRecord& s) {
   table(out, header, rows, 1);
 }
 
-void years_section(std::string& out, const SessionRecord& s) {
+void years_section(Html& out, const SessionRecord& s) {
   out += "<section id=\"years\">\n<h2>Stations versus years, month by month (choice 4)</h2>\n";
   out += "<h3>Most extreme flagged values</h3>\n<p>Values far from the other gauges of their "
          "year, by index (how far beyond twice the spread, in percent); <i>estimated</i> marks a "
@@ -265,7 +295,7 @@ bool any_month(const SessionRecord& s) {
   return false;
 }
 
-void navigation(std::string& out, const SessionRecord& s) {
+void navigation(Html& out, const SessionRecord& s) {
   out += "<nav><a href=\"#data\">Data set</a>";
   if (s.completeness) out += "<a href=\"#completeness\">Completeness</a>";
   if (s.patch) out += "<a href=\"#patch\">Patch</a>";
@@ -276,7 +306,8 @@ void navigation(std::string& out, const SessionRecord& s) {
 
 }  // namespace
 
-void index_page(const SessionRecord& s, std::string& out) {
+void index_page(const SessionRecord& s, std::ostream& stream) {
+  Html out(stream);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
          xml_escape(s.data.run_label) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ struct SessionRecord {
   std::vector<OutlierRecord> outliers;  // of the latest stations versus years
 };
 
-// Appends the page to `out`.
-void index_page(const SessionRecord& s, std::string& out);
+// Writes the page to `out`.
+void index_page(const SessionRecord& s, std::ostream& out);
 
 // The most extreme flagged values the page lists, at most.
 inline constexpr int kPageOutliers = 12;

@@ -11,6 +11,12 @@ using csv::Table;
 
 std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
 
+std::string_view letter_view(int gauge) {
+  static const std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return gauge >= 1 && gauge <= 26 ? kLetters.substr(static_cast<std::size_t>(gauge - 1), 1)
+                                   : std::string_view("?");
+}
+
 const GaugeRecord* gauge_of(const DataSetRecord& d, int gauge) {
   if (gauge < 1 || gauge > static_cast<int>(d.gauges.size())) return nullptr;
   return &d.gauges[static_cast<std::size_t>(gauge - 1)];
@@ -19,7 +25,7 @@ const GaugeRecord* gauge_of(const DataSetRecord& d, int gauge) {
 // The gauge's letter and label.
 void station(Table& t, const DataSetRecord& d, int gauge) {
   const GaugeRecord* g = gauge_of(d, gauge);
-  t.text(letter(gauge)).text(g ? g->label : "");
+  t.text(letter_view(gauge)).text(g ? std::string_view(g->label) : std::string_view());
 }
 
 void flag(Table& t, char c) {
@@ -32,7 +38,7 @@ void flag(Table& t, char c) {
 
 }  // namespace
 
-void gauges_csv(const DataSetRecord& d, std::string& out) {
+void gauges_csv(const DataSetRecord& d, std::ostream& out) {
   Table t(out, {"gauge", "label", "file", "first_year", "last_year", "digits", "window_first_year",
            "window_last_year", "intact", "flagged", "not_covered"});
   t.end_header();
@@ -46,7 +52,7 @@ void gauges_csv(const DataSetRecord& d, std::string& out) {
 }
 
 void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
-                      std::string& out) {
+                      std::ostream& out) {
   Table t(out, {"gauge", "label", "year", "intact_months", "covered"});
   t.end_header();
   for (int I = 1; I <= tables.NSTAT; ++I) {
@@ -61,7 +67,7 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
 }
 
 void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
-                 std::string& out) {
+                 std::ostream& out) {
   Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
   t.end_header();
   for_each_patched_value(p, after, [&](const PatchedValue& v) {
@@ -78,7 +84,7 @@ void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& 
   });
 }
 
-void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::string& out) {
+void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::ostream& out) {
   Table t(out, {"gauge", "label", "observed", "estimated", "mean", "standard_deviation",
            "rms_residual"});
   t.end_header();
@@ -90,7 +96,7 @@ void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::string&
   }
 }
 
-void patch_passes_csv(const PatchResult& p, std::string& out) {
+void patch_passes_csv(const PatchResult& p, std::ostream& out) {
   Table t(out, {"pass", "total_change"});
   t.end_header();
   for (const FillReport::Pass& pass : p.fill.passes) {
@@ -101,7 +107,7 @@ void patch_passes_csv(const PatchResult& p, std::string& out) {
 }
 
 void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers,
-                  std::string& out) {
+                  std::ostream& out) {
   Table t(out, {"month", "year", "gauge", "label", "value", "flag", "status", "others_mean",
            "distance", "threshold", "index", "listed"});
   t.end_header();
@@ -159,13 +165,13 @@ const char* outcome_name(Biplot::Outcome o) {
 
 }  // namespace
 
-void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
   Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
   t.end_header();
   for (const AnalysisRecord* a : analyses) biplot_rows(t, *a);
 }
 
-void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
   Table t(out, {"analysis", "first_year", "last_year", "patched", "shifted", "outcome", "rows",
            "stations", "pc1_component", "pc2_component", "pc1_share", "pc2_share",
            "biplot_share"});
@@ -196,7 +202,7 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::strin
   }
 }
 
-void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::string& out) {
+void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
   Table t(out, {"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
            "failed_starts"});
   t.end_header();

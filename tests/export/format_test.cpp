@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,24 +45,43 @@ TEST(CsvReal, ShortestTextThatReadsBackAsTheSameFloat) {
 }
 
 TEST(CsvTable, HeaderRowsQuotingAndEmptyCells) {
-  std::string text = "left as it was\n";
-  csv::Table t(text, {"gauge", "label", "value"});
-  t.end_header();
-  t.text("A").text("PLAIN").real(1.5f).end_row();
-  t.text("B").text("WITH,COMMA").real(kNaN).end_row();
-  t.text("C").text("SAY \"HI\"").integer(-12).end_row();
-  t.text("D").empty().boolean(true).end_row();
-  EXPECT_EQ(t.str(),
-            "left as it was\n"
+  std::ostringstream out;
+  {
+    csv::Table t(out, {"gauge", "label", "value"});
+    t.end_header();
+    t.text("A").text("PLAIN").real(1.5f).end_row();
+    t.text("B").text("WITH,COMMA").real(kNaN).end_row();
+    t.text("C").text("SAY \"HI\"").integer(-12).end_row();
+    t.text("D").empty().boolean(true).end_row();
+  }
+  EXPECT_EQ(out.str(),
             "gauge,label,value\r\n"
             "A,PLAIN,1.5\r\n"
             "B,\"WITH,COMMA\",\r\n"
             "C,\"SAY \"\"HI\"\"\",-12\r\n"
             "D,,true\r\n");
-  const testing::CsvTable back = testing::read_csv(t.str().substr(15));
+  const testing::CsvTable back = testing::read_csv(out.str());
   ASSERT_TRUE(back.well_formed);
   EXPECT_EQ(back.at(1, "label"), "WITH,COMMA");
   EXPECT_EQ(back.at(2, "label"), "SAY \"HI\"");
+}
+
+// A long table reaches the stream in chunks, whole.
+TEST(CsvTable, ALongTableArrivesWhole) {
+  std::ostringstream out;
+  std::string expected = "n\r\n";
+  {
+    csv::Table t(out, {"n"});
+    t.end_header();
+    for (int k = 0; k < 40000; ++k) {
+      t.integer(k).end_row();
+      expected += std::to_string(k) + "\r\n";
+      if (k == 20000) {
+        EXPECT_GT(out.str().size(), 0u) << "written before the end";
+      }
+    }
+  }
+  EXPECT_EQ(out.str(), expected);
 }
 
 TEST(CleanText, ValidUtf8WithoutControlCharacters) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,12 @@ bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 int integer(const std::string& cell) { return std::atoi(cell.c_str()); }
 std::string letter(int g) { return std::string(1, static_cast<char>('A' + g - 1)); }
 
-// The text a table function appends to an empty string.
+// The text a table function writes.
 template <typename F>
 std::string text_of(F&& write) {
-  std::string out;
+  std::ostringstream out;
   write(out);
-  return out;
+  return out.str();
 }
 
 CsvTable checked(const std::string& text, const std::vector<std::string>& header) {
@@ -45,7 +46,7 @@ CsvTable checked(const std::string& text, const std::vector<std::string>& header
 TEST(Tables, GaugesAndCompleteness) {
   ExportFixture f;
   const DataSetRecord d = f.record();
-  const CsvTable g = checked(text_of([&](std::string& o) { gauges_csv(d, o); }), {"gauge", "label", "file", "first_year", "last_year",
+  const CsvTable g = checked(text_of([&](std::ostream& o) { gauges_csv(d, o); }), {"gauge", "label", "file", "first_year", "last_year",
                                              "digits", "window_first_year", "window_last_year",
                                              "intact", "flagged", "not_covered"});
   ASSERT_EQ(g.rows.size(), 6u);
@@ -55,7 +56,7 @@ TEST(Tables, GaugesAndCompleteness) {
                                                  "1950", "1961", "142", "2", "0"}));
 
   const CompletenessTables tables = f.completeness();
-  const CsvTable c = checked(text_of([&](std::string& o) { completeness_csv(d, tables, o); }),
+  const CsvTable c = checked(text_of([&](std::ostream& o) { completeness_csv(d, tables, o); }),
                              {"gauge", "label", "year", "intact_months", "covered"});
   ASSERT_EQ(c.rows.size(), 6u * 12u);
   for (std::size_t r = 0; r < c.rows.size(); ++r) {
@@ -74,7 +75,7 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   const GaugeData& before = *copy;
   const PatchResult p = f.patch();
   const DataSetRecord d = f.record();
-  const CsvTable t = checked(text_of([&](std::string& o) { patched_csv(d, p, f.data(), o); }),
+  const CsvTable t = checked(text_of([&](std::ostream& o) { patched_csv(d, p, f.data(), o); }),
                              {"gauge", "label", "year", "month", "value", "flag", "estimate",
                               "status"});
   ASSERT_EQ(t.rows.size(), 6u * 12u * 12u);
@@ -95,7 +96,7 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   EXPECT_EQ(statuses[1], 4);
   EXPECT_EQ(statuses[2], 36);
 
-  const CsvTable fit = checked(text_of([&](std::string& o) { patch_gauges_csv(d, p, o); }), {"gauge", "label", "observed", "estimated",
+  const CsvTable fit = checked(text_of([&](std::ostream& o) { patch_gauges_csv(d, p, o); }), {"gauge", "label", "observed", "estimated",
                                                         "mean", "standard_deviation", "rms_residual"});
   ASSERT_EQ(fit.rows.size(), 6u);
   for (std::size_t r = 0; r < 6; ++r) {
@@ -106,7 +107,7 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
     EXPECT_TRUE(same(real(fit.at(r, "standard_deviation")), g.sd));
     EXPECT_TRUE(same(real(fit.at(r, "rms_residual")), g.residual_rms));
   }
-  const CsvTable passes = checked(text_of([&](std::string& o) { patch_passes_csv(p, o); }), {"pass", "total_change"});
+  const CsvTable passes = checked(text_of([&](std::ostream& o) { patch_passes_csv(p, o); }), {"pass", "total_change"});
   ASSERT_EQ(passes.rows.size(), p.fill.passes.size() - 1);
   for (std::size_t r = 0; r < passes.rows.size(); ++r) {
     EXPECT_EQ(integer(passes.at(r, "pass")), p.fill.passes[r + 1].ITER);
@@ -120,7 +121,7 @@ TEST(Tables, AResidualThatIsNotANumberIsAnEmptyCell) {
   PatchResult p;
   p.gauges = {{10, 2, 5.0f, 1.0f, 0.25f}, {12, 0, 3.0f, 0.0f, std::nanf("")}};
   ExportFixture f;
-  const CsvTable fit = read_csv(text_of([&](std::string& o) { patch_gauges_csv(f.record(), p, o); }));
+  const CsvTable fit = read_csv(text_of([&](std::ostream& o) { patch_gauges_csv(f.record(), p, o); }));
   EXPECT_EQ(fit.at(0, "rms_residual"), "0.25");
   EXPECT_EQ(fit.at(1, "rms_residual"), "");
 }
@@ -129,7 +130,7 @@ TEST(Tables, OutliersOfEveryMonthWithTheirStanding) {
   ExportFixture f;
   const std::vector<Classification> months = f.months();
   const std::vector<OutlierRecord> records = outlier_records(months, f.data(), Patched::kNo);
-  const CsvTable t = checked(text_of([&](std::string& o) { outliers_csv(f.record(), records, o); }),
+  const CsvTable t = checked(text_of([&](std::ostream& o) { outliers_csv(f.record(), records, o); }),
                              {"month", "year", "gauge", "label", "value", "flag", "status",
                               "others_mean", "distance", "threshold", "index", "listed"});
   std::size_t r = 0;
@@ -171,7 +172,7 @@ TEST(Tables, AfterAPatchAValueWithAFlagIsAnEstimate) {
                {Patched::kYes, {"estimated", "observed", "estimated"}}};
   for (const auto& k : cases) {
     const std::vector<OutlierRecord> r = outlier_records({c}, f.data(), k.patched);
-    const CsvTable t = read_csv(text_of([&](std::string& o) { outliers_csv(f.record(), r, o); }));
+    const CsvTable t = read_csv(text_of([&](std::ostream& o) { outliers_csv(f.record(), r, o); }));
     ASSERT_EQ(t.rows.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(t.at(i, "status"), k.status[i]) << i;
     EXPECT_EQ(t.at(0, "flag"), "E");  // April 1951 at gauge 1
@@ -184,7 +185,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
   const AnalysisRecord months = f.analysis(f.averages());
   const AnalysisRecord july = f.analysis(f.month(7));
   const std::vector<const AnalysisRecord*> both = {&months, &july};
-  const CsvTable b = checked(text_of([&](std::string& o) { biplot_csv(both, o); }),
+  const CsvTable b = checked(text_of([&](std::ostream& o) { biplot_csv(both, o); }),
                              {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
   std::size_t r = 0;
   for (const AnalysisRecord* a : both) {
@@ -210,7 +211,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
   }
   EXPECT_EQ(r, b.rows.size());
 
-  const CsvTable a = checked(text_of([&](std::string& o) { analyses_csv(both, o); }),
+  const CsvTable a = checked(text_of([&](std::ostream& o) { analyses_csv(both, o); }),
                              {"analysis", "first_year", "last_year", "patched", "shifted",
                               "outcome", "rows", "stations", "pc1_component", "pc2_component",
                               "pc1_share", "pc2_share", "biplot_share", "singular_value_1",
@@ -231,7 +232,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
     }
   }
 
-  const CsvTable g = checked(text_of([&](std::string& o) { groups_csv(both, o); }), {"analysis", "clusters", "gauge", "label", "group",
+  const CsvTable g = checked(text_of([&](std::ostream& o) { groups_csv(both, o); }), {"analysis", "clusters", "gauge", "label", "group",
                                                 "min_sum_of_squares", "failed_starts"});
   r = 0;
   for (const AnalysisRecord* an : both) {
@@ -254,12 +255,12 @@ TEST(Tables, AnAnalysisWithoutBiplotHasARowWithoutNumbers) {
   none.c.biplot = Biplot{};  // no rows
   none.c.groups = Groupings{};
   const std::vector<const AnalysisRecord*> list = {&none};
-  const CsvTable a = read_csv(text_of([&](std::string& o) { analyses_csv(list, o); }));
+  const CsvTable a = read_csv(text_of([&](std::ostream& o) { analyses_csv(list, o); }));
   ASSERT_EQ(a.rows.size(), 1u);
   EXPECT_EQ(a.at(0, "outcome"), "no_rows");
   EXPECT_EQ(a.at(0, "biplot_share"), "");
-  EXPECT_EQ(read_csv(text_of([&](std::string& o) { biplot_csv(list, o); })).rows.size(), 0u);
-  EXPECT_EQ(read_csv(text_of([&](std::string& o) { groups_csv(list, o); })).rows.size(), 0u);
+  EXPECT_EQ(read_csv(text_of([&](std::ostream& o) { biplot_csv(list, o); })).rows.size(), 0u);
+  EXPECT_EQ(read_csv(text_of([&](std::ostream& o) { groups_csv(list, o); })).rows.size(), 0u);
 }
 
 }  // namespace
