@@ -66,31 +66,55 @@ void outside_pattern(Canvas& c) {
         svg::kGrey + "\" stroke-width=\"2\"/></pattern></defs>\n");
 }
 
-// The cells of gauge row `g` (0 = the top row).
+// Which fill a cell takes: the bin of its intact months, or kOutside.
+constexpr std::size_t kOutside = kBins.size();
+std::size_t fill_index(int intact_months, bool covered) {
+  if (!covered) return kOutside;
+  for (std::size_t k = 0; k < kBins.size(); ++k) {
+    if (intact_months >= kBins[k].low && intact_months <= kBins[k].high) return k;
+  }
+  return kBins.size() - 1;
+}
+
+// The cells of one gauge, row `row` (0 = the top): for each fill one path,
+// a rectangle "M x y h w v h h -w z" for each run of years that takes it.
 void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, int row,
               double cell_width) {
   const YearWindow& w = t.window;
   const double y = kHeatTop + row * (kHeatRowHeight + kHeatRowGap);
   c.text(kMargin, y + kHeatRowHeight - 5, gauge_name(gauge), "start", svg::kFontSize);
-  int first = w.ISTART;
-  while (first <= w.IEND) {
-    const bool covered = gauge.span.covers(first);
-    const int intact = t.intact(first, gauge.gauge);
-    int last = first;
-    while (last + 1 <= w.IEND && gauge.span.covers(last + 1) == covered &&
-           t.intact(last + 1, gauge.gauge) == intact) {
-      ++last;
-    }
-    const std::string years = first == last ? std::to_string(first)
-                                             : std::to_string(first) + "\u2013" + std::to_string(last);
-    const std::string what = covered ? ": " + std::to_string(intact) + " of 12 months intact"
-                                     : ": outside the gauge's file";
-    c.raw("<g><title>" + xml_escape(gauge_name(gauge) + " " + years + what) + "</title>");
-    c.rect(kHeatLeft + (first - w.ISTART) * cell_width, y, (last - first + 1) * cell_width,
-           kHeatRowHeight, completeness_fill(intact, covered));
-    c.raw("</g>\n");
-    first = last + 1;
+  const auto fill_of = [&](int year) {
+    return fill_index(t.intact(year, gauge.gauge), gauge.span.covers(year));
+  };
+  std::array<std::string, kBins.size() + 1> paths;
+  for (int first = w.ISTART, last = first; first <= w.IEND; first = last + 1) {
+    const std::size_t k = fill_of(first);
+    for (last = first; last + 1 <= w.IEND && fill_of(last + 1) == k;) ++last;
+    std::string& d = paths[k];
+    const double width = (last - first + 1) * cell_width;
+    d += 'M';
+    svg::append_number(d, kHeatLeft + (first - w.ISTART) * cell_width);
+    d += ' ';
+    svg::append_number(d, y);
+    d += 'h';
+    svg::append_number(d, width);
+    d += 'v';
+    d += std::to_string(kHeatRowHeight);
+    d += "h-";
+    svg::append_number(d, width);
+    d += 'z';
   }
+  c.raw("<g class=\"gauge\" data-gauge=\"" + std::to_string(gauge.gauge) + "\"><title>");
+  c.raw(xml_escape(gauge_name(gauge) + ": its file holds " + std::to_string(gauge.span.first_year) +
+                   "\u2013" + std::to_string(gauge.span.last_year)));
+  c.raw("</title>\n");
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (paths[k].empty()) continue;
+    const std::string fill =
+        k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
+    c.raw("<path fill=\"" + fill + "\" d=\"" + paths[k] + "\"/>\n");
+  }
+  c.raw("</g>\n");
 }
 
 void year_axis(Canvas& c, const YearWindow& w, double left, double cell_width, double y) {
@@ -118,11 +142,8 @@ void heat_legend(Canvas& c, double y) {
 }  // namespace
 
 std::string completeness_fill(int intact_months, bool covered) {
-  if (!covered) return std::string("url(#") + kOutsidePattern + ")";
-  for (const Bin& b : kBins) {
-    if (intact_months >= b.low && intact_months <= b.high) return b.fill;
-  }
-  return svg::kVermillion;
+  const std::size_t k = fill_index(intact_months, covered);
+  return k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
 }
 
 std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t) {
@@ -131,15 +152,20 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
   const int height = kHeatTop + rows_height + kHeatAxisHeight + kHeatLegendHeight;
   Canvas c(kFigureWidth, height, "Completeness: intact months per gauge and year",
            static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.NYRS)) *
-               40 + 16384);
+               30 + 16384);
   outside_pattern(c);
   titles(c, "Completeness, " + years_text(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
   const double cell_width =
       static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.NYRS);
+  std::string cells = "<g class=\"cells\" data-origin=\"" + std::to_string(kHeatLeft) + " " +
+                      std::to_string(t.window.ISTART) + " ";
+  csv::append_real(cells, static_cast<float>(cell_width));
+  c.raw(cells + "\">\n");
   for (int g = 1; g <= rows && g <= static_cast<int>(d.gauges.size()); ++g) {
     heat_row(c, d.gauges[static_cast<std::size_t>(g - 1)], t, g - 1, cell_width);
   }
+  c.raw("</g>\n");
   const double axis_y = kHeatTop + rows_height;
   year_axis(c, t.window, kHeatLeft, cell_width, axis_y);
   c.text(kHeatLeft + (kFigureWidth - kHeatLeft - kMargin) / 2.0, axis_y + 33, "Year", "middle",
@@ -476,9 +502,13 @@ class LabelPlacer {
   std::vector<Box> taken_;
 };
 
-// The rows as small grey points; returns how many were left out.
+// The rows as small grey points, all in one path of dots ("Mx yh0.1" each,
+// in row order), and their labels; returns how many were left out.
 int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
   const Biplot& b = a.c.biplot;
+  std::string dots, labels;
+  dots.reserve(b.rows.size() * 16);
+  labels.reserve(b.rows.size() * 40);
   int left_out = 0;
   for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
     const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
@@ -486,13 +516,29 @@ int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
       ++left_out;
       continue;
     }
-    const std::string label = row_label(a, i);
     const double x = f.px(f.row_ratio * p.pc1), y = f.py(f.row_ratio * p.pc2);
-    c.raw(point_group("row", p, " data-label=\"" + xml_escape(label) + "\""));
-    c.circle(x, y, kRowSize, svg::kGrey);
-    c.text(x + 4, y - 3, label, "start", 10, std::string("fill=\"") + svg::kDarkGrey + "\"");
-    c.raw("</g>\n");
+    dots += 'M';
+    svg::append_number(dots, x);
+    dots += ' ';
+    svg::append_number(dots, y);
+    dots += "h0.1";
+    labels += "<text x=\"";
+    svg::append_number(labels, x + 4);
+    labels += "\" y=\"";
+    svg::append_number(labels, y - 3);
+    labels += "\">";
+    append_escaped(labels, row_label(a, i));
+    labels += "</text>\n";
   }
+  c.raw("<path class=\"rows\" fill=\"none\" stroke=\"");
+  c.raw(svg::kGrey);
+  c.raw("\" stroke-width=\"" + fixed_text(2 * kRowSize, 1) + "\" stroke-linecap=\"round\" d=\"");
+  c.raw(dots);
+  c.raw("\"/>\n<g class=\"row-labels\" font-size=\"10\" fill=\"");
+  c.raw(svg::kDarkGrey);
+  c.raw("\">\n");
+  c.raw(labels);
+  c.raw("</g>\n");
   return left_out;
 }
 

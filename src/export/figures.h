@@ -16,10 +16,11 @@ inline constexpr int kFigureWidth = 760;
 
 // completeness.svg: a heat map, gauges (rows, A at the top) by the years of
 // the tables' window (columns), each cell coloured by its intact months (12;
-// 9-11; 5-8; 1-4; 0), a year outside the gauge's file hatched grey.  Cells
-// of a gauge in consecutive years of the same state are drawn as one
-// rectangle whose <title> reads "A LABEL 1950-1959: 12 of 12 months
-// intact" (or ": outside the gauge's file").
+// 9-11; 5-8; 1-4; 0), a year outside the gauge's file hatched grey.  Inside
+// <g class="cells" data-origin="LEFT FIRST WIDTH">, gauge N is a <g
+// class="gauge" data-gauge="N"> holding a path per fill, a rectangle
+// "Mx yhWv18h-Wz" for each run of consecutive years of that fill: year Y
+// begins at x = LEFT + (Y - FIRST) WIDTH.
 std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t);
 
 // The fill of a completeness cell: by intact months, or for a year outside
@@ -42,10 +43,12 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
 // rows as small grey labelled points on a scale of their own (top and
 // right), as the two sets differ in size by the singular values.  Each
 // scale is the same across as up, so directions from the origin read true.
-// Without an analysis, the reason only.  Points are <g class="station|row"
-// data-pc1=".." data-pc2=".."> with the shortest text of their
-// coordinates, inside <g class="plot" data-origin="X0 Y0 S R">: a station
-// lies at (X0 + S pc1, Y0 - S pc2), a row at (X0 + R pc1, Y0 - R pc2).
+// Without an analysis, the reason only.  Inside <g class="plot"
+// data-origin="X0 Y0 S R">, a station is a <g class="station"
+// data-gauge="N" data-group="G" data-pc1=".." data-pc2=".."> (the shortest
+// text of its coordinates) at (X0 + S pc1, Y0 - S pc2); the rows are the
+// dots of one <path class="rows">, "Mx yh0.1" each in row order, at (X0 + R
+// pc1, Y0 - R pc2), labelled in the same order in <g class="row-labels">.
 std::string biplot_figure(const AnalysisRecord& a);
 
 // The title of an analysis as the page and the figure give it.

@@ -39,43 +39,51 @@ XmlDocument parsed(const std::string& svg) {
   return doc;
 }
 
-// Every gauge and year of the window is in exactly one cell, whose title
-// gives its intact months and whose fill follows them.
+// The rectangles "Mx yhWv18h-Wz" of a path.
+struct CellRun {
+  double x, w;
+};
+std::vector<CellRun> runs(const std::string& d) {
+  std::vector<CellRun> out;
+  for (std::size_t at = d.find('M'); at != std::string::npos; at = d.find('M', at + 1)) {
+    const double x = std::atof(d.c_str() + at + 1);
+    const std::size_t h = d.find('h', at);
+    out.push_back({x, std::atof(d.c_str() + h + 1)});
+  }
+  return out;
+}
+
+// Every gauge and year of the window is in exactly one cell, whose fill
+// follows its intact months.
 TEST(Figures, CompletenessCellsShowTheIntactMonths) {
   ExportFixture f;
   const CompletenessTables t = f.completeness();
   const DataSetRecord d = f.record();
   const XmlDocument doc = parsed(completeness_figure(d, t));
   std::vector<int> seen(static_cast<std::size_t>(6 * t.window.NYRS), 0);
-  double width_per_year = 0.0;
-  for (const XmlElement* title : doc.all("title")) {
-    const XmlElement& cell = doc.elements[static_cast<std::size_t>(title->parent)];
-    if (cell.name != "g") continue;
-    // "C HILLTOP 1950–1952: outside the gauge's file", "A NORTH 1952: 12 of 12 months intact"
-    const int g = title->text[0] - 'A' + 1;
-    const std::size_t years_at = title->text.find(' ', 2) + 1;
-    const int first = std::atoi(title->text.c_str() + years_at);
-    const std::size_t dash = title->text.find("\u2013", years_at);
-    const std::size_t colon = title->text.find(':', years_at);
-    const int last = dash < colon ? std::atoi(title->text.c_str() + dash + 3) : first;
-    const bool covered = title->text.find("outside") == std::string::npos;
-    const int intact = covered ? std::atoi(title->text.c_str() + colon + 2) : -1;
-    const XmlElement* rect = nullptr;
-    for (const XmlElement& e : doc.elements) {
-      if (e.name == "rect" && e.parent == title->parent) rect = &e;
-    }
-    ASSERT_NE(rect, nullptr) << title->text;
-    for (int year = first; year <= last; ++year) {
-      EXPECT_EQ(d.gauges[g - 1].span.covers(year), covered) << title->text;
-      if (covered) {
-        EXPECT_EQ(t.intact(year, g), intact) << title->text;
+  std::vector<double> origin;
+  for (const XmlElement& e : doc.elements) {
+    if (e.attr("class") == "cells") origin = numbers(e.attr("data-origin"));
+  }
+  ASSERT_EQ(origin.size(), 3u);
+  ASSERT_EQ(origin[1], t.window.ISTART);
+  for (const XmlElement* path : doc.all("path")) {
+    const XmlElement& gauge = doc.elements[static_cast<std::size_t>(path->parent)];
+    if (gauge.attr("class") != "gauge") continue;
+    const int g = std::atoi(gauge.attr("data-gauge").c_str());
+    for (const CellRun& r : runs(path->attr("d"))) {
+      const double first = t.window.ISTART + (r.x - origin[0]) / origin[2];
+      const double years = r.w / origin[2];
+      ASSERT_NEAR(first, std::round(first), 0.05) << r.x;
+      ASSERT_NEAR(years, std::round(years), 0.05) << r.w;
+      for (int year = static_cast<int>(std::round(first));
+           year < static_cast<int>(std::round(first + years)); ++year) {
+        const bool covered = d.gauges[g - 1].span.covers(year);
+        EXPECT_EQ(path->attr("fill"), completeness_fill(t.intact(year, g), covered))
+            << g << " " << year;
+        ++seen[static_cast<std::size_t>((g - 1) * t.window.NYRS + year - t.window.ISTART)];
       }
-      ++seen[static_cast<std::size_t>((g - 1) * t.window.NYRS + year - t.window.ISTART)];
     }
-    EXPECT_EQ(rect->attr("fill"), completeness_fill(intact, covered)) << title->text;
-    const double w = std::atof(rect->attr("width").c_str()) / (last - first + 1);
-    if (width_per_year == 0.0) width_per_year = w;
-    EXPECT_NEAR(w, width_per_year, 0.1) << title->text;
   }
   for (int n : seen) EXPECT_EQ(n, 1);
 }
@@ -157,49 +165,52 @@ void check_biplot(const AnalysisRecord& a, int expected_left_out) {
   const Biplot& b = a.c.biplot;
   const Grouping* grouping = colouring_grouping(a.c);
   Placement at{};
-  int stations = 0, rows = 0;
+  int stations = 0;
   for (const XmlElement& e : doc.elements) {
     if (e.name == "g" && e.attr("class") == "plot") {
       const std::vector<double> v = numbers(e.attr("data-origin"));
       ASSERT_EQ(v.size(), 4u);
       at = {v[0], v[1], v[2], v[3]};
     }
-    const bool station = e.attr("class") == "station";
-    if (e.name != "g" || !(station || e.attr("class") == "row")) continue;
-    const float pc1 = std::strtof(e.attr("data-pc1").c_str(), nullptr);
-    const float pc2 = std::strtof(e.attr("data-pc2").c_str(), nullptr);
-    int index = std::atoi(e.attr(station ? "data-gauge" : "data-label").c_str());
-    if (!station) {
-      const auto it = std::find(b.JYEAR.begin(), b.JYEAR.end(), index);
-      ASSERT_NE(it, b.JYEAR.end());
-      index = static_cast<int>(it - b.JYEAR.begin()) + 1;
-      ++rows;
-    }
-    const BiplotPoint& want = station ? b.stations[index - 1] : b.rows[index - 1];
-    EXPECT_EQ(pc1, want.pc1);
-    EXPECT_EQ(pc2, want.pc2);
+    if (e.name != "g" || e.attr("class") != "station") continue;
+    const int j = std::atoi(e.attr("data-gauge").c_str());
+    const BiplotPoint& want = b.stations[j - 1];
+    EXPECT_EQ(std::strtof(e.attr("data-pc1").c_str(), nullptr), want.pc1);
+    EXPECT_EQ(std::strtof(e.attr("data-pc2").c_str(), nullptr), want.pc2);
     for (const XmlElement& mark : doc.elements) {
-      if (mark.parent != doc.index_of(&e)) continue;
-      double x = 0, y = 0;
-      if (mark.name == "circle") {
-        x = std::atof(mark.attr("cx").c_str());
-        y = std::atof(mark.attr("cy").c_str());
-      } else if (mark.name == "g") {
-        std::tie(x, y) = translation(mark);
-      } else {
-        continue;
-      }
-      const double s = station ? at.station_scale : at.row_scale;
-      EXPECT_NEAR(x, at.x0 + s * pc1, 0.06);
-      EXPECT_NEAR(y, at.y0 - s * pc2, 0.06);
+      if (mark.parent != doc.index_of(&e) || mark.name != "g") continue;
+      const auto [x, y] = translation(mark);
+      EXPECT_NEAR(x, at.x0 + at.station_scale * want.pc1, 0.06);
+      EXPECT_NEAR(y, at.y0 - at.station_scale * want.pc2, 0.06);
     }
-    if (station) {
-      ++stations;
-      const int group = grouping ? grouping->IC1[index - 1] : 0;
-      EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), group);
+    EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), grouping ? grouping->IC1[j - 1] : 0);
+    ++stations;
+  }
+  // The rows' dots and labels, in row order, the points that are not
+  // numbers left out.
+  std::vector<std::pair<double, double>> dots;
+  std::vector<const XmlElement*> labels;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "path" && e.attr("class") == "rows") dots = path_points(e.attr("d"));
+    if (e.name == "text" && e.parent >= 0 &&
+        doc.elements[static_cast<std::size_t>(e.parent)].attr("class") == "row-labels") {
+      labels.push_back(&e);
     }
   }
-  EXPECT_EQ(stations + rows + expected_left_out, static_cast<int>(b.stations.size() + b.rows.size()));
+  ASSERT_EQ(dots.size(), labels.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < b.rows.size(); ++i) {
+    const BiplotPoint& p = b.rows[i];
+    if (!std::isfinite(p.pc1) || !std::isfinite(p.pc2)) continue;
+    ASSERT_LT(k, dots.size());
+    EXPECT_NEAR(dots[k].first, at.x0 + at.row_scale * p.pc1, 0.06) << i;
+    EXPECT_NEAR(dots[k].second, at.y0 - at.row_scale * p.pc2, 0.06) << i;
+    EXPECT_EQ(std::atoi(labels[k]->text.c_str()), b.JYEAR[i]) << i;
+    ++k;
+  }
+  EXPECT_EQ(k, dots.size());
+  EXPECT_EQ(stations + static_cast<int>(dots.size()) + expected_left_out,
+            static_cast<int>(b.stations.size() + b.rows.size()));
   if (expected_left_out == 0) {
     EXPECT_EQ(svg.find("not shown"), std::string::npos);
   } else {
