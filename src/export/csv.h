@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ void append_real(std::string& out, float x);
 //   Table t(out, {"gauge", "value"});
 //   t.end_header();
 //   t.text("A").real(1.5f).end_row();
-// Rows gather in a buffer of kChunk bytes that goes to the stream when full
-// and when the table ends, so a long table needs no storage of its size.
+// Rows gather in a buffer of kChunk bytes, numbers formatted in place, that
+// goes to the stream when full and when the table ends: a long table needs
+// no storage of its size.
 class Table {
  public:
   static constexpr std::size_t kChunk = 1 << 16;
@@ -39,15 +41,33 @@ class Table {
   Table& real(float x);  // empty for NaN or infinite
   Table& boolean(bool b) { return text(b ? "true" : "false"); }
   Table& empty();
+  // Cells already in their CSV form (from cell(), joined by commas), for
+  // the parts a long table repeats row after row.
+  Table& cells(std::string_view csv_cells);
+  // The CSV form of one text cell: cleaned, and quoted when it must be.
+  static std::string cell(std::string_view s);
   void end_row();
   // Writes the rows gathered so far to the stream.
   void flush();
 
  private:
+  static constexpr std::size_t kNumberRoom = 32;  // the longest number written
+
   void separate();
+  void put(std::string_view s);
+  void put(char c) {
+    if (used_ == kChunk) flush();
+    buffer_[used_++] = c;
+  }
+  // Room for a number at the end of the buffer.
+  char* number_room() {
+    if (kChunk - used_ < kNumberRoom) flush();
+    return buffer_.get() + used_;
+  }
 
   std::ostream& stream_;
-  std::string out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool row_started_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "export/csv.h"
 #include "export/markup.h"
 #include "export/svg.h"
+#include "numeric/convert.h"
 
 namespace tovrin {
 
@@ -232,34 +233,95 @@ void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWind
   }
 }
 
-// The observed line and the estimates' dots of gauge g.
+// More months to a pixel than this, and the observed values are drawn by
+// pixel column: a dense line would fill the same pixels with many times
+// the text.
+constexpr double kMonthsPerPixelForColumns = 2.0;
+
+// Gauge g's observed values as a line, "M" or "L x y" for each (a break at
+// each estimate).
+std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  std::string d;
+  d.reserve(static_cast<std::size_t>(p.months) * 12);
+  bool joined = false;
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status != ValueStatus::kObserved) {
+      joined = false;
+      continue;
+    }
+    d += joined ? 'L' : 'M';
+    svg::append_number(d, p.px(t));
+    d += ' ';
+    svg::append_number(d, p.py(v.estimate));
+    joined = true;
+  }
+  return d;
+}
+
+// Gauge g's observed values by pixel column: "Mx y1Vy2" from the least to
+// the greatest observed value of the months whose x falls in the column.
+std::string observed_columns(const Panel& p, const PatchResult& patch, const GaugeData& after,
+                             int g) {
+  std::string d;
+  int column = -1, low = 0, high = 0;
+  const auto emit = [&] {
+    if (column < 0) return;
+    d += 'M';
+    svg::append_number(d, p.x + column + 0.5);
+    d += ' ';
+    svg::append_number(d, p.py(low));
+    d += 'V';
+    svg::append_number(d, p.py(high));
+  };
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status != ValueStatus::kObserved) continue;
+    const int at = floor_to_int((t + 0.5) * p.width / p.months);
+    if (at != column) {
+      emit();
+      column = at;
+      low = high = v.estimate;
+    }
+    low = std::min(low, v.estimate);
+    high = std::max(high, v.estimate);
+  }
+  emit();
+  return d;
+}
+
+// Gauge g's estimates as dots, "Mx yh0.1" each.
+std::string estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  std::string d;
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status == ValueStatus::kObserved) continue;
+    d += 'M';
+    svg::append_number(d, p.px(t));
+    d += ' ';
+    svg::append_number(d, p.py(v.estimate));
+    d += "h0.1";
+  }
+  return d;
+}
+
+// The observed values and the estimates' dots of gauge g.
 void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const GaugeData& after,
                   int g) {
-  std::string observed, estimated;
-  observed.reserve(static_cast<std::size_t>(p.months) * 12);
-  bool joined = false;
-  for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
-    for (int m = 1; m <= kMonths; ++m) {
-      const PatchedValue v = patched_value(patch, after, g, year, m);
-      const int t = (year - patch.window.ISTART) * kMonths + m - 1;
-      const bool is_observed = v.status == ValueStatus::kObserved;
-      std::string& path = is_observed ? observed : estimated;
-      path += is_observed && joined ? 'L' : 'M';
-      svg::append_number(path, p.px(t));
-      path += ' ';
-      svg::append_number(path, p.py(v.estimate));
-      if (!is_observed) path += "h0.1";
-      joined = is_observed;
-    }
-  }
-  c.raw("<path class=\"observed\" fill=\"none\" stroke=\"");
+  const bool columns = p.months > kMonthsPerPixelForColumns * p.width;
+  c.raw("<path class=\"observed\" data-drawn=\"");
+  c.raw(columns ? "columns" : "line");
+  c.raw("\" fill=\"none\" stroke=\"");
   c.raw(svg::kBlue);
   c.raw("\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"");
-  c.raw(observed);
+  c.raw(columns ? observed_columns(p, patch, after, g) : observed_line(p, patch, after, g));
   c.raw("\"/>\n<path class=\"estimated\" fill=\"none\" stroke=\"");
   c.raw(svg::kVermillion);
   c.raw("\" stroke-width=\"" + fixed_text(kEstimateDot, 1) + "\" stroke-linecap=\"round\" d=\"");
-  c.raw(estimated);
+  c.raw(estimate_dots(p, patch, after, g));
   c.raw("\"/>\n");
 }
 
@@ -283,7 +345,7 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
   Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
            "Rough patch: observed monthly values and estimates per gauge",
-           static_cast<std::size_t>(n) * static_cast<std::size_t>(p.rows()) * 14);
+           static_cast<std::size_t>(n) * 8192 + 16384);
   titles(c, "Rough patch, " + years_text(p.window),
          "Monthly values per gauge after the patch, in the units of the rainfall files.");
   patch_legend(c);

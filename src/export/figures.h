@@ -29,9 +29,13 @@ std::string completeness_fill(int intact_months, bool covered);
 
 // patch.svg: one panel per gauge over the patch's window, two panels to a
 // row: the patched monthly values, observed ones joined by a blue line
-// (<path class="observed">), estimates as vermillion dots (<path
-// class="estimated">, one "M x y" per value), years outside the gauge's file
-// shaded.  Each panel is a <g class="panel" data-gauge="N"
+// (<path class="observed" data-drawn="line">, "M" or "L x y" for each value,
+// "M" after a break), estimates as vermillion dots (<path
+// class="estimated">, "Mx yh0.1" for each value), years outside the gauge's
+// file shaded.  With more than two months to a pixel the observed values
+// are drawn by pixel column instead (data-drawn="columns"): for the months
+// whose x falls in column c (counted from X), "Mx yVy" from the least to the
+// greatest value at x = X + c + 0.5.  Each panel is a <g class="panel" data-gauge="N"
 // data-top="VALUE" data-plot="X Y WIDTH HEIGHT">: a value v of the month t
 // (0 = the window's first January) lies at x = X + (t + 0.5) WIDTH / months,
 // y = Y + HEIGHT (1 - v / VALUE).

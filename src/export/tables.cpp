@@ -66,20 +66,31 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
   }
 }
 
+// 2400 rows a gauge at capacity: the gauge's cells and each status are
+// put in their CSV form once.
 void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
                  std::ostream& out) {
   Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
   t.end_header();
+  const std::string statuses[] = {status_name(ValueStatus::kObserved),
+                                  status_name(ValueStatus::kEstimated),
+                                  status_name(ValueStatus::kNotCovered)};
+  std::string gauge;
+  int gauge_of_cells = 0;
   for_each_patched_value(p, after, [&](const PatchedValue& v) {
-    station(t, d, v.gauge);
-    t.integer(v.year).integer(v.month);
+    if (v.gauge != gauge_of_cells) {
+      const GaugeRecord* g = gauge_of(d, v.gauge);
+      gauge = Table::cell(letter(v.gauge)) + "," + Table::cell(g ? g->label : "");
+      gauge_of_cells = v.gauge;
+    }
+    t.cells(gauge).integer(v.year).integer(v.month);
     if (v.status == ValueStatus::kNotCovered) {
       t.empty();
     } else {
       t.integer(v.before);
     }
     flag(t, v.flag);
-    t.integer(v.estimate).text(status_name(v.status));
+    t.integer(v.estimate).cells(statuses[static_cast<int>(v.status)]);
     t.end_row();
   });
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "export/export_fixture.h"
 #include "export/figures.h"
 #include "export/xml_reader.h"
+#include "patch/patch.h"
 
 namespace tovrin {
 namespace {
@@ -131,6 +134,9 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
     }
     for (const XmlElement& e : doc.elements) {
       if (e.name != "path" || e.parent != doc.index_of(panel)) continue;
+      if (e.attr("class") == "observed") {
+        EXPECT_EQ(e.attr("data-drawn"), "line");
+      }
       const auto& want = e.attr("class") == "observed" ? observed : estimated;
       const auto points = path_points(e.attr("d"));
       ASSERT_EQ(points.size(), want.size()) << "gauge " << g << " " << e.attr("class");
@@ -145,6 +151,71 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
     ++checked_panels;
   }
   EXPECT_EQ(checked_panels, 6);
+}
+
+// Over 200 years (more months than pixels) a panel draws each pixel column
+// of observed values from the least to the greatest of them.
+TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
+  testing::Gauges g(2);
+  testing::Rain rain(5);
+  GaugeData& data = g.data();
+  for (int I = 1; I <= 2; ++I) {
+    data.LABEL[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
+    data.files[I - 1] = {IBASE, kLastYear, false};
+  }
+  for (int year = IBASE; year <= kLastYear; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      const double r = 0.3 + 2.5 * rain.uniform();
+      for (int I = 1; I <= 2; ++I) {
+        g.value(year, I, K, static_cast<int>(rain.value(r, I, 0.5)));
+        g.flag(year, I, K, rain.uniform() < 0.05 ? 'E' : ' ');
+      }
+    }
+  }
+  const YearWindow window = YearWindow::of(IBASE, kLastYear);
+  auto work = std::make_unique<PatchWork>();
+  const PatchResult p = tab2(data, window, *work);
+  const XmlDocument doc = parsed(patch_figure(describe_data_set(data, window, "N", "L"), p, data));
+  int panels = 0;
+  for (const XmlElement* panel : doc.all("g")) {
+    if (panel->attr("class") != "panel") continue;
+    const int gauge = std::atoi(panel->attr("data-gauge").c_str());
+    const double top = std::atof(panel->attr("data-top").c_str());
+    const std::vector<double> plot = numbers(panel->attr("data-plot"));
+    // The least and greatest observed value of each pixel column.
+    std::map<int, std::pair<int, int>> columns;
+    for (int t = 0; t < p.rows(); ++t) {
+      const PatchedValue v = patched_value(p, data, gauge, IBASE + t / kMonths, t % kMonths + 1);
+      if (v.status != ValueStatus::kObserved) continue;
+      const int c = static_cast<int>(std::floor((t + 0.5) * plot[2] / p.rows()));
+      auto [it, fresh] = columns.try_emplace(c, v.estimate, v.estimate);
+      it->second.first = std::min(it->second.first, v.estimate);
+      it->second.second = std::max(it->second.second, v.estimate);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || e.parent != doc.index_of(panel) || e.attr("class") != "observed") {
+        continue;
+      }
+      EXPECT_EQ(e.attr("data-drawn"), "columns");
+      std::string d = e.attr("d");
+      for (char& ch : d) {
+        if (ch == 'M' || ch == 'V') ch = ' ';
+      }
+      const std::vector<double> v = numbers(d);
+      ASSERT_EQ(v.size(), 3 * columns.size()) << gauge;
+      const auto value = [&](double y) { return top * (1.0 - (y - plot[1]) / plot[3]); };
+      const double tolerance = 0.051 * top / plot[3];
+      std::size_t k = 0;
+      for (const auto& [c, range] : columns) {
+        EXPECT_NEAR(v[k], plot[0] + c + 0.5, 0.051) << gauge << " column " << c;
+        EXPECT_NEAR(value(v[k + 1]), range.first, tolerance) << gauge << " column " << c;
+        EXPECT_NEAR(value(v[k + 2]), range.second, tolerance) << gauge << " column " << c;
+        k += 3;
+      }
+    }
+    ++panels;
+  }
+  EXPECT_EQ(panels, 2);
 }
 
 // A point's position from the plot's origin and scales: stations on the
