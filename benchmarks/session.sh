@@ -9,8 +9,10 @@
 # output discarded, a few untimed warm-up runs first):
 #   full:    choices 1, 2, 5, 6 (both completeness tables, the patch, every
 #            classification; a report of about 25,000 lines)
-#   full-export: the same with --export (every table, figure and the page
-#            written after each task)
+#   full-export-new: the same with --export into a new folder for each run
+#            (every table, figure and the page written after each task)
+#   full-export-again: the same with --export into the folder of the run
+#            before, whose files it replaces
 #   patch:   start-up, choice 2 (the patch), quit
 #   startup: start-up (reading the 20 rainfall files) and quit
 # and prints the median and fastest wall time of each and the peak resident
@@ -33,11 +35,12 @@ bin="$build/tovrin"
 echo "report lines of the full session: $(wc -l < REPORT.TXT)"
 "$bin" --export results < full.txt > /dev/null
 echo "export of the full session: $(ls results | wc -l) files, $(du -sk results | cut -f1) kB"
-for s in full full-export patch startup; do
-  printf '%-12s ' "$s:"
-  if [ "$s" = full-export ]; then
-    "$build/benchmarks/session_timer" "$runs" "$warmup" full.txt "$bin" --export results
-  else
-    "$build/benchmarks/session_timer" "$runs" "$warmup" "$s.txt" "$bin"
-  fi
+timer="$build/benchmarks/session_timer"
+for s in full full-export-new full-export-again patch startup; do
+  printf '%-18s ' "$s:"
+  case $s in
+    full-export-new) "$timer" "$runs" "$warmup" full.txt "$bin" --export run-%d ;;
+    full-export-again) "$timer" "$runs" "$warmup" full.txt "$bin" --export results ;;
+    *) "$timer" "$runs" "$warmup" "$s.txt" "$bin" ;;
+  esac
 done

@@ -5,6 +5,9 @@
 // machine) and the largest peak resident memory any run reached.
 //
 // Usage: session_timer RUNS WARMUP INPUT PROGRAM [ARGUMENT...]
+//
+// An argument that holds "%d" has it replaced by the number of the run, so
+// that each run can write into a folder of its own.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -74,7 +78,15 @@ int main(int argc, char** argv) {
   std::vector<double> cpu;
   long max_rss_kb = 0;
   for (int k = 0; k < warmup + runs; ++k) {
-    const Run r = run_once(argv[3], argv + 4);  // argv ends in a null pointer
+    std::vector<std::string> arguments(argv + 4, argv + argc);
+    std::vector<char*> program;
+    for (std::string& a : arguments) {
+      const std::size_t at = a.find("%d");
+      if (at != std::string::npos) a.replace(at, 2, std::to_string(k));
+      program.push_back(a.data());
+    }
+    program.push_back(nullptr);
+    const Run r = run_once(argv[3], program.data());
     if (!r.ok) {
       std::fprintf(stderr, "session_timer: %s did not run to a clean end\n", argv[4]);
       return 1;

@@ -118,7 +118,7 @@ class Session {
   bool names_an_input_file(const std::string& name);
   std::vector<std::string> input_and_report_names();
   void export_data_set();
-  void export_page();
+  void export_task_done();
   TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
   void write_report_heading();
   void read_data(Reading IAGAIN);
@@ -181,15 +181,15 @@ void Session::start_up() {
   }
   if (exporter_) exporter_->protect(input_and_report_names());
   export_data_set();
-  export_page();
+  export_task_done();
 }
 
 void Session::export_data_set() {
   if (exporter_) exporter_->data_read(data_, window_, FNAMES, FTIME);
 }
 
-void Session::export_page() {
-  if (exporter_) exporter_->page();
+void Session::export_task_done() {
+  if (exporter_) exporter_->task_done();
 }
 
 void Session::ask_file_names() {
@@ -282,7 +282,7 @@ bool Session::menu() {
     fmt::write_list(con(), {kReadingData});
     read_data(Reading::kRefresh);
     export_data_set();
-    export_page();
+    export_task_done();
     return true;
   }
   const bool has_years = window_.NYRS >= 1;
@@ -294,7 +294,7 @@ bool Session::menu() {
     const CompletenessTables tables = tab1(data_, window_);
     write_completeness_tables(tables, console_);
     if (exporter_) exporter_->completeness(tables);
-    export_page();
+    export_task_done();
     return true;
   }
   year_dialogue();
@@ -308,13 +308,13 @@ bool Session::menu() {
     const PatchResult result = tab2(data_, window_, patch_work_);
     write_fill_report(result.fill, con());
     if (exporter_) exporter_->patch(result, data_);
-    export_page();
+    export_task_done();
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
   if (KTASK == 1 || KTASK == 2) stations_versus_years();
   if (KTASK >= 0 && KTASK <= 2) {
-    export_page();
+    export_task_done();
     return true;
   }
   return false;  // any other choice ends the program

@@ -80,11 +80,13 @@ void Exporter::write(const std::string& name,
   failed_ = true;
 }
 
-void Exporter::page() {
+void Exporter::task_done() {
   // The task before has named the folder already.
   const bool named = folder_failed_;
   folder_failed_ = false;
   if (named || !open_folder()) return;
+  if (analyses_changed_) write_analyses();
+  analyses_changed_ = false;
   write(names::kPage, [&](std::ostream& out) { index_page(record_, out); });
 }
 
@@ -144,8 +146,8 @@ void Exporter::stations_versus_months(Classification c, const TaskContext& conte
   AnalysisRecord a = analysis_record(std::move(c), context, data);
   std::string figure = biplot_figure(a);
   record_.analyses[0] = SessionRecord::Analysed{std::move(a), std::move(figure)};
+  analyses_changed_ = true;
   if (!open_folder()) return;
-  write_analyses();
   write(names::biplot_figure(analysis), record_.analyses[0]->figure);
 }
 
@@ -160,10 +162,10 @@ void Exporter::stations_versus_years(std::vector<Classification> months,
     record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::move(figure)};
     slots.push_back(slot);
   }
+  analyses_changed_ = true;
   if (!open_folder()) return;
   write(names::kOutliers,
         [&](std::ostream& out) { outliers_csv(record_.data, record_.outliers, out); });
-  write_analyses();
   for (std::size_t slot : slots) {
     const auto& a = *record_.analyses[slot];
     write(names::biplot_figure(a.record.c.analysis), a.figure);

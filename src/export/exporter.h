@@ -1,7 +1,7 @@
 // The export of a session's results (tovrin --export DIR): after each task
 // the session hands its result here, and the task's CSV tables and SVG
-// figures are written into the export folder; then page() writes a new
-// index.html showing every task so far.
+// figures are written into the export folder; then task_done() writes a
+// new index.html showing every task so far.
 //
 // The folder is created when missing (one level).  Each file is written to
 // a temporary name in the folder and renamed over its final name, so no
@@ -35,10 +35,12 @@ class Exporter {
   // compared by their resolved paths.
   void protect(const std::vector<std::string>& names);
 
-  // index.html, from what the calls below have recorded; the session calls
-  // it after each task.  When the task could not open the folder, nothing
-  // (the task has named the folder).
-  void page();
+  // Ends a task (after start-up, and after each menu choice that ran one):
+  // writes the tables the classifications share, when a classification has
+  // changed them, and index.html, from what the calls below have recorded.
+  // When the task could not open the folder, nothing (the task has named
+  // the folder).
+  void task_done();
 
   // After the data set is read (start-up) or refreshed: gauges.csv.
   void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
@@ -48,13 +50,13 @@ class Exporter {
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
   // `after` is the data set the patch rewrote.
   void patch(const PatchResult& result, const GaugeData& after);
-  // Choices 3 and 5: biplot-months.svg and the analyses' tables.  The
-  // classification is kept for the page.
+  // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
+  // task_done().  The classification is kept for them and the page.
   void stations_versus_months(Classification c, const TaskContext& context,
                               const GaugeData& data);
-  // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg, outliers.csv
-  // and the analyses' tables; `months` holds the month classifications in
-  // order, kept for the page.
+  // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg and
+  // outliers.csv; the analyses' tables follow at task_done().  `months`
+  // holds the month classifications in order, kept for them and the page.
   void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
                              const GaugeData& data);
 
@@ -81,7 +83,8 @@ class Exporter {
   std::vector<std::string> protected_paths_;  // resolved
   SessionRecord record_;
   bool failed_ = false;
-  bool folder_failed_ = false;  // since the last page()
+  bool folder_failed_ = false;   // since the last task_done()
+  bool analyses_changed_ = false;  // since the last task_done()
 };
 
 }  // namespace tovrin

@@ -55,6 +55,9 @@ PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int
 std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,
                                            const GaugeData& data, Patched IPATCH) {
   std::vector<OutlierRecord> records;
+  std::size_t count = 0;
+  for (const Classification& c : months) count += c.prescreen.outliers.size();
+  records.reserve(count);
   for (const Classification& c : months) {
     const int month = c.analysis.MONTH();
     for (const Outlier& o : c.prescreen.outliers) {

@@ -35,23 +35,23 @@ struct ExportRun {
   // Each task as the session hands it over, with the page after it.
   void read() {
     exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run");
-    exporter.page();
+    exporter.task_done();
   }
   void completeness() {
     exporter.completeness(f.completeness());
-    exporter.page();
+    exporter.task_done();
   }
   void patch() {
     exporter.patch(f.patch(), f.data());
-    exporter.page();
+    exporter.task_done();
   }
   void months() {
     exporter.stations_versus_months(f.averages(), f.context(), f.data());
-    exporter.page();
+    exporter.task_done();
   }
   void years() {
     exporter.stations_versus_years(f.months(), f.context(), f.data());
-    exporter.page();
+    exporter.task_done();
   }
   void every_task() {
     read();
@@ -197,11 +197,11 @@ TEST(Exporter, AFolderThatCannotBeCreatedIsNamedOncePerTask) {
   Exporter exporter(files, "out", console);
   const std::string line = " THE EXPORT FOLDER out CANNOT BE CREATED\n";
   exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
-  exporter.page();
+  exporter.task_done();
   exporter.completeness(f.completeness());
-  exporter.page();
+  exporter.task_done();
   EXPECT_EQ(console.str(), line + line);
-  exporter.page();  // a page on its own names the folder itself
+  exporter.task_done();  // a page on its own names the folder itself
   EXPECT_EQ(console.str(), line + line + line);
   EXPECT_TRUE(exporter.failed());
   EXPECT_EQ(files.contents("out"), "a file where the folder should be");
@@ -229,7 +229,7 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     exporter.protect(c.protect);
     exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
     exporter.patch(f.patch(), f.data());
-    exporter.page();
+    exporter.task_done();
     EXPECT_EQ(files.contents(c.victim), "user data") << c.victim;
     EXPECT_TRUE(exporter.failed()) << c.victim;
     // One line for each attempt (the file, and the page each time it is written).
