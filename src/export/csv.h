@@ -25,7 +25,7 @@ void append_real(std::string& out, float x);
 // no storage of its size.
 class Table {
  public:
-  static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::size_t kChunk = 1 << 14;
 
   Table(std::ostream& out, std::initializer_list<std::string_view> columns);
   ~Table() { flush(); }
