@@ -47,7 +47,8 @@ struct Capacity {
       for (int K = 1; K <= kMonths; ++K) {
         const double regional = normal(rng);
         for (int I = 1; I <= kMaxGauges; ++I) {
-          d.IDATA(J, I, K) = static_cast<int>((40.0 + 4.0 * I) * std::exp(0.4 * regional));
+          d.IDATA(J, I, K) =
+              static_cast<int>((40.0 + 4.0 * I) * std::exp(0.4 * regional + 0.25 * normal(rng)));
           d.JCODE(J, I, K) = uniform(rng) < 0.1 ? 'E' : ' ';
         }
       }
@@ -112,6 +113,7 @@ void BM_OutliersCsv(benchmark::State& state) {
       outlier_records({c.month.c}, *c.data, Patched::kYes);
   bench::NullStream out;
   for (auto _ : state) outliers_csv(c.record, outliers, out);
+  state.counters["rows"] = static_cast<double>(outliers.size());
 }
 BENCHMARK(BM_OutliersCsv)->Unit(benchmark::kMillisecond);
 
