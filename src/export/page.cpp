@@ -213,10 +213,12 @@ void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierR
   list.reserve(all.size());
   for (const OutlierRecord& r : all) list.push_back(&r);
   const std::size_t shown = std::min(list.size(), static_cast<std::size_t>(kPageOutliers));
-  // Largest index first; among equal ones, the earlier record.
+  // Farthest from the other gauges first (in data units); among equal
+  // ones, the earlier record.
   std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown), list.end(),
                     [](const OutlierRecord* a, const OutlierRecord* b) {
-                      const float ka = sort_key(a->outlier.index), kb = sort_key(b->outlier.index);
+                      const float ka = sort_key(a->outlier.distance);
+                      const float kb = sort_key(b->outlier.distance);
                       return ka > kb || (ka == kb && a < b);
                     });
   list.resize(shown);
@@ -226,10 +228,11 @@ void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierR
     const Outlier& o = r.outlier;
     rows.push_back({kMonthNames[r.month - 1], std::to_string(o.year),
                     letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
-                    fixed_text(o.value, 0), fixed_text(o.others_mean, 1), fixed_text(o.index, 0),
-                    o.listed ? "yes" : "no"});
+                    fixed_text(o.value, 0), fixed_text(o.others_mean, 1),
+                    fixed_text(o.distance, 1), fixed_text(o.index, 0), o.listed ? "yes" : "no"});
   }
-  table(out, {"month", "year", "gauge", "status", "value", "mean of others", "index", "in report"},
+  table(out, {"month", "year", "gauge", "status", "value", "mean of others", "distance", "index",
+              "in report"},
         rows, 4);
 }
 
@@ -265,9 +268,10 @@ void month_groups_table(Html& out, const SessionRecord& s) {
 
 void years_section(Html& out, const SessionRecord& s) {
   out += "<section id=\"years\">\n<h2>Stations versus years, month by month (choice 4)</h2>\n";
-  out += "<h3>Most extreme flagged values</h3>\n<p>Values far from the other gauges of their "
-         "year, by index (how far beyond twice the spread, in percent); <i>estimated</i> marks a "
-         "value the patch put there.</p>\n";
+  out += "<h3>Most extreme flagged values</h3>\n<p>The flagged values farthest from the mean "
+         "of the other gauges of their year, in the units of the rainfall files; the index is how "
+         "far beyond twice the year's spread, in percent. <i>estimated</i> marks a value the "
+         "patch put there.</p>\n";
   outlier_summary(out, s.outliers);
   outlier_table(out, s.data, s.outliers);
   out += "<h3>Groups per month</h3>\n<p>Each station's group in the grouping its month's "
