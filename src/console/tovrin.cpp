@@ -122,6 +122,8 @@ class Session {
   TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
   void write_report_heading();
   void read_data(Reading IAGAIN);
+  void completeness_tables();
+  void patch();
   void year_dialogue();
   int ask_year(const char* prompt);
   void stations_versus_months();
@@ -291,23 +293,13 @@ bool Session::menu() {
     return true;
   }
   if (CHOICE == 1.0f) {
-    const CompletenessTables tables = tab1(data_, window_);
-    write_completeness_tables(tables, console_);
-    if (exporter_) exporter_->completeness(tables);
+    completeness_tables();
     export_task_done();
     return true;
   }
   year_dialogue();
   if (CHOICE == 2.0f) {
-    IPATCH = Patched::kYes;
-    static const fmt::Layout kPatience{"(A/A/A/)"};
-    fmt::write(con(), kPatience,
-               {" The PATCHing will take a while so please be patient. ",
-                " There will be up to 5 iterations.",
-                " The figures following are the iteration and convergence.", " "});
-    const PatchResult result = tab2(data_, window_, patch_work_);
-    write_fill_report(result.fill, con());
-    if (exporter_) exporter_->patch(result, data_);
+    patch();
     export_task_done();
     return true;
   }
@@ -318,6 +310,24 @@ bool Session::menu() {
     return true;
   }
   return false;  // any other choice ends the program
+}
+
+void Session::completeness_tables() {
+  const CompletenessTables tables = tab1(data_, window_);
+  write_completeness_tables(tables, console_);
+  if (exporter_) exporter_->completeness(tables);
+}
+
+void Session::patch() {
+  static const fmt::Layout kPatience{"(A/A/A/)"};
+  IPATCH = Patched::kYes;
+  fmt::write(con(), kPatience,
+             {" The PATCHing will take a while so please be patient. ",
+              " There will be up to 5 iterations.",
+              " The figures following are the iteration and convergence.", " "});
+  const PatchResult result = tab2(data_, window_, patch_work_);
+  write_fill_report(result.fill, con());
+  if (exporter_) exporter_->patch(result, data_);
 }
 
 void Session::year_dialogue() {
