@@ -123,6 +123,10 @@ void Exporter::patch(const PatchResult& result, const GaugeData& after) {
 
 AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& context,
                                          const GaugeData& data) const {
+  // The matrices classified are not exported: their storage goes back for
+  // the next classification.
+  std::vector<float>().swap(c.values);
+  std::vector<float>().swap(c.biplot.A);
   AnalysisRecord a{std::move(c), context, {}};
   for (int j = 1; j <= a.c.NSTAT; ++j) {
     a.labels.push_back(trim_blanks(data.LABEL[static_cast<std::size_t>(j - 1)]));

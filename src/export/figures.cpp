@@ -325,6 +325,19 @@ void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const Gau
   c.raw("\"/>\n");
 }
 
+// About the length of the patch figure, to be reserved at once: a point of
+// the observed line or a pixel column takes up to 20 characters, a dot 16,
+// and a panel's frame and labels a kilobyte.
+std::size_t patch_figure_size(const PatchResult& p, double plot_width) {
+  std::size_t size = 8192;
+  for (const GaugeFit& g : p.gauges) {
+    const double observed = std::min<double>(g.observed, kMonthsPerPixelForColumns * plot_width);
+    size += static_cast<std::size_t>(20.0 * observed) + 16 * static_cast<std::size_t>(g.estimated) +
+            1024;
+  }
+  return size;
+}
+
 // The highest value of gauge g after the patch.
 int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
   int highest = 0;
@@ -345,7 +358,7 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
   Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
            "Rough patch: observed monthly values and estimates per gauge",
-           static_cast<std::size_t>(n) * 8192 + 16384);
+           patch_figure_size(p, panel_width - kPanelLeft - kPanelRight));
   titles(c, "Rough patch, " + years_text(p.window),
          "Monthly values per gauge after the patch, in the units of the rainfall files.");
   patch_legend(c);
