@@ -257,43 +257,40 @@ const char* kCases[] = {
     "export-session",
 };
 
-class CrossCheck : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    dir_ = fs::path("golden") / GetParam();
-    ASSERT_TRUE(fs::exists(dir_ / "answers.txt")) << dir_;
-    plain_ = run_case(dir_, "");
-    exported_ = run_case(dir_, kFolder);
-    const CsvTable gauges = table("gauges.csv");
-    nstat_ = static_cast<int>(gauges.rows.size());
+// A golden case run twice in memory, without and with an export folder.
+struct Case {
+  fs::path dir;
+  Outcome plain, exported;
+  int nstat = 0;
+
+  explicit Case(const char* name) : dir(fs::path("golden") / name) {
+    plain = run_case(dir, "");
+    exported = run_case(dir, kFolder);
+    nstat = static_cast<int>(table("gauges.csv").rows.size());
   }
 
   CsvTable table(const std::string& name) {
     const std::string path = std::string(kFolder) + "/" + name;
-    if (!exported_.files.exists(path)) return {};
-    CsvTable t = read_csv(exported_.files.contents(path));
+    if (!exported.files.exists(path)) return {};
+    CsvTable t = read_csv(exported.files.contents(path));
     EXPECT_TRUE(t.well_formed) << name;
     return t;
   }
-
-  fs::path dir_;
-  Outcome plain_, exported_;
-  int nstat_ = 0;
 };
 
-TEST_P(CrossCheck, ConsoleReportAndStatusAreThoseWithoutExport) {
-  const std::string status = fs::exists(dir_ / "status") ? read_file(dir_ / "status") : "0";
-  EXPECT_EQ(plain_.status, std::atoi(status.c_str()));
-  EXPECT_EQ(plain_.console, read_file(dir_ / "console.expected"));
-  EXPECT_EQ(plain_.report, read_file(dir_ / "REPORT.TXT.expected"));
-  EXPECT_EQ(exported_.console, plain_.console);
-  EXPECT_EQ(exported_.report, plain_.report);
-  EXPECT_EQ(exported_.status, plain_.status);
+void ConsoleReportAndStatusAreThoseWithoutExport(Case& c) {
+  const std::string status = fs::exists(c.dir / "status") ? read_file(c.dir / "status") : "0";
+  EXPECT_EQ(c.plain.status, std::atoi(status.c_str()));
+  EXPECT_EQ(c.plain.console, read_file(c.dir / "console.expected"));
+  EXPECT_EQ(c.plain.report, read_file(c.dir / "REPORT.TXT.expected"));
+  EXPECT_EQ(c.exported.console, c.plain.console);
+  EXPECT_EQ(c.exported.report, c.plain.report);
+  EXPECT_EQ(c.exported.status, c.plain.status);
 }
 
-TEST_P(CrossCheck, GaugesAreTheFilesTheReportLists) {
-  const CsvTable gauges = table("gauges.csv");
-  const std::vector<std::string> lines = lines_of(plain_.report);
+void GaugesAreTheFilesTheReportLists(Case& c) {
+  const CsvTable gauges = c.table("gauges.csv");
+  const std::vector<std::string> lines = lines_of(c.plain.report);
   std::vector<std::string> listed;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find("THE GAUGE CODES ARE:") == std::string::npos) continue;
@@ -306,9 +303,9 @@ TEST_P(CrossCheck, GaugesAreTheFilesTheReportLists) {
   for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_EQ(gauges.at(r, "file"), listed[r]);
 }
 
-TEST_P(CrossCheck, EveryGroupLineOfTheReport) {
-  const Report report = ReportReader(plain_.report, nstat_).read();
-  const CsvTable groups = table("groups.csv");
+void EveryGroupLineOfTheReport(Case& c) {
+  const Report report = ReportReader(c.plain.report, c.nstat).read();
+  const CsvTable groups = c.table("groups.csv");
   std::map<std::string, std::vector<Report::Grouping>> from_csv;
   for (std::size_t r = 0; r < groups.rows.size(); ++r) {
     auto& list = from_csv[groups.at(r, "analysis")];
@@ -332,9 +329,9 @@ TEST_P(CrossCheck, EveryGroupLineOfTheReport) {
   }
 }
 
-TEST_P(CrossCheck, EveryBiplotCoordinateSingularValueAndPercentage) {
-  const Report report = ReportReader(plain_.report, nstat_).read();
-  const CsvTable biplot = table("biplot.csv");
+void EveryBiplotCoordinateSingularValueAndPercentage(Case& c) {
+  const Report report = ReportReader(c.plain.report, c.nstat).read();
+  const CsvTable biplot = c.table("biplot.csv");
   std::map<std::string, std::vector<std::vector<double>>> stations, rows;
   for (std::size_t r = 0; r < biplot.rows.size(); ++r) {
     auto& into = biplot.at(r, "kind") == "station" ? stations : rows;
@@ -356,7 +353,7 @@ TEST_P(CrossCheck, EveryBiplotCoordinateSingularValueAndPercentage) {
       }
     }
   }
-  const CsvTable analyses = table("analyses.csv");
+  const CsvTable analyses = c.table("analyses.csv");
   for (std::size_t r = 0; r < analyses.rows.size(); ++r) {
     const std::string analysis = analyses.at(r, "analysis");
     if (analyses.at(r, "outcome") != "analysed") continue;
@@ -365,7 +362,7 @@ TEST_P(CrossCheck, EveryBiplotCoordinateSingularValueAndPercentage) {
       EXPECT_NEAR(share, report.percentage.at(analysis), 0.005001) << analysis;
     }
     const std::vector<double>& w = report.singular_values.at(analysis);
-    for (int k = 1; k <= nstat_; ++k) {
+    for (int k = 1; k <= c.nstat; ++k) {
       const double v = testing::number(analyses.at(r, "singular_value_" + std::to_string(k)));
       if (!std::isnan(w[k - 1])) {
         EXPECT_NEAR(v, w[k - 1], 0.005001 + 1e-6 * v) << analysis << " " << k;
@@ -374,15 +371,15 @@ TEST_P(CrossCheck, EveryBiplotCoordinateSingularValueAndPercentage) {
   }
 }
 
-TEST_P(CrossCheck, EveryListedOutlierAndTheTotals) {
-  const Report report = ReportReader(plain_.report, nstat_).read();
-  const CsvTable outliers = table("outliers.csv");
+void EveryListedOutlierAndTheTotals(Case& c) {
+  const Report report = ReportReader(c.plain.report, c.nstat).read();
+  const CsvTable outliers = c.table("outliers.csv");
   if (outliers.header.empty()) {
     EXPECT_TRUE(report.listed.empty());
     return;
   }
   std::map<int, std::vector<Report::Listed>> listed;
-  std::vector<int> counts(static_cast<std::size_t>(nstat_), 0);
+  std::vector<int> counts(static_cast<std::size_t>(c.nstat), 0);
   for (std::size_t r = 0; r < outliers.rows.size(); ++r) {
     const int gauge = outliers.at(r, "gauge")[0] - 'A' + 1;
     ++counts[static_cast<std::size_t>(gauge - 1)];
@@ -417,9 +414,9 @@ TEST_P(CrossCheck, EveryListedOutlierAndTheTotals) {
   EXPECT_EQ(counts, added);
 }
 
-TEST_P(CrossCheck, EveryValueOfThePatchedListing) {
-  const Report report = ReportReader(plain_.report, nstat_).read();
-  const CsvTable patched = table("patched.csv");
+void EveryValueOfThePatchedListing(Case& c) {
+  const Report report = ReportReader(c.plain.report, c.nstat).read();
+  const CsvTable patched = c.table("patched.csv");
   if (patched.header.empty() || report.patched_listing.empty()) return;
   std::map<std::pair<int, int>, std::pair<std::string, std::string>> csv;  // (year, gauge)
   std::map<std::pair<int, int>, std::vector<std::pair<std::string, std::string>>> by_year_gauge;
@@ -430,7 +427,7 @@ TEST_P(CrossCheck, EveryValueOfThePatchedListing) {
   }
   int compared = 0;
   for (const auto& [year, lines] : report.patched_listing) {
-    for (int g = 1; g <= nstat_; ++g) {
+    for (int g = 1; g <= c.nstat; ++g) {
       const auto it = by_year_gauge.find({year, g});
       ASSERT_NE(it, by_year_gauge.end()) << year << " " << g;
       const std::string& line = lines[static_cast<std::size_t>(g - 1)];
@@ -449,14 +446,15 @@ TEST_P(CrossCheck, EveryValueOfThePatchedListing) {
 
 // The first completeness table of the console, for the years of the window,
 // from the intact months of completeness.csv.
-TEST_P(CrossCheck, CompletenessPercentagesOfTheConsole) {
-  const CsvTable c = table("completeness.csv");
-  if (c.header.empty()) return;
+void CompletenessPercentagesOfTheConsole(Case& c) {
+  const CsvTable table = c.table("completeness.csv");
+  if (table.header.empty()) return;
   std::map<int, int> intact;  // by year, over the gauges
-  for (std::size_t r = 0; r < c.rows.size(); ++r) {
-    intact[std::atoi(c.at(r, "year").c_str())] += std::atoi(c.at(r, "intact_months").c_str());
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    intact[std::atoi(table.at(r, "year").c_str())] +=
+        std::atoi(table.at(r, "intact_months").c_str());
   }
-  const std::vector<std::string> lines = lines_of(plain_.console);
+  const std::vector<std::string> lines = lines_of(c.plain.console);
   std::size_t title = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find("Percentage of Intact data in each year") != std::string::npos) title = i;
@@ -470,8 +468,32 @@ TEST_P(CrossCheck, CompletenessPercentagesOfTheConsole) {
     }
   }
   for (const auto& [year, months] : intact) {
-    EXPECT_EQ(shown.at(year), intact_percentage(months, static_cast<float>(nstat_ * kMonths)))
+    EXPECT_EQ(shown.at(year), intact_percentage(months, static_cast<float>(c.nstat * kMonths)))
         << year;
+  }
+}
+
+// One test per case, so that each session runs once per check of it.
+class CrossCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CrossCheck, TablesSayWhatTheReportAndTheConsoleSay) {
+  Case c(GetParam());
+  ASSERT_TRUE(fs::exists(c.dir / "answers.txt")) << c.dir;
+  const struct {
+    const char* name;
+    void (*check)(Case&);
+  } checks[] = {
+      {"console, report and status", ConsoleReportAndStatusAreThoseWithoutExport},
+      {"gauges", GaugesAreTheFilesTheReportLists},
+      {"groups", EveryGroupLineOfTheReport},
+      {"biplots", EveryBiplotCoordinateSingularValueAndPercentage},
+      {"outliers", EveryListedOutlierAndTheTotals},
+      {"patched listing", EveryValueOfThePatchedListing},
+      {"completeness", CompletenessPercentagesOfTheConsole},
+  };
+  for (const auto& check : checks) {
+    SCOPED_TRACE(check.name);
+    check.check(c);
   }
 }
 
