@@ -9,6 +9,10 @@
 # output discarded, a few untimed warm-up runs first):
 #   full:    choices 1, 2, 5, 6 (both completeness tables, the patch, every
 #            classification; a report of about 25,000 lines)
+#   full-export-new: the same with --export into a new folder for each run
+#            (every table, figure and the page written after each task)
+#   full-export-again: the same with --export into the folder of the run
+#            before, whose files it replaces
 #   patch:   start-up, choice 2 (the patch), quit
 #   startup: start-up (reading the 20 rainfall files) and quit
 # and prints the median and fastest wall time of each and the peak resident
@@ -29,7 +33,14 @@ bin="$build/tovrin"
 
 "$bin" < full.txt > /dev/null
 echo "report lines of the full session: $(wc -l < REPORT.TXT)"
-for s in full patch startup; do
-  printf '%-8s ' "$s:"
-  "$build/benchmarks/session_timer" "$runs" "$warmup" "$s.txt" "$bin"
+"$bin" --export results < full.txt > /dev/null
+echo "export of the full session: $(ls results | wc -l) files, $(du -sk results | cut -f1) kB"
+timer="$build/benchmarks/session_timer"
+for s in full full-export-new full-export-again patch startup; do
+  printf '%-18s ' "$s:"
+  case $s in
+    full-export-new) "$timer" "$runs" "$warmup" full.txt "$bin" --export run-%d ;;
+    full-export-again) "$timer" "$runs" "$warmup" full.txt "$bin" --export results ;;
+    *) "$timer" "$runs" "$warmup" "$s.txt" "$bin" ;;
+  esac
 done

@@ -4,7 +4,10 @@
 // processor time (user + system, steadier than wall time on a busy
 // machine) and the largest peak resident memory any run reached.
 //
-// Usage: session_timer RUNS WARMUP INPUT PROGRAM
+// Usage: session_timer RUNS WARMUP INPUT PROGRAM [ARGUMENT...]
+//
+// An argument that holds "%d" has it replaced by the number of the run, so
+// that each run can write into a folder of its own.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -36,16 +40,15 @@ double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-Run run_once(const char* input, const char* program) {
+Run run_once(const char* input, char** program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program), nullptr};
   Run r;
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) return r;
+  if (posix_spawn(&pid, program[0], &actions, nullptr, program, environ) != 0) return r;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return r;
@@ -61,8 +64,8 @@ Run run_once(const char* input, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: session_timer RUNS WARMUP INPUT PROGRAM\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: session_timer RUNS WARMUP INPUT PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -75,7 +78,15 @@ int main(int argc, char** argv) {
   std::vector<double> cpu;
   long max_rss_kb = 0;
   for (int k = 0; k < warmup + runs; ++k) {
-    const Run r = run_once(argv[3], argv[4]);
+    std::vector<std::string> arguments(argv + 4, argv + argc);
+    std::vector<char*> program;
+    for (std::string& a : arguments) {
+      const std::size_t at = a.find("%d");
+      if (at != std::string::npos) a.replace(at, 2, std::to_string(k));
+      program.push_back(a.data());
+    }
+    program.push_back(nullptr);
+    const Run r = run_once(argv[3], program.data());
     if (!r.ok) {
       std::fprintf(stderr, "session_timer: %s did not run to a clean end\n", argv[4]);
       return 1;

@@ -7,7 +7,9 @@
 // again (choice 5, which is 3 then 4).
 //
 // Every such data set is readable, so the run must end normally: exit status
-// 0 and the farewell line last.
+// 0 and the farewell line last.  Half of the runs export their results into
+// memory as well: every table must then be whole (each row as many cells as
+// its header) and every figure an SVG document, whatever the values.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +72,40 @@ std::string rainfall_file(Bytes& in, int first, int last) {
   });
 }
 
+// Cells in each line of a CSV text (CR LF line ends, quoted fields); -1
+// when the lines do not all have the same count or a quote is left open.
+int cells_per_row(const std::string& text) {
+  int row = 1, first = -1;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',') ++row;
+    if (c == '\n') {
+      if (i == 0 || text[i - 1] != '\r' || (first >= 0 && row != first)) return -1;
+      first = row;
+      row = 1;
+    }
+  }
+  return quoted ? -1 : first;
+}
+
+bool whole_export(tovrin::MemoryFileSystem& files) {
+  for (const char* csv : {"gauges.csv", "completeness.csv", "patched.csv", "patch_gauges.csv",
+                          "patch_passes.csv", "outliers.csv", "biplot.csv", "analyses.csv",
+                          "groups.csv"}) {
+    if (cells_per_row(files.contents(std::string("x/") + csv)) < 2) return false;
+  }
+  for (const char* svg : {"completeness.svg", "patch.svg", "biplot-months.svg",
+                          "biplot-month-01.svg", "biplot-month-12.svg"}) {
+    const std::string text = files.contents(std::string("x/") + svg);
+    if (text.rfind("<svg ", 0) != 0 || text.find("</svg>\n") != text.size() - 7) return false;
+  }
+  const std::string page = files.contents("x/index.html");
+  return page.find("</html>") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -106,12 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                               "5\n0\n6\n";
   std::istringstream console_in(answers);
   std::ostringstream console_out;
-  const int status = tovrin::run(console_in, console_out, files);
+  tovrin::RunOptions run_options;
+  if (options & 4u) run_options.export_dir = "x";
+  const int status = tovrin::run(console_in, console_out, files, run_options);
   const std::string shown = console_out.str();
   const std::string farewell = " There UGO !\n";
   if (status != 0 || shown.size() < farewell.size() ||
       shown.compare(shown.size() - farewell.size(), farewell.size(), farewell) != 0) {
     __builtin_trap();
   }
+  if ((options & 4u) && !whole_export(files)) __builtin_trap();
   return 0;
 }

@@ -71,6 +71,8 @@ Components choose_components(const float* W, int N) {
   const float WMAX = W[c.IMAX - 1];
   const float WSEC = W[c.ISEC - 1];
   c.PCT = 100.0f * (WMAX * WMAX + WSEC * WSEC) / SS;
+  c.PCT1 = 100.0f * (WMAX * WMAX) / SS;
+  c.PCT2 = 100.0f * (WSEC * WSEC) / SS;
   return c;
 }
 
@@ -127,6 +129,8 @@ void classy(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT, Biplot& bipl
   biplot.IMAX = comp.IMAX;
   biplot.ISEC = comp.ISEC;
   biplot.PCT = comp.PCT;
+  biplot.PCT1 = comp.PCT1;
+  biplot.PCT2 = comp.PCT2;
   biplot.W.assign(work.W, work.W + NSTAT);
   biplot.SCL = station_scale(work, NSTAT, comp.IMAX);
   biplot_points(work, NYEAR, NSTAT, comp, biplot.SCL, biplot);

@@ -28,11 +28,13 @@ int centre_rows(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT);
 // values W(1..N); ISEC the first of the largest of the others, or the
 // position of the smallest value when no other value exceeds it (so IMAX =
 // ISEC = 1 when all are equal).  PCT is their percentage of the total sum of
-// squares (NaN when every value is 0).
+// squares (NaN when every value is 0), PCT1 and PCT2 the share of each.
 struct Components {
   int IMAX = 1;
   int ISEC = 1;
   float PCT = 0.0f;
+  float PCT1 = 0.0f;
+  float PCT2 = 0.0f;
 };
 Components choose_components(const float* W, int N);
 

@@ -76,6 +76,8 @@ struct Biplot {
   int IMAX = 1;                // the two components shown
   int ISEC = 1;
   float PCT = 0.0f;            // their share of the total sum of squares, in percent
+  float PCT1 = 0.0f;           // the share of IMAX alone, in percent (the first axis)
+  float PCT2 = 0.0f;           // the share of ISEC alone, in percent (the second axis)
   std::vector<float> W;        // the NSTAT singular values, unordered
   float SCL = 0.0f;            // the station scale
   std::vector<BiplotPoint> stations;  // NSTAT points

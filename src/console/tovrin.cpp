@@ -13,6 +13,7 @@
 #include "console/answer_source.h"
 #include "console/plan.h"
 #include "completeness/completeness.h"
+#include "export/exporter.h"
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
 #include "input/reader.h"
@@ -97,8 +98,13 @@ struct Screens {
 // Everything the main routine owns for the whole run.
 class Session {
  public:
-  Session(Console& console, AnswerSource& answers, const Screens& screens, FileSystem& files)
-      : console_(console), answers_(answers), screens_(screens), files_(files) {}
+  Session(Console& console, AnswerSource& answers, const Screens& screens, FileSystem& files,
+          const RunOptions& options)
+      : console_(console), answers_(answers), screens_(screens), files_(files) {
+    if (!options.export_dir.empty()) {
+      exporter_ = std::make_unique<Exporter>(files, options.export_dir, screens.errors);
+    }
+  }
 
   void start_up();
   // Shows the menu and runs one choice; false when the program is to end.
@@ -111,6 +117,9 @@ class Session {
     return static_cast<bool>(*report_);
   }
 
+  // Whether an export file could not be written.
+  bool export_failed() const { return exporter_ && exporter_->failed(); }
+
  private:
   std::ostream& con() { return console_.out(); }
   std::ostream& dialogue() { return screens_.dialogue; }
@@ -118,16 +127,22 @@ class Session {
   void ask_file_names();
   void open_report();
   bool names_an_input_file(const std::string& name);
+  std::vector<std::string> input_and_report_names();
+  void export_data_set();
+  void export_task_done();
+  TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
   void write_report_heading();
   void read_data(Reading IAGAIN);
   bool names_unchanged();
+  void completeness_tables();
+  void patch();
   void year_dialogue();
   void ask_start_year();
   void ask_end_year();
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int MONTH);
-  void classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
+  Classification classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
 
   Console& console_;
   AnswerSource& answers_;
@@ -146,6 +161,7 @@ class Session {
   std::array<int, kMaxGauges> JCOUNT{};               // outliers per gauge, never reset
   ZeroedPtr<ClassifyWork> classify_work_ = make_zeroed<ClassifyWork>();
   ZeroedPtr<PatchWork> patch_work_ = make_zeroed<PatchWork>();
+  std::unique_ptr<Exporter> exporter_;  // only with an export folder
 };
 
 void Session::show_banner(bool again) {
@@ -180,6 +196,17 @@ void Session::start_up() {
   if (data_.NSTAT == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
+  if (exporter_) exporter_->protect(input_and_report_names());
+  export_data_set();
+  export_task_done();
+}
+
+void Session::export_data_set() {
+  if (exporter_) exporter_->data_read(data_, window_, FNAMES, FTIME);
+}
+
+void Session::export_task_done() {
+  if (exporter_) exporter_->task_done();
 }
 
 void Session::ask_file_names() {
@@ -219,6 +246,18 @@ bool Session::names_an_input_file(const std::string& name) {
   names_->clear();
   names_->seekg(0);
   return found;
+}
+
+// The names of the file-names file, every rainfall file it lists and the
+// report: the files the export must never write over.
+std::vector<std::string> Session::input_and_report_names() {
+  std::vector<std::string> names{trim_trailing(FNAMES), trim_trailing(FOUT)};
+  for (const std::string& line : rainfall::read_names(*names_)) {
+    names.push_back(trim_trailing(line));
+  }
+  names_->clear();
+  names_->seekg(0);
+  return names;
 }
 
 void Session::open_report() {
@@ -299,6 +338,8 @@ bool Session::menu() {
   if (CHOICE == 0.0f) {
     fmt::write_list(con(), {kReadingData});
     read_data(Reading::kRefresh);
+    export_data_set();
+    export_task_done();
     return true;
   }
   const bool has_years = window_.NYRS >= 1;
@@ -307,27 +348,41 @@ bool Session::menu() {
     return true;
   }
   if (CHOICE == 1.0f) {
-    write_completeness_tables(tab1(data_, window_), console_);
+    completeness_tables();
+    export_task_done();
     return true;
   }
   year_dialogue();
   if (CHOICE == 2.0f) {
-    IPATCH = Patched::kYes;
-    static const fmt::Layout kPatience{"(A/A/A/)"};
-    fmt::write(con(), kPatience,
-               {" The PATCHing will take a while so please be patient. ",
-                " There will be up to 5 iterations.",
-                " The figures following are the iteration and convergence.", " "});
-    write_fill_report(tab2(data_, window_, *patch_work_).fill, con());
+    patch();
+    export_task_done();
     return true;
   }
   if (KTASK == 0 || KTASK == 2) stations_versus_months();
-  if (KTASK == 0) return true;
-  if (KTASK == 1 || KTASK == 2) {
-    stations_versus_years();
+  if (KTASK == 1 || KTASK == 2) stations_versus_years();
+  if (KTASK >= 0 && KTASK <= 2) {
+    export_task_done();
     return true;
   }
   return false;  // any other choice ends the program
+}
+
+void Session::completeness_tables() {
+  const CompletenessTables tables = tab1(data_, window_);
+  write_completeness_tables(tables, console_);
+  if (exporter_) exporter_->completeness(tables);
+}
+
+void Session::patch() {
+  static const fmt::Layout kPatience{"(A/A/A/)"};
+  IPATCH = Patched::kYes;
+  fmt::write(con(), kPatience,
+             {" The PATCHing will take a while so please be patient. ",
+              " There will be up to 5 iterations.",
+              " The figures following are the iteration and convergence.", " "});
+  const PatchResult result = tab2(data_, window_, *patch_work_);
+  write_fill_report(result.fill, con());
+  if (exporter_) exporter_->patch(result, data_);
 }
 
 void Session::year_dialogue() {
@@ -376,10 +431,11 @@ void Session::ask_end_year() {
   }
 }
 
-void Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
-  const Classification c = gog(*classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+Classification Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
+  Classification c = gog(*classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
   add_outlier_counts(c, JCOUNT);
   write_classification(c, data_.LABEL, *report_, con());
+  return c;
 }
 
 void Session::stations_versus_months() {
@@ -387,7 +443,9 @@ void Session::stations_versus_months() {
   const YearlyAverages averages = aver(data_, window_, IPATCH);
   write_yearly_listing(data_, averages, *report_);
   const int IFIRST = 1;  // rows are the months 1..12
-  classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST, Analysis::stations_versus_months());
+  Classification c = classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST,
+                              Analysis::stations_versus_months());
+  if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
@@ -410,23 +468,27 @@ void Session::stations_versus_years() {
   static const fmt::Layout kTotalsHeading{
       "(' The total number of outliers found in the prescreening'/1(1(10A8)))"};
   static const fmt::Layout kTotals{"(1(10(I5,3X)))"};
+  std::vector<Classification> months;  // kept for the export only
   for (int MONTH = 1; MONTH <= kMonths; ++MONTH) {
     fmt::write(*report_, kMonthHeading, {MONTH});
     fill_month(MONTH);
     fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
-    classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART, Analysis::one_month(MONTH));
+    Classification c = classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART,
+                                Analysis::one_month(MONTH));
+    if (exporter_) months.push_back(std::move(c));
   }
   std::vector<fmt::Item> labels(data_.LABEL.begin(), data_.LABEL.begin() + data_.NSTAT);
   fmt::write(*report_, kTotalsHeading, labels);
   std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.NSTAT);
   fmt::write(*report_, kTotals, counts);
+  if (exporter_) exporter_->stations_versus_years(std::move(months), task_context(), data_);
 }
 
 // Runs a session to its end and returns its exit status.  A stop's message
 // goes with the dialogue when the session ended well, else with the errors.
 int run_session(Console& console, AnswerSource& answers, const Screens& screens,
-                FileSystem& files) {
-  auto session = std::make_unique<Session>(console, answers, screens, files);
+                FileSystem& files, const RunOptions& options) {
+  auto session = std::make_unique<Session>(console, answers, screens, files, options);
   int status = kExitOk;
   try {
     session->start_up();
@@ -445,6 +507,8 @@ int run_session(Console& console, AnswerSource& answers, const Screens& screens,
     screens.errors << kReportFailed << '\n';
     status = kExitReportError;
   }
+  // A failed export file was named on the console when it happened.
+  if (session->export_failed() && status == kExitOk) status = kExitReportError;
   session.reset();  // closes the report and the file-names file
   std::ostream& out = console.out();
   out.flush();
@@ -469,15 +533,21 @@ class Hidden : private Discard, public std::ostream {
 }  // namespace
 
 int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options) {
+  std::ostream& errors = options.batch ? err : console.out();
+  if (!options.export_dir.empty() && files.exists(options.export_dir)) {
+    errors << " THE EXPORT FOLDER " << options.export_dir << " IS A FILE - TOVRIN STOPS\n";
+    errors.flush();
+    return kExitReportError;
+  }
   if (!options.batch) {
     TypedAnswers answers(console);
-    return run_session(console, answers, Screens{console.out(), console.out()}, files);
+    return run_session(console, answers, Screens{console.out(), console.out()}, files, options);
   }
   Hidden hidden;
   std::istringstream nothing_typed;
   Console tasks(nothing_typed, options.quiet ? hidden : console.out(), AnswerInput::kNone);
   PlannedAnswers answers(make_plan(options, options.label ? *options.label : local_date_time()));
-  return run_session(tasks, answers, Screens{hidden, err}, files);
+  return run_session(tasks, answers, Screens{hidden, err}, files, options);
 }
 
 int run(std::istream& in, std::ostream& out, FileSystem& files, const RunOptions& options) {

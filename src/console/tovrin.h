@@ -42,7 +42,14 @@ struct RunOptions {
   std::vector<int> choices;          // menu choices 0 to 5, in order; quit follows
   bool quiet = false;                // nothing on the console but errors
 
-  std::string export_dir;  // --export DIR, in both modes
+  // --export DIR, in both modes: when not empty, the folder (created if
+  // missing, one level) into which the results of each task are exported
+  // as CSV tables, SVG figures and index.html (export/exporter.h).  The
+  // console and the report are the same with or without it.  A folder name
+  // that is an existing file stops the program before the dialogue, with
+  // the report's exit status, which is also the status of a run in which
+  // an export file could not be written.
+  std::string export_dir;
 };
 
 // Runs the whole session on the given console and files and returns the

@@ -25,14 +25,38 @@ std::unique_ptr<std::ostream> DiskFileSystem::create(const std::string& name) {
   return open_for_writing(name);
 }
 
-namespace {
+bool DiskFileSystem::is_directory(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && fs::is_directory(name, ec);
+}
 
-// Where `name` leads: its absolute path with every link followed (a link
-// whose target does not exist yet included) and "." and ".." resolved.
-fs::path destination(const std::string& name) {
+bool DiskFileSystem::make_directory(const std::string& name) {
+  if (name.empty()) return false;
+  std::error_code ec;
+  fs::create_directory(name, ec);
+  return is_directory(name);
+}
+
+bool DiskFileSystem::rename(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (is_directory(to)) return false;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+bool DiskFileSystem::remove(const std::string& name) {
+  std::error_code ec;
+  return !is_directory(name) && fs::remove(name, ec) && !ec;
+}
+
+std::string DiskFileSystem::resolve(const std::string& name) {
+  // The absolute path with every link followed (a link whose target does
+  // not exist yet included) and "." and ".." resolved.
   constexpr int kMostLinks = 40;  // as the system allows
+  if (name.empty()) return "";
   std::error_code ec;
   fs::path p = fs::absolute(name, ec);
+  if (ec) return "";
   for (int hops = 0; hops < kMostLinks; ++hops) {
     p = fs::weakly_canonical(p, ec);
     if (ec || !fs::is_symlink(fs::symlink_status(p, ec))) break;
@@ -40,15 +64,14 @@ fs::path destination(const std::string& name) {
     if (ec) break;
     p = target.is_absolute() ? target : p.parent_path() / target;
   }
-  return p.lexically_normal();
+  return p.lexically_normal().string();
 }
-
-}  // namespace
 
 bool DiskFileSystem::same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::equivalent(a, b, ec) && !ec) return true;
-  return !a.empty() && !b.empty() && destination(a) == destination(b);
+  const std::string where = resolve(a);
+  return !where.empty() && where == resolve(b);
 }
 
 namespace {
@@ -98,10 +121,42 @@ std::unique_ptr<std::istream> MemoryFileSystem::open_read(const std::string& nam
 }
 
 std::unique_ptr<std::ostream> MemoryFileSystem::create(const std::string& name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || is_directory(name) || !folder_exists(name)) return nullptr;
   auto target = std::make_shared<std::string>();
   files_[name] = target;
+  for (const std::string& part : failing_) {
+    if (name.find(part) != std::string::npos) return std::make_unique<std::ostream>(nullptr);
+  }
   return std::make_unique<SharedStringStream>(target);
+}
+
+bool MemoryFileSystem::folder_exists(const std::string& name) const {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string folder = name.substr(0, slash);
+  return folder == "." || directories_.count(folder) > 0;
+}
+
+bool MemoryFileSystem::make_directory(const std::string& name) {
+  if (name.empty() || exists(name) || !folder_exists(name)) return false;
+  directories_.insert(name);
+  return true;
+}
+
+bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  auto it = files_.find(from);
+  if (it == files_.end() || to.empty() || is_directory(to) || !folder_exists(to)) return false;
+  auto text = it->second;
+  files_.erase(it);
+  files_[to] = std::move(text);
+  return true;
+}
+
+std::string MemoryFileSystem::resolve(const std::string& name) {
+  if (name.empty()) return "";
+  std::string normal = fs::path(name).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 }  // namespace tovrin

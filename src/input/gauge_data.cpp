@@ -9,4 +9,24 @@ GaugeData::GaugeData() {
   NGAUGE.fill(std::string(kFileNameWidth, ' '));
 }
 
+ValueCounts count_values(const GaugeData& data, const YearWindow& window, int I) {
+  ValueCounts counts;
+  const GaugeData::FileSpan& span = data.files[static_cast<std::size_t>(I - 1)];
+  for (int year = window.ISTART; year <= window.IEND; ++year) {
+    if (!span.covers(year)) {
+      counts.not_covered += kMonths;
+      continue;
+    }
+    const int J = year - IBASE + 1;
+    for (int K = 1; K <= kMonths; ++K) {
+      if (is_intact(data.JCODE(J, I, K))) {
+        ++counts.intact;
+      } else {
+        ++counts.flagged;
+      }
+    }
+  }
+  return counts;
+}
+
 }  // namespace tovrin

@@ -110,4 +110,18 @@ struct YearWindow {
   }
 };
 
+// How the values of one gauge over a window stand: intact (blank flag),
+// flagged (any other flag, in a year its rainfall file covers) or not
+// covered (a year outside its file).  The three add up to 12 values a
+// window year.
+struct ValueCounts {
+  int intact = 0;
+  int flagged = 0;
+  int not_covered = 0;
+};
+
+// The counts of gauge I (1..NSTAT) over the years of `window`; all 0 for a
+// window without years.
+ValueCounts count_values(const GaugeData& data, const YearWindow& window, int I);
+
 }  // namespace tovrin

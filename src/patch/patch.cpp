@@ -1,5 +1,9 @@
 #include "patch/patch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "numeric/convert.h"
 
 namespace tovrin {
@@ -45,7 +49,48 @@ void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work) {
   }
 }
 
+// Whether gauge K had a regression in the last pass.
+bool regressed_last(const FillReport& fill, int K) {
+  if (fill.kinds[static_cast<std::size_t>(K - 1)] != GaugeKind::kRegressed) return false;
+  if (fill.passes.empty()) return false;
+  const std::vector<int>& undefined = fill.passes.back().undefined;
+  return std::find(undefined.begin(), undefined.end(), K) == undefined.end();
+}
+
+// The root-mean-square residual of gauge K's regression over its observed
+// rows, in standardised units; NaN without an observed row.
+float standardised_rms(const PatchWork& w, int M, int N, int K) {
+  float sum = 0.0f;
+  int rows = 0;
+  for (int r = 1; r <= M; ++r) {
+    if (is_missing(w.MAT5(r, K))) continue;
+    float estimate = 0.0f;
+    for (int J = 1; J <= N; ++J) {
+      if (J != K) estimate = estimate + w.BETA(J, K) * w.ZOLD(r, J);
+    }
+    const float residual = w.ZOLD(r, K) - estimate;
+    sum = sum + residual * residual;
+    ++rows;
+  }
+  if (rows == 0) return std::numeric_limits<float>::quiet_NaN();
+  return std::sqrt(sum / static_cast<float>(rows));
+}
+
 }  // namespace
+
+std::vector<GaugeFit> gauge_fits(const PatchWork& w, const FillReport& fill, int M, int N) {
+  std::vector<GaugeFit> fits(static_cast<std::size_t>(N));
+  for (int K = 1; K <= N; ++K) {
+    GaugeFit& f = fits[static_cast<std::size_t>(K - 1)];
+    for (int r = 1; r <= M; ++r) f.observed += is_missing(w.MAT5(r, K)) ? 0 : 1;
+    f.estimated = M - f.observed;
+    f.mean = w.STATS(2, K);
+    f.sd = w.STATS(3, K);
+    f.residual_rms = regressed_last(fill, K) ? standardised_rms(w, M, N, K) * f.sd
+                                             : std::numeric_limits<float>::quiet_NaN();
+  }
+  return fits;
+}
 
 FillReport togo(PatchWork& w, int M, int N) {
   using FillMatrix = PatchWork::FillMatrix;
@@ -60,6 +105,7 @@ PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work) {
   result.window = window;
   build_matrix(data, window, work, result);
   result.fill = togo(work, result.rows(), data.NSTAT);
+  result.gauges = gauge_fits(work, result.fill, result.rows(), data.NSTAT);
   write_back(data, window, work);
   return result;
 }

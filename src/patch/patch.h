@@ -30,11 +30,27 @@ struct PatchWork {
   FixedMatrix<float, kFillGauges, kFillGauges> A;
 };
 
+// What the patch of one gauge rests on, and how closely its regression
+// follows the values that were observed.
+struct GaugeFit {
+  int observed = 0;   // window values that entered as present (blank flag, not below -900)
+  int estimated = 0;  // window values re-estimated: every other one
+  float mean = 0.0f;  // mean of the observed values (those above -900), data units
+  float sd = 0.0f;    // their standard deviation (divisor = count), data units
+  // How far the estimates may be off, in data units: the root-mean-square
+  // residual of the last pass's regression of the gauge on the other gauges,
+  // over the rows where the gauge was observed, from the final standardised
+  // matrix, times sd.  NaN when the gauge had no regression in the last pass
+  // (no observed value, all observed values equal, or no usable A(K,K)).
+  float residual_rms = 0.0f;
+};
+
 // What a patch did.
 struct PatchResult {
   int NSTAT = 0;
   YearWindow window;
   FillReport fill;
+  std::vector<GaugeFit> gauges;  // per gauge g (entry g - 1)
   // Per window year-month row r = 12 (y - NSTART) + m and gauge g (entry
   // (g - 1) * rows + r - 1): the value before the patch.  The data set holds
   // the values after it.
@@ -57,6 +73,12 @@ struct PatchResult {
 // beyond NSTAT are not touched.
 // Requires 1 <= window.NSTART <= window.NEND <= 200 and 1 <= NSTAT <= 20.
 PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work);
+
+// The fit of gauges 1..N after `fill`, the infilling of rows 1..M of
+// work.MAT5 (work holding what makfil left: STATS, BETA and ZOLD of the last
+// pass).  Sums are 32-bit, over the rows in order and the other gauges in
+// order.
+std::vector<GaugeFit> gauge_fits(const PatchWork& work, const FillReport& fill, int M, int N);
 
 // Runs makfil on rows 1..M, gauges 1..N of work.MAT5 into work.MAT6 with
 // TOLFAC = 0.001 and WMIN = 1.0E-5.  Requires 1 <= M <= 2400, 1 <= N <= 20.

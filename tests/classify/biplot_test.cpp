@@ -77,22 +77,26 @@ TEST(ChooseComponents, FirstOfEqualMaximaAndTheRuleForTheSecond) {
   struct Case {
     std::vector<float> W;
     int IMAX, ISEC;
-    float PCT;
+    float PCT, PCT1, PCT2;
   };
   const Case cases[] = {
-      {{3, 5, 4}, 2, 3, 82.0f},
-      {{5, 5, 1}, 1, 2, 100.0f * 50.0f / 51.0f},  // two equal largest: first, then second
-      {{1, 5, 5}, 2, 3, 100.0f * 50.0f / 51.0f},
-      {{4, 1, 1}, 1, 2, 100.0f * 17.0f / 18.0f},  // equal smaller ones: the first
-      {{1, 1, 4}, 3, 1, 100.0f * 17.0f / 18.0f},
-      {{2, 2}, 1, 1, 100.0f},                     // all equal: both 1
-      {{3, 3, 3, 3, 3}, 1, 1, 40.0f},
+      {{3, 5, 4}, 2, 3, 82.0f, 50.0f, 32.0f},
+      // two equal largest: first, then second
+      {{5, 5, 1}, 1, 2, 100.0f * 50.0f / 51.0f, 100.0f * 25.0f / 51.0f, 100.0f * 25.0f / 51.0f},
+      {{1, 5, 5}, 2, 3, 100.0f * 50.0f / 51.0f, 100.0f * 25.0f / 51.0f, 100.0f * 25.0f / 51.0f},
+      // equal smaller ones: the first
+      {{4, 1, 1}, 1, 2, 100.0f * 17.0f / 18.0f, 100.0f * 16.0f / 18.0f, 100.0f / 18.0f},
+      {{1, 1, 4}, 3, 1, 100.0f * 17.0f / 18.0f, 100.0f * 16.0f / 18.0f, 100.0f / 18.0f},
+      {{2, 2}, 1, 1, 100.0f, 50.0f, 50.0f},  // all equal: both 1, one component twice
+      {{3, 3, 3, 3, 3}, 1, 1, 40.0f, 20.0f, 20.0f},
   };
   for (const Case& c : cases) {
     const Components got = choose_components(c.W.data(), static_cast<int>(c.W.size()));
     EXPECT_EQ(got.IMAX, c.IMAX) << ::testing::PrintToString(c.W);
     EXPECT_EQ(got.ISEC, c.ISEC) << ::testing::PrintToString(c.W);
     EXPECT_FLOAT_EQ(got.PCT, c.PCT) << ::testing::PrintToString(c.W);
+    EXPECT_FLOAT_EQ(got.PCT1, c.PCT1) << ::testing::PrintToString(c.W);
+    EXPECT_FLOAT_EQ(got.PCT2, c.PCT2) << ::testing::PrintToString(c.W);
   }
 }
 
@@ -102,6 +106,8 @@ TEST(ChooseComponents, AllZeroValuesGiveFirstPositionsAndNaNPercentage) {
   EXPECT_EQ(got.IMAX, 1);
   EXPECT_EQ(got.ISEC, 1);
   EXPECT_TRUE(std::isnan(got.PCT));
+  EXPECT_TRUE(std::isnan(got.PCT1));
+  EXPECT_TRUE(std::isnan(got.PCT2));
 }
 
 TEST(StationScale, SignOfTheFirstNoticeableLoading) {
@@ -295,6 +301,19 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
     write_analysis(result, gauge_labels(), report);
     EXPECT_EQ(report.str(), c.expected) << c.NYEAR << " rows, " << c.NSTAT << " stations";
   }
+}
+
+// The diagonal case: singular values 4, 2 and 1, so the axes show 16/21 and
+// 4/21 of the sum of squares.
+TEST(Classy, KeepsTheShareOfEachAxis) {
+  auto w = testing::new_work();
+  fill_analysis(*w, {{4, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 1950);
+  Classification result = testing::classification(Analysis::one_month(1), 3);
+  classy(*w, 3, 3, Shift::kNone, result.biplot, result.groups);
+  ASSERT_EQ(result.biplot.outcome, Biplot::Outcome::kAnalysed);
+  EXPECT_FLOAT_EQ(result.biplot.PCT1, 100.0f * 16.0f / 21.0f);
+  EXPECT_FLOAT_EQ(result.biplot.PCT2, 100.0f * 4.0f / 21.0f);
+  EXPECT_FLOAT_EQ(result.biplot.PCT, 100.0f * 20.0f / 21.0f);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs one golden case: copies the case folder to a scratch folder, runs the
 # program there with answers.txt on standard input, and compares the console
-# output with console.expected and every other NAME.expected with the file
-# NAME the run left behind, byte for byte.  An optional file `status` holds
-# the expected exit status (0 when absent), an optional file `args` the
-# program's arguments, one a line; without answers.txt nothing is typed.
+# output with console.expected and every other NAME.expected (also one
+# folder down, DIR/NAME.expected) with the file NAME the run left behind,
+# byte for byte.  An optional file `status` holds the expected exit status
+# (0 when absent), an optional file `args` the program's arguments, one a
+# line; without answers.txt nothing is typed.
 set -u
 bin=$1
 case_dir=$2
@@ -30,7 +31,7 @@ if [ -s stderr ]; then
   cat stderr
   failed=1
 fi
-for expected in *.expected; do
+for expected in *.expected */*.expected; do
   [ -e "$expected" ] || continue
   actual=${expected%.expected}
   if [ ! -e "$actual" ]; then

@@ -1,0 +1,179 @@
+#include "export/exporter.h"
+
+#include <filesystem>
+
+#include "export/figures.h"
+#include "export/file_names.h"
+#include "export/markup.h"
+#include "export/tables.h"
+
+namespace tovrin {
+
+namespace names = export_files;
+
+Exporter::Exporter(FileSystem& files, std::string folder, std::ostream& console)
+    : files_(files), folder_(std::move(folder)), console_(console) {}
+
+void Exporter::protect(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string resolved = name.empty() ? std::string() : files_.resolve(name);
+    if (!resolved.empty()) protected_paths_.push_back(resolved);
+  }
+}
+
+std::string Exporter::path(const std::string& name) const {
+  if (folder_.empty() || folder_.back() == '/') return folder_ + name;
+  return folder_ + "/" + name;
+}
+
+// The folder is resolved when opened; a file in it is `name` itself, as
+// neither the rename nor the creation of the temporary follows a link.
+bool Exporter::is_protected(const std::string& name) const {
+  const std::string resolved =
+      (std::filesystem::path(folder_path_) / name).lexically_normal().string();
+  for (const std::string& p : protected_paths_) {
+    if (p == resolved) return true;
+  }
+  return false;
+}
+
+bool Exporter::open_folder() {
+  if (files_.make_directory(folder_)) {
+    folder_path_ = files_.resolve(folder_);
+    return true;
+  }
+  console_ << " THE EXPORT FOLDER " << folder_ << " CANNOT BE CREATED\n";
+  failed_ = true;
+  folder_failed_ = true;
+  return false;
+}
+
+void Exporter::write(const std::string& name, std::string_view text) {
+  write(name, [text](std::ostream& out) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  });
+}
+
+void Exporter::write(const std::string& name,
+                     const std::function<void(std::ostream&)>& content) {
+  const std::string final_name = path(name);
+  const std::string temporary_name = "." + name + ".tmp";
+  const std::string temporary = path(temporary_name);
+  if (is_protected(name) || is_protected(temporary_name)) {
+    console_ << " THE EXPORT FILE " << final_name
+             << " WOULD REPLACE AN INPUT FILE OR THE REPORT - NOT WRITTEN\n";
+    failed_ = true;
+    return;
+  }
+  files_.remove(temporary);  // a new file, never one reached through a link
+  std::unique_ptr<std::ostream> out = files_.create(temporary);
+  bool written = out != nullptr;
+  if (written) {
+    content(*out);
+    out->flush();
+    written = static_cast<bool>(*out);
+    out.reset();
+  }
+  if (written && files_.rename(temporary, final_name)) return;
+  files_.remove(temporary);
+  console_ << " WRITING THE EXPORT FILE " << final_name << " FAILED\n";
+  failed_ = true;
+}
+
+void Exporter::task_done() {
+  // The task before has named the folder already.
+  const bool named = folder_failed_;
+  folder_failed_ = false;
+  if (named || !open_folder()) return;
+  if (analyses_changed_) write_analyses();
+  analyses_changed_ = false;
+  write(names::kPage, [&](std::ostream& out) { index_page(record_, out); });
+}
+
+void Exporter::data_read(const GaugeData& data, const YearWindow& window,
+                         const std::string& names_file, const std::string& run_label) {
+  record_.data = describe_data_set(data, window, names_file, run_label);
+  if (!open_folder()) return;
+  write(names::kGauges, [&](std::ostream& out) { gauges_csv(record_.data, out); });
+}
+
+void Exporter::completeness(const CompletenessTables& tables) {
+  record_.completeness = {tables.window, completeness_figure(record_.data, tables)};
+  if (!open_folder()) return;
+  write(names::kCompleteness,
+        [&](std::ostream& out) { completeness_csv(record_.data, tables, out); });
+  write(names::kCompletenessFigure, record_.completeness->figure);
+}
+
+void Exporter::patch(const PatchResult& result, const GaugeData& after) {
+  SessionRecord::Patch kept;
+  kept.result.NSTAT = result.NSTAT;
+  kept.result.window = result.window;
+  kept.result.fill = result.fill;
+  kept.result.gauges = result.gauges;
+  kept.figure = patch_figure(record_.data, result, after);
+  record_.patch = std::move(kept);
+  if (!open_folder()) return;
+  write(names::kPatched,
+        [&](std::ostream& out) { patched_csv(record_.data, result, after, out); });
+  write(names::kPatchGauges, [&](std::ostream& out) { patch_gauges_csv(record_.data, result, out); });
+  write(names::kPatchPasses, [&](std::ostream& out) { patch_passes_csv(result, out); });
+  write(names::kPatchFigure, record_.patch->figure);
+}
+
+AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& context,
+                                         const GaugeData& data) const {
+  // The matrices classified are not exported: their storage goes back for
+  // the next classification.
+  std::vector<float>().swap(c.values);
+  std::vector<float>().swap(c.biplot.A);
+  AnalysisRecord a{std::move(c), context, {}};
+  for (int j = 1; j <= a.c.NSTAT; ++j) {
+    a.labels.push_back(trim_blanks(data.LABEL[static_cast<std::size_t>(j - 1)]));
+  }
+  return a;
+}
+
+void Exporter::write_analyses() {
+  std::vector<const AnalysisRecord*> analyses;
+  for (const auto& a : record_.analyses) {
+    if (a) analyses.push_back(&a->record);
+  }
+  write(names::kBiplot, [&](std::ostream& out) { biplot_csv(analyses, out); });
+  write(names::kAnalyses, [&](std::ostream& out) { analyses_csv(analyses, out); });
+  write(names::kGroups, [&](std::ostream& out) { groups_csv(analyses, out); });
+}
+
+void Exporter::stations_versus_months(Classification c, const TaskContext& context,
+                                      const GaugeData& data) {
+  const Analysis analysis = c.analysis;
+  AnalysisRecord a = analysis_record(std::move(c), context, data);
+  std::string figure = biplot_figure(a);
+  record_.analyses[0] = SessionRecord::Analysed{std::move(a), std::move(figure)};
+  analyses_changed_ = true;
+  if (!open_folder()) return;
+  write(names::biplot_figure(analysis), record_.analyses[0]->figure);
+}
+
+void Exporter::stations_versus_years(std::vector<Classification> months,
+                                     const TaskContext& context, const GaugeData& data) {
+  record_.outliers = outlier_records(months, data, context.IPATCH);
+  std::vector<std::size_t> slots;
+  for (Classification& c : months) {
+    const std::size_t slot = static_cast<std::size_t>(c.analysis.MONTH());
+    AnalysisRecord a = analysis_record(std::move(c), context, data);
+    std::string figure = biplot_figure(a);
+    record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::move(figure)};
+    slots.push_back(slot);
+  }
+  analyses_changed_ = true;
+  if (!open_folder()) return;
+  write(names::kOutliers,
+        [&](std::ostream& out) { outliers_csv(record_.data, record_.outliers, out); });
+  for (std::size_t slot : slots) {
+    const auto& a = *record_.analyses[slot];
+    write(names::biplot_figure(a.record.c.analysis), a.figure);
+  }
+}
+
+}  // namespace tovrin

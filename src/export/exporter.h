@@ -1,0 +1,90 @@
+// The export of a session's results (tovrin --export DIR): after each task
+// the session hands its result here, and the task's CSV tables and SVG
+// figures are written into the export folder; then task_done() writes a
+// new index.html showing every task so far.
+//
+// The folder is created when missing (one level).  Each file is written to
+// a temporary name in the folder and renamed over its final name, so no
+// file is ever half-written; a later run of a task replaces its files and
+// nothing is ever deleted.  A file whose path is that of one of the
+// protected files (the session's input files and its report) is not
+// written; as the temporary file is created anew (any file of its name is
+// removed first) and the final name is replaced by a rename, nothing is
+// ever written through a link.  Every failure is one console line naming
+// the file or folder; the session goes on, and failed() tells it at the
+// end.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/page.h"
+#include "export/records.h"
+#include "input/file_system.h"
+
+namespace tovrin {
+
+class Exporter {
+ public:
+  Exporter(FileSystem& files, std::string folder, std::ostream& console);
+
+  // Files the export must never write over, named as the session opens them;
+  // compared by their resolved paths.
+  void protect(const std::vector<std::string>& names);
+
+  // Ends a task (after start-up, and after each menu choice that ran one):
+  // writes the tables the classifications share, when a classification has
+  // changed them, and index.html, from what the calls below have recorded.
+  // When the task could not open the folder, nothing (the task has named
+  // the folder).
+  void task_done();
+
+  // After the data set is read (start-up) or refreshed: gauges.csv.
+  void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
+                 const std::string& run_label);
+  // Choice 1: completeness.csv and completeness.svg.
+  void completeness(const CompletenessTables& tables);
+  // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
+  // `after` is the data set the patch rewrote.
+  void patch(const PatchResult& result, const GaugeData& after);
+  // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
+  // task_done().  The classification is kept for them and the page.
+  void stations_versus_months(Classification c, const TaskContext& context,
+                              const GaugeData& data);
+  // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg and
+  // outliers.csv; the analyses' tables follow at task_done().  `months`
+  // holds the month classifications in order, kept for them and the page.
+  void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
+                             const GaugeData& data);
+
+  // True once an export file or the folder could not be written.
+  bool failed() const { return failed_; }
+
+  // The path of a file of the export, as the console names it.
+  std::string path(const std::string& name) const;
+
+ private:
+  bool open_folder();
+  // Writes `name` through a temporary file, its text from content(stream).
+  void write(const std::string& name, const std::function<void(std::ostream&)>& content);
+  void write(const std::string& name, std::string_view text);
+  bool is_protected(const std::string& name) const;
+  void write_analyses();
+  AnalysisRecord analysis_record(Classification c, const TaskContext& context,
+                                 const GaugeData& data) const;
+
+  FileSystem& files_;
+  std::string folder_;
+  std::ostream& console_;
+  std::string folder_path_;                   // resolved, when the folder is open
+  std::vector<std::string> protected_paths_;  // resolved
+  SessionRecord record_;
+  bool failed_ = false;
+  bool folder_failed_ = false;   // since the last task_done()
+  bool analyses_changed_ = false;  // since the last task_done()
+};
+
+}  // namespace tovrin

@@ -1,0 +1,739 @@
+#include "export/figures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "export/csv.h"
+#include "export/markup.h"
+#include "export/svg.h"
+#include "numeric/convert.h"
+
+namespace tovrin {
+
+namespace {
+
+using svg::Canvas;
+
+constexpr int kMargin = 16;         // left and right of every figure
+constexpr int kTitleBaseline = 22;  // the figure's title
+constexpr int kSubtitleBaseline = 40;
+
+constexpr std::array<const char*, kMonths> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+std::string years_text(const YearWindow& w) {
+  return w.ISTART == w.IEND ? std::to_string(w.ISTART)
+                            : std::to_string(w.ISTART) + "\u2013" + std::to_string(w.IEND);
+}
+
+std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.label; }
+
+void titles(Canvas& c, const std::string& title, const std::string& subtitle) {
+  c.text(kMargin, kTitleBaseline, title, "start", svg::kTitleFontSize, "font-weight=\"bold\"");
+  c.text(kMargin, kSubtitleBaseline, subtitle, "start", svg::kSmallFontSize,
+         std::string("fill=\"") + svg::kDarkGrey + "\"");
+}
+
+// ---------------------------------------------------------------------------
+// Completeness heat map
+
+constexpr int kHeatLeft = 130;  // gauge letters and labels
+constexpr int kHeatTop = 56;
+constexpr int kHeatRowHeight = 18;
+constexpr int kHeatRowGap = 3;
+constexpr int kHeatAxisHeight = 40;  // year ticks and the axis title
+constexpr int kHeatLegendHeight = 30;
+constexpr const char* kOutsidePattern = "tovrin-outside-file";
+
+struct Bin {
+  int low, high;
+  const char* fill;
+  const char* text;
+};
+constexpr std::array<Bin, 5> kBins = {{{12, 12, svg::kBlue, "12 of 12"},
+                                       {9, 11, svg::kSkyBlue, "9\u201311"},
+                                       {5, 8, svg::kYellow, "5\u20138"},
+                                       {1, 4, svg::kOrange, "1\u20134"},
+                                       {0, 0, svg::kVermillion, "none"}}};
+
+void outside_pattern(Canvas& c) {
+  c.raw(std::string("<defs><pattern id=\"") + kOutsidePattern +
+        "\" width=\"5\" height=\"5\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"5\" height=\"5\" fill=\"#FFFFFF\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"5\" stroke=\"" +
+        svg::kGrey + "\" stroke-width=\"2\"/></pattern></defs>\n");
+}
+
+// Which fill a cell takes: the bin of its intact months, or kOutside.
+constexpr std::size_t kOutside = kBins.size();
+std::size_t fill_index(int intact_months, bool covered) {
+  if (!covered) return kOutside;
+  for (std::size_t k = 0; k < kBins.size(); ++k) {
+    if (intact_months >= kBins[k].low && intact_months <= kBins[k].high) return k;
+  }
+  return kBins.size() - 1;
+}
+
+// The cells of one gauge, row `row` (0 = the top): for each fill one path,
+// a rectangle "M x y h w v h h -w z" for each run of years that takes it.
+void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, int row,
+              double cell_width) {
+  const YearWindow& w = t.window;
+  const double y = kHeatTop + row * (kHeatRowHeight + kHeatRowGap);
+  c.text(kMargin, y + kHeatRowHeight - 5, gauge_name(gauge), "start", svg::kFontSize);
+  const auto fill_of = [&](int year) {
+    return fill_index(t.intact(year, gauge.gauge), gauge.span.covers(year));
+  };
+  std::array<std::string, kBins.size() + 1> paths;
+  for (int first = w.ISTART, last = first; first <= w.IEND; first = last + 1) {
+    const std::size_t k = fill_of(first);
+    for (last = first; last + 1 <= w.IEND && fill_of(last + 1) == k;) ++last;
+    std::string& d = paths[k];
+    const double width = (last - first + 1) * cell_width;
+    d += 'M';
+    svg::append_number(d, kHeatLeft + (first - w.ISTART) * cell_width);
+    d += ' ';
+    svg::append_number(d, y);
+    d += 'h';
+    svg::append_number(d, width);
+    d += 'v';
+    d += std::to_string(kHeatRowHeight);
+    d += "h-";
+    svg::append_number(d, width);
+    d += 'z';
+  }
+  c.raw("<g class=\"gauge\" data-gauge=\"" + std::to_string(gauge.gauge) + "\"><title>");
+  c.raw(xml_escape(gauge_name(gauge) + ": its file holds " + std::to_string(gauge.span.first_year) +
+                   "\u2013" + std::to_string(gauge.span.last_year)));
+  c.raw("</title>\n");
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (paths[k].empty()) continue;
+    const std::string fill =
+        k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
+    c.raw("<path fill=\"" + fill + "\" d=\"" + paths[k] + "\"/>\n");
+  }
+  c.raw("</g>\n");
+}
+
+void year_axis(Canvas& c, const YearWindow& w, double left, double cell_width, double y) {
+  for (double tick : svg::ticks(w.ISTART, w.IEND, 8)) {
+    const double x = left + (tick - w.ISTART + 0.5) * cell_width;
+    c.line(x, y, x, y + 4, svg::kDarkGrey);
+    c.text(x, y + 16, fixed_text(tick, 0), "middle");
+  }
+}
+
+void heat_legend(Canvas& c, double y) {
+  double x = kMargin;
+  c.text(x, y + 11, "Intact months:", "start", svg::kSmallFontSize);
+  x += 92;
+  for (const Bin& b : kBins) {
+    c.rect(x, y, 14, 14, b.fill);
+    c.text(x + 18, y + 11, b.text);
+    x += 30 + 7.0 * std::string_view(b.text).size();
+  }
+  c.rect(x, y, 14, 14, std::string("url(#") + kOutsidePattern + ")",
+         std::string("stroke=\"") + svg::kGrey + "\"");
+  c.text(x + 18, y + 11, "outside the gauge's file");
+}
+
+}  // namespace
+
+std::string completeness_fill(int intact_months, bool covered) {
+  const std::size_t k = fill_index(intact_months, covered);
+  return k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
+}
+
+std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t) {
+  const int rows = t.NSTAT;
+  const int rows_height = rows * (kHeatRowHeight + kHeatRowGap);
+  const int height = kHeatTop + rows_height + kHeatAxisHeight + kHeatLegendHeight;
+  Canvas c(kFigureWidth, height, "Completeness: intact months per gauge and year",
+           static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.NYRS)) *
+               30 + 16384);
+  outside_pattern(c);
+  titles(c, "Completeness, " + years_text(t.window),
+         "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
+  const double cell_width =
+      static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.NYRS);
+  std::string cells = "<g class=\"cells\" data-origin=\"" + std::to_string(kHeatLeft) + " " +
+                      std::to_string(t.window.ISTART) + " ";
+  csv::append_real(cells, static_cast<float>(cell_width));
+  c.raw(cells + "\">\n");
+  for (int g = 1; g <= rows && g <= static_cast<int>(d.gauges.size()); ++g) {
+    heat_row(c, d.gauges[static_cast<std::size_t>(g - 1)], t, g - 1, cell_width);
+  }
+  c.raw("</g>\n");
+  const double axis_y = kHeatTop + rows_height;
+  year_axis(c, t.window, kHeatLeft, cell_width, axis_y);
+  c.text(kHeatLeft + (kFigureWidth - kHeatLeft - kMargin) / 2.0, axis_y + 33, "Year", "middle",
+         svg::kFontSize);
+  heat_legend(c, axis_y + kHeatAxisHeight);
+  return c.finish();
+}
+
+// ---------------------------------------------------------------------------
+// Patch panels
+
+namespace {
+
+constexpr int kPanelColumns = 2;
+constexpr int kPanelGap = 24;
+constexpr int kPatchTop = 76;          // titles and legend
+constexpr int kPanelHeight = 112;
+constexpr int kPanelTitleHeight = 18;  // the gauge's name above its plot
+constexpr int kPanelPlotHeight = 66;
+constexpr int kPanelLeft = 46;         // value labels left of the plot
+constexpr int kPanelRight = 6;
+constexpr double kEstimateDot = 2.6;   // stroke width of an estimate's dot
+
+struct Panel {
+  double x, y;           // plot area, top left
+  double width, height;  // plot area
+  double top;            // the value at the top of the plot
+  int months;            // of the window
+  double px(int t) const { return x + (t + 0.5) * width / months; }
+  double py(int v) const { return y + height * (1.0 - v / top); }
+};
+
+void patch_legend(Canvas& c) {
+  const double y = 58;
+  c.line(kMargin, y, kMargin + 22, y, svg::kBlue, 1.5);
+  c.text(kMargin + 28, y + 4, "observed");
+  c.line(kMargin + 110, y, kMargin + 110.1, y, svg::kVermillion, 2 * kEstimateDot,
+         "stroke-linecap=\"round\"");
+  c.text(kMargin + 120, y + 4, "estimated by the patch");
+  c.rect(kMargin + 290, y - 7, 22, 14, svg::kLightGrey);
+  c.text(kMargin + 318, y + 4, "years outside the gauge's file");
+}
+
+// The frame, the shaded years outside the file and the axis labels of a panel.
+void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWindow& w) {
+  c.text(p.x - kPanelLeft, p.y - 6, gauge_name(g), "start", svg::kFontSize);
+  for (int year = w.ISTART; year <= w.IEND; ++year) {
+    if (g.span.covers(year)) continue;
+    int last = year;
+    while (last + 1 <= w.IEND && !g.span.covers(last + 1)) ++last;
+    const int t0 = (year - w.ISTART) * kMonths;
+    const int t1 = (last - w.ISTART + 1) * kMonths;
+    c.rect(p.x + t0 * p.width / p.months, p.y, (t1 - t0) * p.width / p.months, p.height,
+           svg::kLightGrey);
+    year = last;
+  }
+  c.rect(p.x, p.y, p.width, p.height, "none", std::string("stroke=\"") + svg::kGrey + "\"");
+  c.text(p.x - 4, p.y + 9, fixed_text(p.top, 0), "end");
+  c.text(p.x - 4, p.y + p.height, "0", "end");
+  for (double tick : svg::ticks(w.ISTART, w.IEND, 4)) {
+    const double x = p.px(static_cast<int>(tick - w.ISTART) * kMonths);
+    c.line(x, p.y + p.height, x, p.y + p.height + 3, svg::kDarkGrey);
+    c.text(x, p.y + p.height + 14, fixed_text(tick, 0), "middle");
+  }
+}
+
+// More months to a pixel than this, and the observed values are drawn by
+// pixel column: a dense line would fill the same pixels with many times
+// the text.
+constexpr double kMonthsPerPixelForColumns = 2.0;
+
+// Gauge g's observed values as a line, "M" or "L x y" for each (a break at
+// each estimate).
+std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  std::string d;
+  d.reserve(static_cast<std::size_t>(p.months) * 12);
+  bool joined = false;
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status != ValueStatus::kObserved) {
+      joined = false;
+      continue;
+    }
+    d += joined ? 'L' : 'M';
+    svg::append_number(d, p.px(t));
+    d += ' ';
+    svg::append_number(d, p.py(v.estimate));
+    joined = true;
+  }
+  return d;
+}
+
+// Gauge g's observed values by pixel column: "Mx y1Vy2" from the least to
+// the greatest observed value of the months whose x falls in the column.
+std::string observed_columns(const Panel& p, const PatchResult& patch, const GaugeData& after,
+                             int g) {
+  std::string d;
+  int column = -1, low = 0, high = 0;
+  const auto emit = [&] {
+    if (column < 0) return;
+    d += 'M';
+    svg::append_number(d, p.x + column + 0.5);
+    d += ' ';
+    svg::append_number(d, p.py(low));
+    d += 'V';
+    svg::append_number(d, p.py(high));
+  };
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status != ValueStatus::kObserved) continue;
+    const int at = floor_to_int((t + 0.5) * p.width / p.months);
+    if (at != column) {
+      emit();
+      column = at;
+      low = high = v.estimate;
+    }
+    low = std::min(low, v.estimate);
+    high = std::max(high, v.estimate);
+  }
+  emit();
+  return d;
+}
+
+// Gauge g's estimates as dots, "Mx yh0.1" each.
+std::string estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  std::string d;
+  for (int t = 0; t < p.months; ++t) {
+    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+                                         t % kMonths + 1);
+    if (v.status == ValueStatus::kObserved) continue;
+    d += 'M';
+    svg::append_number(d, p.px(t));
+    d += ' ';
+    svg::append_number(d, p.py(v.estimate));
+    d += "h0.1";
+  }
+  return d;
+}
+
+// The observed values and the estimates' dots of gauge g.
+void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const GaugeData& after,
+                  int g) {
+  const bool columns = p.months > kMonthsPerPixelForColumns * p.width;
+  c.raw("<path class=\"observed\" data-drawn=\"");
+  c.raw(columns ? "columns" : "line");
+  c.raw("\" fill=\"none\" stroke=\"");
+  c.raw(svg::kBlue);
+  c.raw("\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"");
+  c.raw(columns ? observed_columns(p, patch, after, g) : observed_line(p, patch, after, g));
+  c.raw("\"/>\n<path class=\"estimated\" fill=\"none\" stroke=\"");
+  c.raw(svg::kVermillion);
+  c.raw("\" stroke-width=\"" + fixed_text(kEstimateDot, 1) + "\" stroke-linecap=\"round\" d=\"");
+  c.raw(estimate_dots(p, patch, after, g));
+  c.raw("\"/>\n");
+}
+
+// About the length of the patch figure, to be reserved at once: a point of
+// the observed line or a pixel column takes up to 20 characters, a dot 16,
+// and a panel's frame and labels a kilobyte.
+std::size_t patch_figure_size(const PatchResult& p, double plot_width) {
+  std::size_t size = 8192;
+  for (const GaugeFit& g : p.gauges) {
+    const double observed = std::min<double>(g.observed, kMonthsPerPixelForColumns * plot_width);
+    size += static_cast<std::size_t>(20.0 * observed) + 16 * static_cast<std::size_t>(g.estimated) +
+            1024;
+  }
+  return size;
+}
+
+// The highest value of gauge g after the patch.
+int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
+  int highest = 0;
+  for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+    for (int m = 1; m <= kMonths; ++m) {
+      highest = std::max(highest, after.IDATA(year - IBASE + 1, g, m));
+    }
+  }
+  return highest;
+}
+
+}  // namespace
+
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
+  const int n = std::min(p.NSTAT, static_cast<int>(d.gauges.size()));
+  const int columns = n > 1 ? kPanelColumns : 1;
+  const int rows = (n + columns - 1) / columns;
+  const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
+  Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
+           "Rough patch: observed monthly values and estimates per gauge",
+           patch_figure_size(p, panel_width - kPanelLeft - kPanelRight));
+  titles(c, "Rough patch, " + years_text(p.window),
+         "Monthly values per gauge after the patch, in the units of the rainfall files.");
+  patch_legend(c);
+  for (int g = 1; g <= n; ++g) {
+    const int col = (g - 1) % columns;
+    const int row = (g - 1) / columns;
+    Panel panel{kMargin + col * (panel_width + kPanelGap) + kPanelLeft,
+                static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
+                panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
+                svg::nice_ceiling(highest_value(p, after, g)), p.rows()};
+    std::string plot = "<g class=\"panel\" data-gauge=\"" + std::to_string(g) +
+                       "\" data-top=\"" + fixed_text(panel.top, 0) + "\" data-plot=\"";
+    for (double v : {panel.x, panel.y, panel.width, panel.height}) {
+      csv::append_real(plot, static_cast<float>(v));
+      plot += ' ';
+    }
+    plot.back() = '"';
+    c.raw(plot + ">\n");
+    panel_frame(c, panel, d.gauges[static_cast<std::size_t>(g - 1)], p.window);
+    if (p.rows() > 0) panel_values(c, panel, p, after, g);
+    c.raw("</g>\n");
+  }
+  return c.finish();
+}
+
+// ---------------------------------------------------------------------------
+// Biplots
+
+namespace {
+
+constexpr int kBiplotHeight = 660;
+constexpr int kPlotTop = 96;       // titles, legend and the rows' tick labels
+constexpr int kPlotLeft = 64;
+constexpr int kPlotRight = 52;     // the rows' tick labels
+constexpr int kPlotBottom = 52;    // tick labels and the axis title
+constexpr double kPlotPad = 0.06;  // of the points' extent, on each side
+constexpr double kStationSize = 6.0;
+constexpr double kRowSize = 2.5;
+
+constexpr std::array<const char*, 4> kGroupColours = {svg::kOrange, svg::kSkyBlue,
+                                                     svg::kBluishGreen, svg::kReddishPurple};
+
+bool finite(const BiplotPoint& p) { return std::isfinite(p.pc1) && std::isfinite(p.pc2); }
+
+double largest_coordinate(const std::vector<BiplotPoint>& points) {
+  double most = 0.0;
+  for (const BiplotPoint& p : points) {
+    if (finite(p)) most = std::max({most, std::fabs(double{p.pc1}), std::fabs(double{p.pc2})});
+  }
+  return most;
+}
+
+// The stations' and the rows' points differ in size by the singular values,
+// so each set has its own scale, as in the usual biplot: the stations the
+// bottom and left axes, the rows the top and right ones.  Both scales are
+// the same across as up, and share the origin, so directions read true.
+struct Frame {
+  double left, top, right, bottom;  // plot area
+  double x0, y0, scale;             // pixel of (0, 0); pixels per station unit
+  double row_ratio;                 // station units per row unit
+  double px(double pc1) const { return x0 + scale * pc1; }
+  double py(double pc2) const { return y0 - scale * pc2; }
+};
+
+Frame frame_for(const Biplot& b) {
+  Frame f{kPlotLeft, kPlotTop, kFigureWidth - static_cast<double>(kPlotRight),
+          kBiplotHeight - static_cast<double>(kPlotBottom), 0, 0, 1, 1};
+  const double stations = largest_coordinate(b.stations), rows = largest_coordinate(b.rows);
+  if (stations > 0 && rows > 0) f.row_ratio = stations / rows;
+  double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+  for (const auto* points : {&b.stations, &b.rows}) {
+    const double k = points == &b.rows ? f.row_ratio : 1.0;
+    for (const BiplotPoint& p : *points) {
+      if (!finite(p)) continue;
+      xlo = std::min(xlo, k * p.pc1);
+      xhi = std::max(xhi, k * p.pc1);
+      ylo = std::min(ylo, k * p.pc2);
+      yhi = std::max(yhi, k * p.pc2);
+    }
+  }
+  double xspan = xhi - xlo, yspan = yhi - ylo;
+  if (!(xspan > 0)) xspan = 1;
+  if (!(yspan > 0)) yspan = 1;
+  xlo -= kPlotPad * xspan;
+  yhi += kPlotPad * yspan;
+  xspan *= 1 + 2 * kPlotPad;
+  yspan *= 1 + 2 * kPlotPad;
+  const double w = f.right - f.left, h = f.bottom - f.top;
+  f.scale = std::min(w / xspan, h / yspan);
+  f.x0 = f.left + (w - f.scale * xspan) / 2 - f.scale * xlo;
+  f.y0 = f.top + (h - f.scale * yspan) / 2 + f.scale * yhi;
+  return f;
+}
+
+double step_of(const std::vector<double>& ticks) {
+  return ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
+}
+
+// The stations' axes: grid, ticks, the lines through the origin and titles.
+void station_axes(Canvas& c, const Frame& f, const std::string& x_title,
+                  const std::string& y_title) {
+  c.rect(f.left, f.top, f.right - f.left, f.bottom - f.top, "none",
+         std::string("stroke=\"") + svg::kGrey + "\"");
+  const double xlo = (f.left - f.x0) / f.scale, xhi = (f.right - f.x0) / f.scale;
+  const double ylo = (f.y0 - f.bottom) / f.scale, yhi = (f.y0 - f.top) / f.scale;
+  const std::vector<double> xt = svg::ticks(xlo, xhi, 8), yt = svg::ticks(ylo, yhi, 8);
+  for (double t : xt) {
+    c.line(f.px(t), f.top, f.px(t), f.bottom, svg::kLightGrey);
+    c.text(f.px(t), f.bottom + 15, svg::tick_text(t, step_of(xt)), "middle");
+  }
+  for (double t : yt) {
+    c.line(f.left, f.py(t), f.right, f.py(t), svg::kLightGrey);
+    c.text(f.left - 5, f.py(t) + 4, svg::tick_text(t, step_of(yt)), "end");
+  }
+  const std::string dashed = "stroke-dasharray=\"4 3\"";
+  if (xlo < 0 && xhi > 0) c.line(f.px(0), f.top, f.px(0), f.bottom, svg::kGrey, 1, dashed);
+  if (ylo < 0 && yhi > 0) c.line(f.left, f.py(0), f.right, f.py(0), svg::kGrey, 1, dashed);
+  c.text((f.left + f.right) / 2, f.bottom + 38, x_title, "middle", svg::kFontSize);
+  const double yc = (f.top + f.bottom) / 2;
+  c.text(18, yc, y_title, "middle", svg::kFontSize,
+         "transform=\"rotate(-90 18 " + fixed_text(yc, 1) + ")\"");
+}
+
+// The rows' scale: grey ticks along the top and the right.
+void row_axes(Canvas& c, const Frame& f) {
+  const double k = f.row_ratio;
+  const double xlo = (f.left - f.x0) / f.scale / k, xhi = (f.right - f.x0) / f.scale / k;
+  const double ylo = (f.y0 - f.bottom) / f.scale / k, yhi = (f.y0 - f.top) / f.scale / k;
+  const std::vector<double> xt = svg::ticks(xlo, xhi, 6), yt = svg::ticks(ylo, yhi, 6);
+  const std::string grey = std::string("fill=\"") + svg::kDarkGrey + "\"";
+  for (double t : xt) {
+    c.line(f.px(k * t), f.top, f.px(k * t), f.top - 4, svg::kGrey);
+    c.text(f.px(k * t), f.top - 7, svg::tick_text(t, step_of(xt)), "middle", 10, grey);
+  }
+  for (double t : yt) {
+    c.line(f.right, f.py(k * t), f.right + 4, f.py(k * t), svg::kGrey);
+    c.text(f.right + 6, f.py(k * t) + 4, svg::tick_text(t, step_of(yt)), "start", 10, grey);
+  }
+}
+
+// A station's marker, centred on (x, y): circle, square, triangle or
+// diamond for groups 1-4, a dark circle without a group.  The shape is
+// drawn about the origin of a <g> moved to the point.
+std::string marker(double x, double y, int group) {
+  const std::string fill = group >= 1 && group <= 4 ? kGroupColours[group - 1] : svg::kDarkGrey;
+  const std::string style = "\" fill=\"" + fill + "\" stroke=\"#000000\" stroke-width=\"0.8\"/>";
+  std::string out = "<g transform=\"translate(";
+  svg::append_number(out, x);
+  out += ' ';
+  svg::append_number(out, y);
+  out += ")\">";
+  switch (group) {
+    case 2: out += "<rect x=\"-5.1\" y=\"-5.1\" width=\"10.2\" height=\"10.2" + style; break;
+    case 3: out += "<path d=\"M0 -6.6L6 4.8L-6 4.8Z" + style; break;
+    case 4: out += "<path d=\"M0 -6.9L6.9 0L0 6.9L-6.9 0Z" + style; break;
+    default: out += "<circle r=\"6" + style; break;
+  }
+  return out + "</g>";
+}
+
+std::string point_group(const char* kind, const BiplotPoint& p, const std::string& extra) {
+  std::string g = std::string("<g class=\"") + kind + "\"" + extra + " data-pc1=\"";
+  csv::append_real(g, p.pc1);
+  g += "\" data-pc2=\"";
+  csv::append_real(g, p.pc2);
+  return g + "\">";
+}
+
+std::string row_label(const AnalysisRecord& a, int i) {
+  const int label = a.c.biplot.JYEAR[static_cast<std::size_t>(i - 1)];
+  if (a.c.analysis.is_one_month() || label < 1 || label > kMonths) return std::to_string(label);
+  return std::string(kMonthNames[static_cast<std::size_t>(label - 1)]).substr(0, 3);
+}
+
+// Where a station's label goes: beside its point, in the first of eight
+// positions that overlaps neither a marker nor a label placed before, or
+// to the right when none is free.
+class LabelPlacer {
+ public:
+  struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box& o) const {
+      return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+  };
+  struct Place {
+    double x, y;
+    const char* anchor;
+  };
+
+  void block(double x, double y, double r) { taken_.push_back({x - r, y - r, x + r, y + r}); }
+
+  Place place(double x, double y, std::size_t chars) {
+    const double w = kCharWidth * static_cast<double>(chars), h = 12.0;
+    const Place candidates[] = {{x + 9, y + 4, "start"},  {x - 9, y + 4, "end"},
+                                {x + 5, y - 9, "start"},  {x + 5, y + 17, "start"},
+                                {x - 5, y - 9, "end"},    {x - 5, y + 17, "end"},
+                                {x, y - 11, "middle"},    {x, y + 20, "middle"}};
+    for (const Place& p : candidates) {
+      const double left = std::string_view(p.anchor) == "start" ? p.x
+                          : std::string_view(p.anchor) == "end" ? p.x - w
+                                                                : p.x - w / 2;
+      const Box box{left, p.y - h + 2, left + w, p.y + 2};
+      bool free = true;
+      for (const Box& t : taken_) free = free && !box.overlaps(t);
+      if (free) {
+        taken_.push_back(box);
+        return p;
+      }
+    }
+    return candidates[0];
+  }
+
+ private:
+  static constexpr double kCharWidth = 7.6;  // an upper-case letter at 12 pixels
+  std::vector<Box> taken_;
+};
+
+// The rows as small grey points, all in one path of dots ("Mx yh0.1" each,
+// in row order), and their labels; returns how many were left out.
+int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
+  const Biplot& b = a.c.biplot;
+  std::string dots, labels;
+  dots.reserve(b.rows.size() * 16);
+  labels.reserve(b.rows.size() * 40);
+  int left_out = 0;
+  for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
+    const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
+    if (!finite(p)) {
+      ++left_out;
+      continue;
+    }
+    const double x = f.px(f.row_ratio * p.pc1), y = f.py(f.row_ratio * p.pc2);
+    dots += 'M';
+    svg::append_number(dots, x);
+    dots += ' ';
+    svg::append_number(dots, y);
+    dots += "h0.1";
+    labels += "<text x=\"";
+    svg::append_number(labels, x + 4);
+    labels += "\" y=\"";
+    svg::append_number(labels, y - 3);
+    labels += "\">";
+    append_escaped(labels, row_label(a, i));
+    labels += "</text>\n";
+  }
+  c.raw("<path class=\"rows\" fill=\"none\" stroke=\"");
+  c.raw(svg::kGrey);
+  c.raw("\" stroke-width=\"" + fixed_text(2 * kRowSize, 1) + "\" stroke-linecap=\"round\" d=\"");
+  c.raw(dots);
+  c.raw("\"/>\n<g class=\"row-labels\" font-size=\"10\" fill=\"");
+  c.raw(svg::kDarkGrey);
+  c.raw("\">\n");
+  c.raw(labels);
+  c.raw("</g>\n");
+  return left_out;
+}
+
+// The stations, markers first so that no label is placed over one; returns
+// how many were left out.
+int station_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
+  const Biplot& b = a.c.biplot;
+  const Grouping* grouping = colouring_grouping(a.c);
+  LabelPlacer labels;
+  for (const BiplotPoint& p : b.stations) {
+    if (finite(p)) labels.block(f.px(p.pc1), f.py(p.pc2), kStationSize);
+  }
+  int left_out = 0;
+  for (int j = 1; j <= static_cast<int>(b.stations.size()); ++j) {
+    const BiplotPoint& p = b.stations[static_cast<std::size_t>(j - 1)];
+    if (!finite(p)) {
+      ++left_out;
+      continue;
+    }
+    const int group = grouping ? grouping->IC1[static_cast<std::size_t>(j - 1)] : 0;
+    c.raw(point_group("station", p,
+                      " data-gauge=\"" + std::to_string(j) + "\" data-group=\"" +
+                          std::to_string(group) + "\""));
+    c.raw(marker(f.px(p.pc1), f.py(p.pc2), group));
+    const std::string label = j <= static_cast<int>(a.labels.size()) ? a.labels[j - 1] : "";
+    const LabelPlacer::Place at = labels.place(f.px(p.pc1), f.py(p.pc2), label.size());
+    c.text(at.x, at.y, label, at.anchor, 12,
+           "stroke=\"#FFFFFF\" stroke-width=\"3\" paint-order=\"stroke\"");
+    c.raw("</g>\n");
+  }
+  return left_out;
+}
+
+void biplot_legend(Canvas& c, const AnalysisRecord& a) {
+  const Grouping* grouping = colouring_grouping(a.c);
+  const double y = 62;
+  double x = kMargin;
+  if (grouping) {
+    for (int k = 1; k <= grouping->K; ++k) {
+      c.raw(marker(x + 6, y - 4, k));
+      c.text(x + 16, y, "group " + std::to_string(k));
+      x += 80;
+    }
+  } else {
+    c.raw(marker(x + 6, y - 4, 0));
+    c.text(x + 16, y, "stations (no grouping)");
+    x += 160;
+  }
+  c.circle(x + 6, y - 4, kRowSize, svg::kGrey);
+  c.text(x + 14, y,
+         std::string(a.c.analysis.is_one_month() ? "years" : "months") +
+             " (their scale: grey, top and right)");
+}
+
+std::string share_text(float pct) {
+  return std::isfinite(pct) ? fixed_text(pct, 1) + " % of the variance" : "share not a number";
+}
+
+std::string biplot_subtitle(const AnalysisRecord& a, int left_out) {
+  const Biplot& b = a.c.biplot;
+  const Grouping* grouping = colouring_grouping(a.c);
+  std::string s = std::to_string(b.NYEAR) + (a.c.analysis.is_one_month() ? " years" : " months") +
+                  " used; the two axes show " + share_text(b.PCT) + "; ";
+  s += grouping ? "stations in " + std::to_string(grouping->K) + " groups by k-means"
+                : "no grouping of the stations";
+  if (left_out == 1) s += "; 1 point not shown (not a number)";
+  if (left_out > 1) s += "; " + std::to_string(left_out) + " points not shown (not a number)";
+  return s + ".";
+}
+
+std::string no_biplot_reason(const AnalysisRecord& a) {
+  switch (a.c.biplot.outcome) {
+    case Biplot::Outcome::kNoRows:
+      return a.c.analysis.is_one_month()
+                 ? "No biplot: no year of this month has a value at every gauge."
+                 : "No biplot: no monthly averages to classify (no intact year).";
+    case Biplot::Outcome::kOneStation: return "No biplot: fewer than two stations.";
+    case Biplot::Outcome::kAnalysed: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string analysis_title(const AnalysisRecord& a) {
+  const std::string years = years_text(a.context.window);
+  std::string t = a.c.analysis.is_one_month()
+                      ? std::string(kMonthNames[static_cast<std::size_t>(a.c.analysis.MONTH() - 1)]) +
+                            ": stations versus years, " + years
+                      : "Stations versus months (years averaged), " + years;
+  if (a.context.IPATCH == Patched::kYes) t += ", patched";
+  if (a.context.ISHIFT == Shift::kAboutMean) t += ", shifted about the mean";
+  return t;
+}
+
+std::string biplot_figure(const AnalysisRecord& a) {
+  const Biplot& b = a.c.biplot;
+  if (b.outcome != Biplot::Outcome::kAnalysed) {
+    Canvas c(kFigureWidth, 80, analysis_title(a));
+    titles(c, analysis_title(a), no_biplot_reason(a));
+    return c.finish();
+  }
+  Canvas c(kFigureWidth, kBiplotHeight, "Biplot: " + analysis_title(a),
+           (b.rows.size() + b.stations.size()) * 260 + 16384);
+  const Frame f = frame_for(b);
+  station_axes(c, f, "First principal component (" + share_text(b.PCT1) + ")",
+               "Second principal component (" + share_text(b.PCT2) + ")");
+  row_axes(c, f);
+  std::string plot = "<g class=\"plot\" data-origin=\"";
+  for (double v : {f.x0, f.y0, f.scale, f.scale * f.row_ratio}) {
+    csv::append_real(plot, static_cast<float>(v));
+    plot += ' ';
+  }
+  plot.back() = '"';
+  c.raw(plot + ">\n");
+  const int left_out = row_points(c, f, a) + station_points(c, f, a);
+  c.raw("</g>\n");
+  titles(c, analysis_title(a), biplot_subtitle(a, left_out));
+  biplot_legend(c, a);
+  return c.finish();
+}
+
+}  // namespace tovrin

@@ -1,0 +1,61 @@
+// The figures of an export as SVG text, one function per kind of figure.
+// Each is 760 pixels wide (legible in a page 800 pixels wide), uses the
+// Okabe-Ito colours, titles its axes and names the gauges by letter and
+// label.  A point whose coordinates are not numbers is left out, and the
+// figure says how many were.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/records.h"
+
+namespace tovrin {
+
+inline constexpr int kFigureWidth = 760;
+
+// completeness.svg: a heat map, gauges (rows, A at the top) by the years of
+// the tables' window (columns), each cell coloured by its intact months (12;
+// 9-11; 5-8; 1-4; 0), a year outside the gauge's file hatched grey.  Inside
+// <g class="cells" data-origin="LEFT FIRST WIDTH">, gauge N is a <g
+// class="gauge" data-gauge="N"> holding a path per fill, a rectangle
+// "Mx yhWv18h-Wz" for each run of consecutive years of that fill: year Y
+// begins at x = LEFT + (Y - FIRST) WIDTH.
+std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t);
+
+// The fill of a completeness cell: by intact months, or for a year outside
+// the gauge's file.
+std::string completeness_fill(int intact_months, bool covered);
+
+// patch.svg: one panel per gauge over the patch's window, two panels to a
+// row: the patched monthly values, observed ones joined by a blue line
+// (<path class="observed" data-drawn="line">, "M" or "L x y" for each value,
+// "M" after a break), estimates as vermillion dots (<path
+// class="estimated">, "Mx yh0.1" for each value), years outside the gauge's
+// file shaded.  With more than two months to a pixel the observed values
+// are drawn by pixel column instead (data-drawn="columns"): for the months
+// whose x falls in column c (counted from X), "Mx yVy" from the least to the
+// greatest value at x = X + c + 0.5.  Each panel is a <g class="panel" data-gauge="N"
+// data-top="VALUE" data-plot="X Y WIDTH HEIGHT">: a value v of the month t
+// (0 = the window's first January) lies at x = X + (t + 0.5) WIDTH / months,
+// y = Y + HEIGHT (1 - v / VALUE).
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after);
+
+// biplot-months.svg, biplot-month-01.svg ...: the stations as labelled
+// points coloured (and shaped) by their group in colouring_grouping, on the
+// bottom and left axes, titled with their share of the sum of squares; the
+// rows as small grey labelled points on a scale of their own (top and
+// right), as the two sets differ in size by the singular values.  Each
+// scale is the same across as up, so directions from the origin read true.
+// Without an analysis, the reason only.  Inside <g class="plot"
+// data-origin="X0 Y0 S R">, a station is a <g class="station"
+// data-gauge="N" data-group="G" data-pc1=".." data-pc2=".."> (the shortest
+// text of its coordinates) at (X0 + S pc1, Y0 - S pc2); the rows are the
+// dots of one <path class="rows">, "Mx yh0.1" each in row order, at (X0 + R
+// pc1, Y0 - R pc2), labelled in the same order in <g class="row-labels">.
+std::string biplot_figure(const AnalysisRecord& a);
+
+// The title of an analysis as the page and the figure give it.
+std::string analysis_title(const AnalysisRecord& a);
+
+}  // namespace tovrin

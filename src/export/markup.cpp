@@ -1,0 +1,121 @@
+#include "export/markup.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tovrin {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool continuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
+
+// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or
+// 0 when there is none.  Follows the table of well-formed byte sequences
+// of the Unicode standard: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
+std::size_t sequence_length(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80u) return 1;
+  std::size_t n = 0;
+  unsigned char low = 0x80u, high = 0xBFu;  // range of the second byte
+  if (c >= 0xC2u && c <= 0xDFu) {
+    n = 2;
+  } else if (c >= 0xE0u && c <= 0xEFu) {
+    n = 3;
+    if (c == 0xE0u) low = 0xA0u;
+    if (c == 0xEDu) high = 0x9Fu;
+  } else if (c >= 0xF0u && c <= 0xF4u) {
+    n = 4;
+    if (c == 0xF0u) low = 0x90u;
+    if (c == 0xF4u) high = 0x8Fu;
+  } else {
+    return 0;
+  }
+  if (s.size() < n || b(1) < low || b(1) > high) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (!continuation(b(i))) return 0;
+  }
+  return n;
+}
+
+bool unwanted(std::string_view sequence) {
+  const unsigned char c = static_cast<unsigned char>(sequence[0]);
+  if (sequence.size() == 1) return (c < 0x20u && c != '\t') || c == 0x7Fu;
+  return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
+}
+
+}  // namespace
+
+bool plain_ascii(std::string_view s) {
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7E) return false;  // char may be signed: bytes >= 0x80 are < 0
+  }
+  return true;
+}
+
+std::string clean_text(std::string_view s) {
+  if (plain_ascii(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    const std::size_t n = sequence_length(s);
+    if (n == 0 || unwanted(s.substr(0, n))) {
+      out += kReplacement;
+      s.remove_prefix(n == 0 ? 1 : n);
+    } else {
+      out.append(s.substr(0, n));
+      s.remove_prefix(n);
+    }
+  }
+  return out;
+}
+
+std::string trim_blanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+std::string xml_escape(std::string_view s) {
+  std::string out;
+  append_escaped(out, s);
+  return out;
+}
+
+void append_escaped(std::string& out, std::string_view s) {
+  std::string cleaned;
+  if (!plain_ascii(s)) {
+    cleaned = clean_text(s);
+    s = cleaned;
+  }
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void append_fixed(std::string& out, double x, int decimals) {
+  if (!std::isfinite(x)) return;
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  if (result.ec == std::errc()) out.append(buffer, result.ptr);
+}
+
+std::string fixed_text(double x, int decimals) {
+  std::string out;
+  append_fixed(out, x, decimals);
+  return out;
+}
+
+}  // namespace tovrin

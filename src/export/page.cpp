@@ -1,0 +1,328 @@
+#include "export/page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "classify/work.h"
+#include "export/figures.h"
+#include "export/file_names.h"
+#include "export/markup.h"
+
+namespace tovrin {
+
+namespace {
+
+namespace names = export_files;
+
+using Row = std::vector<std::string>;  // cells, already escaped
+
+// The page as it is written: its text gathers in a buffer, and a figure
+// goes to the stream as it stands, so the page needs no storage of its size.
+class Html {
+ public:
+  explicit Html(std::ostream& out) : out_(out) {}
+  ~Html() { flush(); }
+  Html(const Html&) = delete;
+  Html& operator=(const Html&) = delete;
+  Html& operator+=(std::string_view s) {
+    text_ += s;
+    return *this;
+  }
+  Html& operator+=(char c) {
+    text_ += c;
+    return *this;
+  }
+  void figure(std::string_view svg) {
+    flush();
+    out_.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  }
+  void flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
+constexpr const char* kStyle =
+    "body{font-family:'DejaVu Sans',Verdana,Arial,sans-serif;font-size:15px;line-height:1.4;"
+    "color:#111;background:#fff;max-width:780px;margin:0 auto;padding:8px 10px}"
+    "h1{font-size:24px;margin:8px 0}h2{font-size:19px;margin:28px 0 6px;border-bottom:2px solid "
+    "#0072B2}h3{font-size:16px;margin:18px 0 4px}"
+    "table{border-collapse:collapse;font-size:13px;margin:6px 0}"
+    "th,td{border:1px solid #ccc;padding:2px 6px;text-align:right}"
+    "th{background:#f0f0f0}td.t,th.t{text-align:left}"
+    "svg{display:block;max-width:100%;height:auto;margin:8px 0}"
+    "p.files{font-size:13px;color:#333}nav a{margin-right:12px}";
+
+constexpr const char* kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string years_text(const YearWindow& w) {
+  return std::to_string(w.ISTART) + "\u2013" + std::to_string(w.IEND);
+}
+
+std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
+
+std::string label_of(const DataSetRecord& d, int gauge) {
+  if (gauge < 1 || gauge > static_cast<int>(d.gauges.size())) return "";
+  return xml_escape(d.gauges[static_cast<std::size_t>(gauge - 1)].label);
+}
+
+void table(Html& out, const Row& header, const std::vector<Row>& rows, int text_columns) {
+  out += "<table>\n<tr>";
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    out += static_cast<int>(k) < text_columns ? "<th class=\"t\">" : "<th>";
+    out += header[k] + "</th>";
+  }
+  out += "</tr>\n";
+  for (const Row& row : rows) {
+    out += "<tr>";
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      out += static_cast<int>(k) < text_columns ? "<td class=\"t\">" : "<td>";
+      out += row[k] + "</td>";
+    }
+    out += "</tr>\n";
+  }
+  out += "</table>\n";
+}
+
+void file_links(Html& out, const std::vector<std::string>& files) {
+  out += "<p class=\"files\">Tables and figures: ";
+  bool first = true;
+  for (const std::string& f : files) {
+    if (!first) out += ", ";
+    out += "<a href=\"" + xml_escape(f) + "\">" + xml_escape(f) + "</a>";
+    first = false;
+  }
+  out += "</p>\n";
+}
+
+// The figure inline: an SVG document is also an SVG element of the page.
+void figure(Html& out, const std::string& svg) { out.figure(svg); }
+
+void data_section(Html& out, const DataSetRecord& d) {
+  out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + std::to_string(d.gauges.size()) +
+         " gauges listed in <b>" + xml_escape(d.names_file) + "</b>; the year window is " +
+         years_text(d.window) + ". Value counts over the window:</p>\n";
+  std::vector<Row> rows;
+  for (const GaugeRecord& g : d.gauges) {
+    rows.push_back({std::string(1, g.letter), xml_escape(g.label), xml_escape(g.file),
+                    std::to_string(g.span.first_year) + "\u2013" + std::to_string(g.span.last_year),
+                    g.span.long_values ? "5" : "4", std::to_string(g.counts.intact),
+                    std::to_string(g.counts.flagged), std::to_string(g.counts.not_covered)});
+  }
+  table(out, {"gauge", "label", "file", "years in file", "digits", "intact", "flagged",
+              "outside file"},
+        rows, 3);
+  file_links(out, {names::kGauges});
+  out += "</section>\n";
+}
+
+void completeness_section(Html& out, const SessionRecord::Completeness& c) {
+  out += "<section id=\"completeness\">\n<h2>Completeness (choice 1)</h2>\n<p>Intact months "
+         "(blank flag) per gauge and year, " +
+         years_text(c.window) + ".</p>\n";
+  figure(out, c.figure);
+  file_links(out, {names::kCompleteness, names::kCompletenessFigure});
+  out += "</section>\n";
+}
+
+void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
+  std::vector<Row> passes;
+  for (const FillReport::Pass& pass : p.fill.passes) {
+    if (pass.ITER > 0) passes.push_back({std::to_string(pass.ITER), fixed_text(pass.DIFF, 4)});
+  }
+  out += "<h3>Passes</h3>\n<p>Total change of the estimates in each pass, in standardised "
+         "units; the passes stop when it is small or after pass 5.</p>\n";
+  table(out, {"pass", "total change"}, passes, 0);
+  std::vector<Row> gauges;
+  for (int g = 1; g <= static_cast<int>(p.gauges.size()); ++g) {
+    const GaugeFit& f = p.gauges[static_cast<std::size_t>(g - 1)];
+    gauges.push_back({letter(g), label_of(d, g), std::to_string(f.observed),
+                      std::to_string(f.estimated), fixed_text(f.mean, 1), fixed_text(f.sd, 1),
+                      fixed_text(f.residual_rms, 1)});
+  }
+  out += "<h3>Gauges</h3>\n<p>The RMS residual is how far the last regression misses the "
+         "observed values, in data units: how far the estimates may be off.</p>\n";
+  table(out, {"gauge", "label", "observed", "estimated", "mean", "std. dev.", "RMS residual"},
+        gauges, 2);
+}
+
+void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch& p) {
+  out += "<section id=\"patch\">\n<h2>Rough patch (choice 2)</h2>\n<p>Years " +
+         years_text(p.result.window) +
+         ": every value whose flag is not blank was estimated from the other gauges.</p>\n";
+  patch_tables(out, d, p.result);
+  figure(out, p.figure);
+  file_links(out, {names::kPatched, names::kPatchGauges, names::kPatchPasses, names::kPatchFigure});
+  out += "</section>\n";
+}
+
+std::string group_cell(const Grouping& g, int j) {
+  if (j < 1 || j > static_cast<int>(g.IC1.size())) return "";
+  return std::to_string(g.IC1[static_cast<std::size_t>(j - 1)]);
+}
+
+// The groups of one analysis: a row per station, a column per number of
+// clusters, and the minimum sums of squares.
+void groups_table(Html& out, const AnalysisRecord& a) {
+  const Groupings& groups = a.c.groups;
+  if (groups.by_clusters.empty()) {
+    out += "<p>No grouping (fewer than three stations, or no biplot).</p>\n";
+    return;
+  }
+  Row header = {"gauge", "label"};
+  for (const Grouping& g : groups.by_clusters) header.push_back(std::to_string(g.K) + " groups");
+  std::vector<Row> rows;
+  for (int j = 1; j <= a.c.NSTAT; ++j) {
+    Row row = {letter(j), j <= static_cast<int>(a.labels.size()) ? xml_escape(a.labels[j - 1]) : ""};
+    for (const Grouping& g : groups.by_clusters) row.push_back(group_cell(g, j));
+    rows.push_back(row);
+  }
+  Row totals = {"", "min. sum of squares"};
+  for (const Grouping& g : groups.by_clusters) totals.push_back(fixed_text(g.SSMIN, 0));
+  rows.push_back(totals);
+  table(out, header, rows, 2);
+}
+
+void months_section(Html& out, const SessionRecord::Analysed& a) {
+  out += "<section id=\"months\">\n<h2>Stations versus months (choice 3)</h2>\n<p>" +
+         xml_escape(analysis_title(a.record)) + ".</p>\n";
+  figure(out, a.figure);
+  out += "<h3>Groups</h3>\n";
+  groups_table(out, a.record);
+  file_links(out, {names::kBiplot, names::kAnalyses, names::kGroups,
+                   names::biplot_figure(Analysis::stations_versus_months())});
+  out += "</section>\n";
+}
+
+float sort_key(float index) {
+  return std::isnan(index) ? -std::numeric_limits<float>::infinity() : index;
+}
+
+void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierRecord>& all) {
+  if (all.empty()) {
+    out += "<p>No value was flagged in any month.</p>\n";
+    return;
+  }
+  std::vector<const OutlierRecord*> list;
+  list.reserve(all.size());
+  for (const OutlierRecord& r : all) list.push_back(&r);
+  const std::size_t shown = std::min(list.size(), static_cast<std::size_t>(kPageOutliers));
+  // Farthest from the other gauges first (in data units); among equal
+  // ones, the earlier record.
+  std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown), list.end(),
+                    [](const OutlierRecord* a, const OutlierRecord* b) {
+                      const float ka = sort_key(a->outlier.distance);
+                      const float kb = sort_key(b->outlier.distance);
+                      return ka > kb || (ka == kb && a < b);
+                    });
+  list.resize(shown);
+  std::vector<Row> rows;
+  for (const OutlierRecord* p : list) {
+    const OutlierRecord& r = *p;
+    const Outlier& o = r.outlier;
+    rows.push_back({kMonthNames[r.month - 1], std::to_string(o.year),
+                    letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
+                    fixed_text(o.value, 0), fixed_text(o.others_mean, 1),
+                    fixed_text(o.distance, 1), fixed_text(o.index, 0), o.listed ? "yes" : "no"});
+  }
+  table(out, {"month", "year", "gauge", "status", "value", "mean of others", "distance", "index",
+              "in report"},
+        rows, 4);
+}
+
+// How many values were flagged, how many of them are estimates and how many
+// the report lists.
+void outlier_summary(Html& out, const std::vector<OutlierRecord>& list) {
+  std::size_t estimated = 0, listed = 0;
+  for (const OutlierRecord& r : list) {
+    estimated += r.status == ValueStatus::kEstimated ? 1 : 0;
+    listed += r.outlier.listed ? 1 : 0;
+  }
+  out += "<p>" + std::to_string(list.size()) + " values flagged over the months, " +
+         std::to_string(estimated) + " of them estimates put there by the patch; the report lists " +
+         std::to_string(listed) + " (those more than 100 units from their year's mean). All are in " +
+         "<a href=\"" + std::string(names::kOutliers) + "\">" + names::kOutliers + "</a>.</p>\n";
+}
+
+// The three-cluster group of every station, month by month.
+void month_groups_table(Html& out, const SessionRecord& s) {
+  Row header = {"month"};
+  for (int j = 1; j <= static_cast<int>(s.data.gauges.size()); ++j) header.push_back(letter(j));
+  std::vector<Row> rows;
+  for (int m = 1; m <= kMonths; ++m) {
+    const auto& a = s.analyses[static_cast<std::size_t>(m)];
+    if (!a) continue;
+    Row row = {kMonthNames[m - 1]};
+    const Grouping* g = colouring_grouping(a->record.c);
+    for (int j = 1; j < static_cast<int>(header.size()); ++j) row.push_back(g ? group_cell(*g, j) : "");
+    rows.push_back(row);
+  }
+  table(out, header, rows, 1);
+}
+
+void years_section(Html& out, const SessionRecord& s) {
+  out += "<section id=\"years\">\n<h2>Stations versus years, month by month (choice 4)</h2>\n";
+  out += "<h3>Most extreme flagged values</h3>\n<p>The flagged values farthest from the mean "
+         "of the other gauges of their year, in the units of the rainfall files; the index is how "
+         "far beyond twice the year's spread, in percent. <i>estimated</i> marks a value the "
+         "patch put there.</p>\n";
+  outlier_summary(out, s.outliers);
+  outlier_table(out, s.data, s.outliers);
+  out += "<h3>Groups per month</h3>\n<p>Each station's group in the grouping its month's "
+         "biplot is coloured by.</p>\n";
+  month_groups_table(out, s);
+  for (int m = 1; m <= kMonths; ++m) {
+    const auto& a = s.analyses[static_cast<std::size_t>(m)];
+    if (a) figure(out, a->figure);
+  }
+  std::vector<std::string> files = {names::kOutliers, names::kBiplot, names::kAnalyses,
+                                    names::kGroups};
+  for (int m = 1; m <= kMonths; ++m) {
+    if (s.analyses[static_cast<std::size_t>(m)]) {
+      files.push_back(names::biplot_figure(Analysis::one_month(m)));
+    }
+  }
+  file_links(out, files);
+  out += "</section>\n";
+}
+
+bool any_month(const SessionRecord& s) {
+  for (int m = 1; m <= kMonths; ++m) {
+    if (s.analyses[static_cast<std::size_t>(m)]) return true;
+  }
+  return false;
+}
+
+void navigation(Html& out, const SessionRecord& s) {
+  out += "<nav><a href=\"#data\">Data set</a>";
+  if (s.completeness) out += "<a href=\"#completeness\">Completeness</a>";
+  if (s.patch) out += "<a href=\"#patch\">Patch</a>";
+  if (s.analyses[0]) out += "<a href=\"#months\">Stations versus months</a>";
+  if (any_month(s)) out += "<a href=\"#years\">Stations versus years</a>";
+  out += "</nav>\n";
+}
+
+}  // namespace
+
+void index_page(const SessionRecord& s, std::ostream& stream) {
+  Html out(stream);
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
+         xml_escape(s.data.run_label) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  out += "<h1>TOVRIN results</h1>\n<p><b>" + xml_escape(s.data.run_label) + "</b></p>\n";
+  navigation(out, s);
+  data_section(out, s.data);
+  if (s.completeness) completeness_section(out, *s.completeness);
+  if (s.patch) patch_section(out, s.data, *s.patch);
+  if (s.analyses[0]) months_section(out, *s.analyses[0]);
+  if (any_month(s)) years_section(out, s);
+  out += "</body>\n</html>\n";
+}
+
+}  // namespace tovrin

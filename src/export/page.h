@@ -1,0 +1,48 @@
+// index.html: one self-contained page (figures inline, no script, nothing
+// fetched) showing what the session has done so far: the run's label, the
+// data set, and a section per task with its figures, a short table and
+// links to its CSV files.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/records.h"
+
+namespace tovrin {
+
+// The latest run of each task, with its figures as SVG text.
+struct SessionRecord {
+  DataSetRecord data;  // as last read or refreshed
+
+  struct Completeness {
+    YearWindow window;
+    std::string figure;
+  };
+  std::optional<Completeness> completeness;
+
+  struct Patch {
+    PatchResult result;  // without the values before (the CSV holds them)
+    std::string figure;
+  };
+  std::optional<Patch> patch;
+
+  struct Analysed {
+    AnalysisRecord record;
+    std::string figure;
+  };
+  // Stations versus months (0), then the months 1..12.
+  std::array<std::optional<Analysed>, kMonths + 1> analyses;
+  std::vector<OutlierRecord> outliers;  // of the latest stations versus years
+};
+
+// Writes the page to `out`.
+void index_page(const SessionRecord& s, std::ostream& out);
+
+// The most extreme flagged values the page lists, at most.
+inline constexpr int kPageOutliers = 12;
+
+}  // namespace tovrin

@@ -1,0 +1,92 @@
+#include "export/records.h"
+
+#include <cstdio>
+
+#include "classify/grouping.h"
+#include "classify/work.h"
+#include "export/markup.h"
+
+namespace tovrin {
+
+DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
+                                const std::string& names_file, const std::string& run_label) {
+  DataSetRecord d;
+  d.run_label = trim_blanks(run_label);
+  d.names_file = trim_blanks(names_file);
+  d.window = window;
+  for (int I = 1; I <= data.NSTAT; ++I) {
+    GaugeRecord g;
+    g.gauge = I;
+    g.letter = station_letter(I);
+    g.label = trim_blanks(data.LABEL[static_cast<std::size_t>(I - 1)]);
+    g.file = trim_blanks(data.NGAUGE[static_cast<std::size_t>(I - 1)]);
+    g.span = data.files[static_cast<std::size_t>(I - 1)];
+    g.counts = count_values(data, window, I);
+    d.gauges.push_back(std::move(g));
+  }
+  return d;
+}
+
+const char* status_name(ValueStatus s) {
+  switch (s) {
+    case ValueStatus::kObserved: return "observed";
+    case ValueStatus::kEstimated: return "estimated";
+    case ValueStatus::kNotCovered: return "not_covered";
+  }
+  return "";
+}
+
+PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
+                           int month) {
+  const int J = year - IBASE + 1;
+  PatchedValue v;
+  v.gauge = gauge;
+  v.year = year;
+  v.month = month;
+  v.before = patch.value_before(year, month, gauge);
+  v.flag = after.JCODE(J, gauge, month);
+  v.estimate = after.IDATA(J, gauge, month);
+  v.status = !after.files[static_cast<std::size_t>(gauge - 1)].covers(year) ? ValueStatus::kNotCovered
+             : is_intact(v.flag)                                           ? ValueStatus::kObserved
+                                                                           : ValueStatus::kEstimated;
+  return v;
+}
+
+std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,
+                                           const GaugeData& data, Patched IPATCH) {
+  std::vector<OutlierRecord> records;
+  std::size_t count = 0;
+  for (const Classification& c : months) count += c.prescreen.outliers.size();
+  records.reserve(count);
+  for (const Classification& c : months) {
+    const int month = c.analysis.MONTH();
+    for (const Outlier& o : c.prescreen.outliers) {
+      OutlierRecord r;
+      r.month = month;
+      r.outlier = o;
+      r.flag = data.JCODE(o.year - IBASE + 1, o.gauge, month);
+      const bool estimated = IPATCH == Patched::kYes && !is_intact(r.flag);
+      r.status = estimated ? ValueStatus::kEstimated : ValueStatus::kObserved;
+      records.push_back(r);
+    }
+  }
+  return records;
+}
+
+std::string analysis_name(Analysis a) {
+  if (!a.is_one_month()) return "months";
+  char name[16];
+  std::snprintf(name, sizeof name, "month-%02d", a.MONTH());
+  return name;
+}
+
+const Grouping* colouring_grouping(const Classification& c) {
+  const Grouping* best = nullptr;
+  for (const Grouping& g : c.groups.by_clusters) {
+    if (g.K <= 3 && (best == nullptr || g.K > best->K)) best = &g;
+  }
+  if (best != nullptr && best->SSMIN == kNoBestTotal) return nullptr;
+  return best;
+}
+
+}  // namespace tovrin

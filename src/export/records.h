@@ -1,0 +1,109 @@
+// What the exporter writes, as flat records: the task results joined with
+// what the session knows of the data set (labels, file spans, flags, the
+// window at the time of the task).  Nothing here is computed from the values;
+// each record only brings together what the results and the data set hold.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classify/classify.h"
+#include "completeness/completeness.h"
+#include "input/gauge_data.h"
+#include "patch/patch.h"
+
+namespace tovrin {
+
+// One gauge of the data set, as gauges.csv lists it.
+struct GaugeRecord {
+  int gauge = 0;       // 1..NSTAT
+  char letter = 'A';   // as the report letters the stations
+  std::string label;   // without blanks around it
+  std::string file;    // the rainfall file as listed
+  GaugeData::FileSpan span;
+  ValueCounts counts;  // over the window
+};
+
+// The data set as read (or refreshed): its gauges and the window then.
+struct DataSetRecord {
+  std::string run_label;   // the header label typed at start-up
+  std::string names_file;  // the file-names file
+  YearWindow window;
+  std::vector<GaugeRecord> gauges;
+};
+
+DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
+                                const std::string& names_file, const std::string& run_label);
+
+// How the session stood when a task ran.
+struct TaskContext {
+  YearWindow window;
+  Patched IPATCH = Patched::kNo;
+  Shift ISHIFT = Shift::kNone;
+};
+
+// What a value is after a patch: observed (blank flag), estimated (any
+// other flag: the patch re-estimated it) or not covered (its year lies
+// outside the gauge's file; estimated too).
+enum class ValueStatus { kObserved, kEstimated, kNotCovered };
+const char* status_name(ValueStatus s);
+
+// One value of a patched window.
+struct PatchedValue {
+  int gauge = 0;
+  int year = 0;
+  int month = 0;
+  int before = 0;  // as read (meaningless when not covered)
+  char flag = ' ';
+  int estimate = 0;  // the value after the patch
+  ValueStatus status = ValueStatus::kObserved;
+};
+
+// Value `month` of `year` at `gauge` in the patch's window; `after` is the
+// data set the patch rewrote.
+PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
+                           int month);
+
+// Calls f(PatchedValue) for every value of the patch's window, gauge by
+// gauge, year by year, month by month.
+template <typename F>
+void for_each_patched_value(const PatchResult& patch, const GaugeData& after, F&& f) {
+  for (int g = 1; g <= patch.NSTAT; ++g) {
+    for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+      for (int m = 1; m <= kMonths; ++m) f(patched_value(patch, after, g, year, m));
+    }
+  }
+}
+
+// A flagged value of a month's prescreen, with its month and its standing:
+// estimated when the data are patched and its flag is not blank, else
+// observed.
+struct OutlierRecord {
+  int month = 0;
+  Outlier outlier;
+  char flag = ' ';
+  ValueStatus status = ValueStatus::kObserved;
+};
+
+// The outliers of the month classifications `months` (each one month of
+// the same task, rows labelled by year), month by month in prescreen order.
+std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,
+                                           const GaugeData& data, Patched IPATCH);
+
+// One classification with what it was run on.
+struct AnalysisRecord {
+  Classification c;
+  TaskContext context;
+  std::vector<std::string> labels;  // of the stations 1..NSTAT, without blanks
+};
+
+// "months" for stations versus months, "month-01" ... "month-12".
+std::string analysis_name(Analysis a);
+
+// The grouping a figure colours the stations by: three clusters, or the
+// most there are when fewer; none without a grouping or when every k-means
+// try failed.
+const Grouping* colouring_grouping(const Classification& c);
+
+}  // namespace tovrin

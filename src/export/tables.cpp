@@ -1,0 +1,233 @@
+#include "export/tables.h"
+
+#include "classify/work.h"
+#include "export/csv.h"
+
+namespace tovrin {
+
+namespace {
+
+using csv::Table;
+
+std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
+
+std::string_view letter_view(int gauge) {
+  static const std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return gauge >= 1 && gauge <= 26 ? kLetters.substr(static_cast<std::size_t>(gauge - 1), 1)
+                                   : std::string_view("?");
+}
+
+const GaugeRecord* gauge_of(const DataSetRecord& d, int gauge) {
+  if (gauge < 1 || gauge > static_cast<int>(d.gauges.size())) return nullptr;
+  return &d.gauges[static_cast<std::size_t>(gauge - 1)];
+}
+
+// The gauge's letter and label.
+void station(Table& t, const DataSetRecord& d, int gauge) {
+  const GaugeRecord* g = gauge_of(d, gauge);
+  t.text(letter_view(gauge)).text(g ? std::string_view(g->label) : std::string_view());
+}
+
+void flag(Table& t, char c) {
+  if (is_intact(c)) {
+    t.empty();
+  } else {
+    t.text(std::string_view(&c, 1));
+  }
+}
+
+}  // namespace
+
+void gauges_csv(const DataSetRecord& d, std::ostream& out) {
+  Table t(out, {"gauge", "label", "file", "first_year", "last_year", "digits", "window_first_year",
+           "window_last_year", "intact", "flagged", "not_covered"});
+  t.end_header();
+  for (const GaugeRecord& g : d.gauges) {
+    t.text(std::string(1, g.letter)).text(g.label).text(g.file);
+    t.integer(g.span.first_year).integer(g.span.last_year).integer(g.span.long_values ? 5 : 4);
+    t.integer(d.window.ISTART).integer(d.window.IEND);
+    t.integer(g.counts.intact).integer(g.counts.flagged).integer(g.counts.not_covered);
+    t.end_row();
+  }
+}
+
+void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
+                      std::ostream& out) {
+  Table t(out, {"gauge", "label", "year", "intact_months", "covered"});
+  t.end_header();
+  for (int I = 1; I <= tables.NSTAT; ++I) {
+    const GaugeRecord* g = gauge_of(d, I);
+    for (int year = tables.window.ISTART; year <= tables.window.IEND; ++year) {
+      station(t, d, I);
+      t.integer(year).integer(tables.intact(year, I));
+      t.boolean(g != nullptr && g->span.covers(year));
+      t.end_row();
+    }
+  }
+}
+
+// 2400 rows a gauge at capacity: the gauge's cells and each status are
+// put in their CSV form once.
+void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
+                 std::ostream& out) {
+  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
+  t.end_header();
+  const std::string statuses[] = {status_name(ValueStatus::kObserved),
+                                  status_name(ValueStatus::kEstimated),
+                                  status_name(ValueStatus::kNotCovered)};
+  std::string gauge;
+  int gauge_of_cells = 0;
+  for_each_patched_value(p, after, [&](const PatchedValue& v) {
+    if (v.gauge != gauge_of_cells) {
+      const GaugeRecord* g = gauge_of(d, v.gauge);
+      gauge = Table::cell(letter(v.gauge)) + "," + Table::cell(g ? g->label : "");
+      gauge_of_cells = v.gauge;
+    }
+    t.cells(gauge).integer(v.year).integer(v.month);
+    if (v.status == ValueStatus::kNotCovered) {
+      t.empty();
+    } else {
+      t.integer(v.before);
+    }
+    flag(t, v.flag);
+    t.integer(v.estimate).cells(statuses[static_cast<int>(v.status)]);
+    t.end_row();
+  });
+}
+
+void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::ostream& out) {
+  Table t(out, {"gauge", "label", "observed", "estimated", "mean", "standard_deviation",
+           "rms_residual"});
+  t.end_header();
+  for (int g = 1; g <= static_cast<int>(p.gauges.size()); ++g) {
+    const GaugeFit& f = p.gauges[static_cast<std::size_t>(g - 1)];
+    station(t, d, g);
+    t.integer(f.observed).integer(f.estimated).real(f.mean).real(f.sd).real(f.residual_rms);
+    t.end_row();
+  }
+}
+
+void patch_passes_csv(const PatchResult& p, std::ostream& out) {
+  Table t(out, {"pass", "total_change"});
+  t.end_header();
+  for (const FillReport::Pass& pass : p.fill.passes) {
+    if (pass.ITER == 0) continue;  // the first pass is not measured
+    t.integer(pass.ITER).real(pass.DIFF);
+    t.end_row();
+  }
+}
+
+void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers,
+                  std::ostream& out) {
+  Table t(out, {"month", "year", "gauge", "label", "value", "flag", "status", "others_mean",
+           "distance", "threshold", "index", "listed"});
+  t.end_header();
+  for (const OutlierRecord& r : outliers) {
+    const Outlier& o = r.outlier;
+    t.integer(r.month).integer(o.year);
+    station(t, d, o.gauge);
+    t.real(o.value);
+    flag(t, r.flag);
+    t.text(status_name(r.status));
+    t.real(o.others_mean).real(o.distance).real(o.threshold).real(o.index).boolean(o.listed);
+    t.end_row();
+  }
+}
+
+namespace {
+
+std::string label_of(const AnalysisRecord& a, int j) {
+  return j >= 1 && j <= static_cast<int>(a.labels.size()) ? a.labels[static_cast<std::size_t>(j - 1)]
+                                                           : "";
+}
+
+void biplot_rows(Table& t, const AnalysisRecord& a) {
+  const Biplot& b = a.c.biplot;
+  if (b.outcome != Biplot::Outcome::kAnalysed) return;
+  const std::string name = analysis_name(a.c.analysis);
+  const Grouping* grouping = colouring_grouping(a.c);
+  for (int j = 1; j <= static_cast<int>(b.stations.size()); ++j) {
+    const BiplotPoint& p = b.stations[static_cast<std::size_t>(j - 1)];
+    t.text(name).text("station").text(letter(j)).text(label_of(a, j));
+    if (grouping) {
+      t.integer(grouping->IC1[static_cast<std::size_t>(j - 1)]);
+    } else {
+      t.empty();
+    }
+    t.real(p.pc1).real(p.pc2);
+    t.end_row();
+  }
+  for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
+    const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
+    t.text(name).text("row").empty().integer(b.JYEAR[static_cast<std::size_t>(i - 1)]).empty();
+    t.real(p.pc1).real(p.pc2);
+    t.end_row();
+  }
+}
+
+const char* outcome_name(Biplot::Outcome o) {
+  switch (o) {
+    case Biplot::Outcome::kAnalysed: return "analysed";
+    case Biplot::Outcome::kNoRows: return "no_rows";
+    case Biplot::Outcome::kOneStation: return "one_station";
+  }
+  return "";
+}
+
+}  // namespace
+
+void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
+  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
+  t.end_header();
+  for (const AnalysisRecord* a : analyses) biplot_rows(t, *a);
+}
+
+void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
+  Table t(out, {"analysis", "first_year", "last_year", "patched", "shifted", "outcome", "rows",
+           "stations", "pc1_component", "pc2_component", "pc1_share", "pc2_share",
+           "biplot_share"});
+  std::size_t most = 0;
+  for (const AnalysisRecord* a : analyses) most = std::max(most, a->c.biplot.W.size());
+  for (std::size_t k = 1; k <= most; ++k) t.column("singular_value_" + std::to_string(k));
+  t.end_header();
+  for (const AnalysisRecord* a : analyses) {
+    const Biplot& b = a->c.biplot;
+    const bool analysed = b.outcome == Biplot::Outcome::kAnalysed;
+    t.text(analysis_name(a->c.analysis));
+    t.integer(a->context.window.ISTART).integer(a->context.window.IEND);
+    t.boolean(a->context.IPATCH == Patched::kYes).boolean(a->context.ISHIFT == Shift::kAboutMean);
+    t.text(outcome_name(b.outcome)).integer(b.NYEAR).integer(a->c.NSTAT);
+    if (analysed) {
+      t.integer(b.IMAX).integer(b.ISEC).real(b.PCT1).real(b.PCT2).real(b.PCT);
+    } else {
+      t.empty().empty().empty().empty().empty();
+    }
+    for (std::size_t k = 0; k < most; ++k) {
+      if (k < b.W.size()) {
+        t.real(b.W[k]);
+      } else {
+        t.empty();
+      }
+    }
+    t.end_row();
+  }
+}
+
+void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
+  Table t(out, {"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
+           "failed_starts"});
+  t.end_header();
+  for (const AnalysisRecord* a : analyses) {
+    const std::string name = analysis_name(a->c.analysis);
+    for (const Grouping& g : a->c.groups.by_clusters) {
+      for (int j = 1; j <= static_cast<int>(g.IC1.size()); ++j) {
+        t.text(name).integer(g.K).text(letter(j)).text(label_of(*a, j));
+        t.integer(g.IC1[static_cast<std::size_t>(j - 1)]).real(g.SSMIN);
+        t.integer(g.empty_cluster_faults);
+        t.end_row();
+      }
+    }
+  }
+}
+
+}  // namespace tovrin

@@ -1,0 +1,60 @@
+// The CSV tables of an export, one function per file, each writing the
+// whole text of the file to `out` (csv.h gives the format).  Rows are in the
+// order the report shows the same things; a real that is not a number is an
+// empty cell.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/records.h"
+
+namespace tovrin {
+
+// gauges.csv: gauge, label, file, first_year, last_year, digits (4 or 5),
+// window_first_year, window_last_year, intact, flagged, not_covered.
+void gauges_csv(const DataSetRecord& d, std::ostream& out);
+
+// completeness.csv: per gauge and window year: gauge, label, year,
+// intact_months (0-12), covered (true when the gauge's file holds the year).
+void completeness_csv(const DataSetRecord& d, const CompletenessTables& t, std::ostream& out);
+
+// patched.csv: per gauge, year and month of the patch's window: gauge,
+// label, year, month, value (as read; empty when not covered), flag (empty
+// when blank), estimate (the value after the patch), status; `after` is the
+// data set the patch rewrote.
+void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
+                 std::ostream& out);
+
+// patch_gauges.csv: per gauge: gauge, label, observed, estimated, mean,
+// standard_deviation, rms_residual (data units; empty without a regression).
+void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::ostream& out);
+
+// patch_passes.csv: per measured pass: pass, total_change.
+void patch_passes_csv(const PatchResult& p, std::ostream& out);
+
+// outliers.csv: per flagged value: month, year, gauge, label, value, flag,
+// status, others_mean, distance, threshold, index, listed.
+void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers,
+                  std::ostream& out);
+
+// biplot.csv: per analysis, its stations then its rows: analysis, kind
+// (station or row), gauge (the station's letter), label (the station's
+// label, or the row's month or year), group (in the grouping the figure
+// colours by), pc1, pc2.
+void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
+
+// analyses.csv: per analysis: analysis, first_year, last_year, patched,
+// shifted, outcome (analysed, no_rows or one_station), rows, stations,
+// pc1_component, pc2_component (positions in the unordered list),
+// pc1_share, pc2_share, biplot_share (percent of the sum of squares), then
+// singular_value_1 ... as many as the most stations of any analysis.
+void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
+
+// groups.csv: per analysis, number of clusters and station: analysis,
+// clusters, gauge, label, group, min_sum_of_squares, failed_starts (k-means
+// runs that left a cluster empty).
+void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
+
+}  // namespace tovrin

@@ -1,0 +1,337 @@
+// Every figure shows the numbers of its result: the marks of an SVG read
+// back equal the values (to the pixel rounding), and each figure is
+// well-formed.  What a person sees is checked on a screenshot (the browser
+// test).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/export_fixture.h"
+#include "export/figures.h"
+#include "export/xml_reader.h"
+#include "patch/patch.h"
+
+namespace tovrin {
+namespace {
+
+using testing::ExportFixture;
+using testing::read_xml;
+using testing::XmlDocument;
+using testing::XmlElement;
+
+std::vector<double> numbers(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  for (double v; in >> v;) out.push_back(v);
+  return out;
+}
+
+XmlDocument parsed(const std::string& svg) {
+  XmlDocument doc = read_xml(svg);
+  EXPECT_TRUE(doc.well_formed) << doc.fault;
+  EXPECT_EQ(doc.elements.front().name, "svg");
+  EXPECT_EQ(doc.elements.front().attr("width"), std::to_string(kFigureWidth));
+  return doc;
+}
+
+// The rectangles "Mx yhWv18h-Wz" of a path.
+struct CellRun {
+  double x, w;
+};
+std::vector<CellRun> runs(const std::string& d) {
+  std::vector<CellRun> out;
+  for (std::size_t at = d.find('M'); at != std::string::npos; at = d.find('M', at + 1)) {
+    const double x = std::atof(d.c_str() + at + 1);
+    const std::size_t h = d.find('h', at);
+    out.push_back({x, std::atof(d.c_str() + h + 1)});
+  }
+  return out;
+}
+
+// Every gauge and year of the window is in exactly one cell, whose fill
+// follows its intact months.
+TEST(Figures, CompletenessCellsShowTheIntactMonths) {
+  ExportFixture f;
+  const CompletenessTables t = f.completeness();
+  const DataSetRecord d = f.record();
+  const XmlDocument doc = parsed(completeness_figure(d, t));
+  std::vector<int> seen(static_cast<std::size_t>(6 * t.window.NYRS), 0);
+  std::vector<double> origin;
+  for (const XmlElement& e : doc.elements) {
+    if (e.attr("class") == "cells") origin = numbers(e.attr("data-origin"));
+  }
+  ASSERT_EQ(origin.size(), 3u);
+  ASSERT_EQ(origin[1], t.window.ISTART);
+  for (const XmlElement* path : doc.all("path")) {
+    const XmlElement& gauge = doc.elements[static_cast<std::size_t>(path->parent)];
+    if (gauge.attr("class") != "gauge") continue;
+    const int g = std::atoi(gauge.attr("data-gauge").c_str());
+    for (const CellRun& r : runs(path->attr("d"))) {
+      const double first = t.window.ISTART + (r.x - origin[0]) / origin[2];
+      const double years = r.w / origin[2];
+      ASSERT_NEAR(first, std::round(first), 0.05) << r.x;
+      ASSERT_NEAR(years, std::round(years), 0.05) << r.w;
+      for (int year = static_cast<int>(std::round(first));
+           year < static_cast<int>(std::round(first + years)); ++year) {
+        const bool covered = d.gauges[g - 1].span.covers(year);
+        EXPECT_EQ(path->attr("fill"), completeness_fill(t.intact(year, g), covered))
+            << g << " " << year;
+        ++seen[static_cast<std::size_t>((g - 1) * t.window.NYRS + year - t.window.ISTART)];
+      }
+    }
+  }
+  for (int n : seen) EXPECT_EQ(n, 1);
+}
+
+TEST(Figures, CompletenessFillsTellYearsOutsideTheFileFromFlaggedOnes) {
+  EXPECT_NE(completeness_fill(0, true), completeness_fill(0, false));
+  EXPECT_NE(completeness_fill(12, true), completeness_fill(11, true));
+  EXPECT_NE(completeness_fill(1, true), completeness_fill(0, true));
+  EXPECT_EQ(completeness_fill(9, true), completeness_fill(11, true));
+}
+
+// The points of a panel's path: "M x y", "L x y", with "h0.1" after a dot.
+std::vector<std::pair<double, double>> path_points(const std::string& d) {
+  std::vector<std::pair<double, double>> out;
+  std::string text = d;
+  for (char& c : text) {
+    if (c == 'M' || c == 'L') c = ' ';
+  }
+  for (std::size_t at = text.find('h'); at != std::string::npos; at = text.find('h', at)) {
+    text.replace(at, 4, "    ");
+  }
+  const std::vector<double> v = numbers(text);
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2) out.emplace_back(v[k], v[k + 1]);
+  return out;
+}
+
+TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
+  ExportFixture f;
+  const PatchResult p = f.patch();
+  std::vector<PatchedValue> values;
+  for_each_patched_value(p, f.data(), [&](const PatchedValue& v) { values.push_back(v); });
+  const XmlDocument doc = parsed(patch_figure(f.record(), p, f.data()));
+  const std::vector<const XmlElement*> panels = doc.all("g");
+  int checked_panels = 0;
+  for (const XmlElement* panel : panels) {
+    if (panel->attr("class") != "panel") continue;
+    const int g = std::atoi(panel->attr("data-gauge").c_str());
+    const double top = std::atof(panel->attr("data-top").c_str());
+    const std::vector<double> plot = numbers(panel->attr("data-plot"));
+    ASSERT_EQ(plot.size(), 4u);
+    const int months = p.rows();
+    std::vector<PatchedValue> observed, estimated;
+    for (const PatchedValue& v : values) {
+      if (v.gauge == g) (v.status == ValueStatus::kObserved ? observed : estimated).push_back(v);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || e.parent != doc.index_of(panel)) continue;
+      if (e.attr("class") == "observed") {
+        EXPECT_EQ(e.attr("data-drawn"), "line");
+      }
+      const auto& want = e.attr("class") == "observed" ? observed : estimated;
+      const auto points = path_points(e.attr("d"));
+      ASSERT_EQ(points.size(), want.size()) << "gauge " << g << " " << e.attr("class");
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const PatchedValue& v = want[k];
+        const int month = (v.year - p.window.ISTART) * kMonths + v.month - 1;
+        EXPECT_NEAR(points[k].first, plot[0] + (month + 0.5) * plot[2] / months, 0.051);
+        const double value = top * (1.0 - (points[k].second - plot[1]) / plot[3]);
+        EXPECT_NEAR(value, v.estimate, 0.051 * top / plot[3]) << g << " " << v.year;
+      }
+    }
+    ++checked_panels;
+  }
+  EXPECT_EQ(checked_panels, 6);
+}
+
+// Over 200 years (more months than pixels) a panel draws each pixel column
+// of observed values from the least to the greatest of them.
+TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
+  testing::Gauges g(2);
+  testing::Rain rain(5);
+  GaugeData& data = g.data();
+  for (int I = 1; I <= 2; ++I) {
+    data.LABEL[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
+    data.files[I - 1] = {IBASE, kLastYear, false};
+  }
+  for (int year = IBASE; year <= kLastYear; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      const double r = 0.3 + 2.5 * rain.uniform();
+      for (int I = 1; I <= 2; ++I) {
+        g.value(year, I, K, static_cast<int>(rain.value(r, I, 0.5)));
+        g.flag(year, I, K, rain.uniform() < 0.05 ? 'E' : ' ');
+      }
+    }
+  }
+  const YearWindow window = YearWindow::of(IBASE, kLastYear);
+  auto work = std::make_unique<PatchWork>();
+  const PatchResult p = tab2(data, window, *work);
+  const XmlDocument doc = parsed(patch_figure(describe_data_set(data, window, "N", "L"), p, data));
+  int panels = 0;
+  for (const XmlElement* panel : doc.all("g")) {
+    if (panel->attr("class") != "panel") continue;
+    const int gauge = std::atoi(panel->attr("data-gauge").c_str());
+    const double top = std::atof(panel->attr("data-top").c_str());
+    const std::vector<double> plot = numbers(panel->attr("data-plot"));
+    // The least and greatest observed value of each pixel column.
+    std::map<int, std::pair<int, int>> columns;
+    for (int t = 0; t < p.rows(); ++t) {
+      const PatchedValue v = patched_value(p, data, gauge, IBASE + t / kMonths, t % kMonths + 1);
+      if (v.status != ValueStatus::kObserved) continue;
+      const int c = static_cast<int>(std::floor((t + 0.5) * plot[2] / p.rows()));
+      auto [it, fresh] = columns.try_emplace(c, v.estimate, v.estimate);
+      it->second.first = std::min(it->second.first, v.estimate);
+      it->second.second = std::max(it->second.second, v.estimate);
+    }
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || e.parent != doc.index_of(panel) || e.attr("class") != "observed") {
+        continue;
+      }
+      EXPECT_EQ(e.attr("data-drawn"), "columns");
+      std::string d = e.attr("d");
+      for (char& ch : d) {
+        if (ch == 'M' || ch == 'V') ch = ' ';
+      }
+      const std::vector<double> v = numbers(d);
+      ASSERT_EQ(v.size(), 3 * columns.size()) << gauge;
+      const auto value = [&](double y) { return top * (1.0 - (y - plot[1]) / plot[3]); };
+      const double tolerance = 0.051 * top / plot[3];
+      std::size_t k = 0;
+      for (const auto& [c, range] : columns) {
+        EXPECT_NEAR(v[k], plot[0] + c + 0.5, 0.051) << gauge << " column " << c;
+        EXPECT_NEAR(value(v[k + 1]), range.first, tolerance) << gauge << " column " << c;
+        EXPECT_NEAR(value(v[k + 2]), range.second, tolerance) << gauge << " column " << c;
+        k += 3;
+      }
+    }
+    ++panels;
+  }
+  EXPECT_EQ(panels, 2);
+}
+
+// A point's position from the plot's origin and scales: stations on the
+// first, rows on the second.
+struct Placement {
+  double x0, y0, station_scale, row_scale;
+};
+
+std::pair<double, double> translation(const XmlElement& e) {
+  const std::string t = e.attr("transform");
+  const std::vector<double> v = numbers(t.substr(t.find('(') + 1));
+  return {v.at(0), v.at(1)};
+}
+
+void check_biplot(const AnalysisRecord& a, int expected_left_out) {
+  const std::string svg = biplot_figure(a);
+  const XmlDocument doc = parsed(svg);
+  const Biplot& b = a.c.biplot;
+  const Grouping* grouping = colouring_grouping(a.c);
+  Placement at{};
+  int stations = 0;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "g" && e.attr("class") == "plot") {
+      const std::vector<double> v = numbers(e.attr("data-origin"));
+      ASSERT_EQ(v.size(), 4u);
+      at = {v[0], v[1], v[2], v[3]};
+    }
+    if (e.name != "g" || e.attr("class") != "station") continue;
+    const int j = std::atoi(e.attr("data-gauge").c_str());
+    const BiplotPoint& want = b.stations[j - 1];
+    EXPECT_EQ(std::strtof(e.attr("data-pc1").c_str(), nullptr), want.pc1);
+    EXPECT_EQ(std::strtof(e.attr("data-pc2").c_str(), nullptr), want.pc2);
+    for (const XmlElement& mark : doc.elements) {
+      if (mark.parent != doc.index_of(&e) || mark.name != "g") continue;
+      const auto [x, y] = translation(mark);
+      EXPECT_NEAR(x, at.x0 + at.station_scale * want.pc1, 0.06);
+      EXPECT_NEAR(y, at.y0 - at.station_scale * want.pc2, 0.06);
+    }
+    EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), grouping ? grouping->IC1[j - 1] : 0);
+    ++stations;
+  }
+  // The rows' dots and labels, in row order, the points that are not
+  // numbers left out.
+  std::vector<std::pair<double, double>> dots;
+  std::vector<const XmlElement*> labels;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "path" && e.attr("class") == "rows") dots = path_points(e.attr("d"));
+    if (e.name == "text" && e.parent >= 0 &&
+        doc.elements[static_cast<std::size_t>(e.parent)].attr("class") == "row-labels") {
+      labels.push_back(&e);
+    }
+  }
+  ASSERT_EQ(dots.size(), labels.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < b.rows.size(); ++i) {
+    const BiplotPoint& p = b.rows[i];
+    if (!std::isfinite(p.pc1) || !std::isfinite(p.pc2)) continue;
+    ASSERT_LT(k, dots.size());
+    EXPECT_NEAR(dots[k].first, at.x0 + at.row_scale * p.pc1, 0.06) << i;
+    EXPECT_NEAR(dots[k].second, at.y0 - at.row_scale * p.pc2, 0.06) << i;
+    EXPECT_EQ(std::atoi(labels[k]->text.c_str()), b.JYEAR[i]) << i;
+    ++k;
+  }
+  EXPECT_EQ(k, dots.size());
+  EXPECT_EQ(stations + static_cast<int>(dots.size()) + expected_left_out,
+            static_cast<int>(b.stations.size() + b.rows.size()));
+  if (expected_left_out == 0) {
+    EXPECT_EQ(svg.find("not shown"), std::string::npos);
+  } else {
+    EXPECT_NE(svg.find(std::to_string(expected_left_out) + " point"), std::string::npos);
+  }
+  for (std::size_t j = 0; j < a.labels.size(); ++j) {
+    if (!std::isfinite(b.stations[j].pc1) || !std::isfinite(b.stations[j].pc2)) continue;
+    EXPECT_NE(svg.find(">" + a.labels[j] + "<"), std::string::npos) << a.labels[j];
+  }
+}
+
+TEST(Figures, BiplotPointsLieAtTheirCoordinates) {
+  ExportFixture f;
+  check_biplot(f.analysis(f.month(7)), 0);
+  f.patch();
+  check_biplot(f.analysis(f.month(2)), 0);
+}
+
+TEST(Figures, APointThatIsNotANumberIsLeftOutAndSaidSo) {
+  ExportFixture f;
+  AnalysisRecord a = f.analysis(f.month(3));
+  a.c.biplot.stations[1].pc2 = std::numeric_limits<float>::quiet_NaN();
+  a.c.biplot.rows[0].pc1 = std::numeric_limits<float>::infinity();
+  a.c.biplot.rows[2].pc1 = std::numeric_limits<float>::quiet_NaN();
+  check_biplot(a, 3);
+}
+
+TEST(Figures, WithoutABiplotOnlyTheReason) {
+  ExportFixture f;
+  AnalysisRecord a = f.analysis(f.month(3));
+  a.c.biplot = Biplot{};
+  const std::string svg = biplot_figure(a);
+  EXPECT_TRUE(read_xml(svg).well_formed);
+  EXPECT_NE(svg.find("No biplot: no year of this month has a value at every gauge."),
+            std::string::npos);
+  a.c.biplot.outcome = Biplot::Outcome::kOneStation;
+  EXPECT_NE(biplot_figure(a).find("fewer than two stations"), std::string::npos);
+}
+
+TEST(Figures, LabelsThatAreNotXmlDoNotBreakAFigure) {
+  ExportFixture f;
+  f.data().LABEL[0] = "<A&B>\"\x01";
+  f.data().LABEL[1] = "\xFF\xFE";
+  const DataSetRecord d = f.record();
+  EXPECT_TRUE(read_xml(completeness_figure(d, f.completeness())).well_formed);
+  AnalysisRecord a = f.analysis(f.month(5));
+  a.labels[0] = d.gauges[0].label;
+  a.labels[1] = d.gauges[1].label;
+  EXPECT_TRUE(read_xml(biplot_figure(a)).well_formed);
+}
+
+}  // namespace
+}  // namespace tovrin

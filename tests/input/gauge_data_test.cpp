@@ -1,0 +1,46 @@
+#include "input/gauge_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tovrin {
+namespace {
+
+TEST(ValueCounts, IntactFlaggedAndNotCoveredOverTheWindow) {
+  auto data = std::make_unique<GaugeData>();
+  data->NSTAT = 2;
+  data->files[0] = {1950, 1951, false};
+  data->files[1] = {1949, 1953, true};
+  for (int year = 1949; year <= 1953; ++year) {
+    for (int K = 1; K <= kMonths; ++K) {
+      data->JCODE(year - IBASE + 1, 1, K) = data->files[0].covers(year) ? ' ' : '@';
+      data->JCODE(year - IBASE + 1, 2, K) = ' ';
+    }
+  }
+  data->JCODE(1950 - IBASE + 1, 1, 3) = 'E';
+  data->JCODE(1950 - IBASE + 1, 1, 4) = '@';  // "no value" inside the file's years
+  data->JCODE(1952 - IBASE + 1, 2, 12) = '+';
+
+  struct Case {
+    int first, last, gauge;
+    int intact, flagged, not_covered;
+  };
+  const std::vector<Case> cases = {
+      {1949, 1953, 1, 22, 2, 36},
+      {1950, 1950, 1, 10, 2, 0},
+      {1952, 1953, 1, 0, 0, 24},
+      {1949, 1953, 2, 59, 1, 0},
+      {1953, 1952, 2, 0, 0, 0},  // a window without years
+  };
+  for (const Case& c : cases) {
+    const ValueCounts n = count_values(*data, YearWindow::of(c.first, c.last), c.gauge);
+    EXPECT_EQ(n.intact, c.intact) << c.first << "-" << c.last << " gauge " << c.gauge;
+    EXPECT_EQ(n.flagged, c.flagged) << c.first << "-" << c.last << " gauge " << c.gauge;
+    EXPECT_EQ(n.not_covered, c.not_covered) << c.first << "-" << c.last << " gauge " << c.gauge;
+  }
+}
+
+}  // namespace
+}  // namespace tovrin
