@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "export/exporter.h"
 #include "input/reader.h"
 #include "patch/patch.h"
 #include "text/layout.h"
@@ -13,9 +15,10 @@ namespace tovrin {
 
 namespace {
 
-// The data set of the file-names file, as a session's start-up reads it.
-void read_network(const std::string& names, GaugeData& data, YearWindow& window,
-                  FileSystem& files, std::ostream& notes) {
+// The data set of the file-names file, as a session's start-up reads it;
+// returns the names of the files read.
+std::vector<std::string> read_network(const std::string& names, GaugeData& data,
+                                      YearWindow& window, FileSystem& files, std::ostream& notes) {
   std::unique_ptr<std::istream> list = files.open_read(trim_trailing(names));
   if (!list) {
     stop(" THE FILE-NAMES FILE " + names + " DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS",
@@ -26,6 +29,22 @@ void read_network(const std::string& names, GaugeData& data, YearWindow& window,
   if (data.NSTAT == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
+  std::vector<std::string> read = {trim_trailing(names)};
+  for (int I = 1; I <= data.NSTAT; ++I) read.push_back(trim_trailing(data.NGAUGE[I - 1]));
+  return read;
+}
+
+// patch_skill.csv, patch_skill.svg and the page; false when a file could
+// not be written (named on `err`).
+bool export_skill(const CheckOptions& options, const std::vector<std::string>& inputs,
+                  const GaugeData& data, const YearWindow& window, const PatchSkill& skill,
+                  FileSystem& files, std::ostream& err) {
+  Exporter exporter(files, options.export_dir, err);
+  exporter.protect(inputs);
+  exporter.data_read(data, window, options.names, "How far the patch is off");
+  exporter.patch_skill(skill);
+  exporter.task_done();
+  return !exporter.failed();
 }
 
 YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
@@ -44,9 +63,13 @@ YearWindow chosen_window(const YearWindow& data_window, const std::optional<Year
 int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream& err,
                     FileSystem& files) {
   try {
+    if (!options.export_dir.empty() && files.exists(options.export_dir)) {
+      stop(" THE EXPORT FOLDER " + options.export_dir + " IS A FILE - TOVRIN STOPS",
+           kExitReportError);
+    }
     auto data = std::make_unique<GaugeData>();
     YearWindow window;
-    read_network(options.names, *data, window, files, err);
+    const std::vector<std::string> inputs = read_network(options.names, *data, window, files, err);
     if (window.NYRS < 1) stop(" THE YEAR WINDOW HOLDS NO YEAR - NOTHING TO CHECK", kExitDataError);
     const YearWindow checked = chosen_window(window, options.years);
     ZeroedPtr<PatchWork> work = make_zeroed<PatchWork>();
@@ -56,6 +79,11 @@ int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream
            kExitDataError);
     }
     write_patch_skill(skill, *data, out);
+    if (!options.export_dir.empty() &&
+        !export_skill(options, inputs, *data, window, skill, files, err)) {
+      out.flush();
+      return kExitReportError;
+    }
   } catch (const Stop& s) {
     out.flush();
     if (!s.message.empty()) err << s.message << '\n';

@@ -22,7 +22,10 @@ struct CheckOptions {
 };
 
 // Shows the table on `out` and returns 0; a network where nothing can be
-// hidden is said on `err` with status 1.  The reader's stops and a window
+// hidden is said on `err` with status 1.  With an export folder, also
+// writes patch_skill.csv, patch_skill.svg, gauges.csv and index.html there
+// (export/exporter.h); a folder name that is a file, or a file that cannot
+// be written, ends with the report's status, 3.  The reader's stops and a window
 // outside the data end as a session's would: their message on `err`, their
 // status.
 int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream& err,

@@ -121,6 +121,13 @@ void Exporter::patch(const PatchResult& result, const GaugeData& after) {
   write(names::kPatchFigure, record_.patch->figure);
 }
 
+void Exporter::patch_skill(const PatchSkill& skill) {
+  record_.skill = SessionRecord::Skill{skill, patch_skill_figure(record_.data, skill)};
+  if (!open_folder()) return;
+  write(names::kPatchSkill, [&](std::ostream& out) { patch_skill_csv(record_.data, skill, out); });
+  write(names::kPatchSkillFigure, record_.skill->figure);
+}
+
 AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& context,
                                          const GaugeData& data) const {
   // The matrices classified are not exported: their storage goes back for

@@ -60,6 +60,9 @@ class Exporter {
   void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
                              const GaugeData& data);
 
+  // tovrin --check-patch: patch_skill.csv and patch_skill.svg.
+  void patch_skill(const PatchSkill& skill);
+
   // True once an export file or the folder could not be written.
   bool failed() const { return failed_; }
 

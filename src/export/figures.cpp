@@ -736,4 +736,87 @@ std::string biplot_figure(const AnalysisRecord& a) {
   return c.finish();
 }
 
+// ---------------------------------------------------------------------------
+// How far the patch is off
+
+namespace {
+
+constexpr int kSkillLeft = 130;  // gauge letters and labels
+constexpr int kSkillTop = 74;    // titles and the legend
+constexpr int kSkillBar = 6;     // height of one bar
+constexpr int kSkillRowGap = 6;  // between gauges
+constexpr int kSkillAxisHeight = 44;
+constexpr std::array<const char*, kFillMethods> kSkillColours = {svg::kBlue, svg::kOrange,
+                                                                 svg::kBluishGreen};
+constexpr std::array<const char*, kFillMethods> kSkillNames = {"patch", "month mean",
+                                                               "best neighbour"};
+
+double largest_rmse(const PatchSkill& s) {
+  double most = 0.0;
+  for (const FillErrors& e : s.all.errors) {
+    if (std::isfinite(e.rmse)) most = std::max(most, double{e.rmse});
+  }
+  for (const GaugeSkill& g : s.gauges) {
+    for (const FillErrors& e : g.errors) {
+      if (g.hidden > 0 && std::isfinite(e.rmse)) most = std::max(most, double{e.rmse});
+    }
+  }
+  return most;
+}
+
+void skill_row(Canvas& c, const GaugeSkill& g, const std::string& name, double y, double scale) {
+  c.text(kMargin, y + 3 * kSkillBar - 3, name, "start", svg::kFontSize);
+  if (g.hidden == 0) {
+    c.text(kSkillLeft + 4, y + 3 * kSkillBar - 3, "nothing hidden", "start", svg::kSmallFontSize,
+           std::string("fill=\"") + svg::kDarkGrey + "\"");
+    return;
+  }
+  for (int m = 0; m < kFillMethods; ++m) {
+    const float rmse = g.errors[static_cast<std::size_t>(m)].rmse;
+    if (!std::isfinite(rmse)) continue;
+    std::string extra = "class=\"bar\" data-gauge=\"" + std::to_string(g.gauge) +
+                        "\" data-method=\"" + std::to_string(m) + "\" data-rmse=\"";
+    csv::append_real(extra, rmse);
+    extra += '"';
+    c.rect(kSkillLeft, y + m * kSkillBar, scale * rmse, kSkillBar - 1,
+           kSkillColours[static_cast<std::size_t>(m)], extra);
+  }
+}
+
+}  // namespace
+
+std::string patch_skill_figure(const DataSetRecord& d, const PatchSkill& s) {
+  const int rows = static_cast<int>(s.gauges.size()) + 1;
+  const int row_height = 3 * kSkillBar + kSkillRowGap;
+  const int height = kSkillTop + rows * row_height + kSkillAxisHeight;
+  Canvas c(kFigureWidth, height, "How far the patch is off: root-mean-square errors per gauge");
+  titles(c, "How far the patch is off, " + years_text(s.window),
+         "Root-mean-square error of the estimates of hidden values, per gauge and method.");
+  double x = kMargin;
+  for (int m = 0; m < kFillMethods; ++m) {
+    c.rect(x, 50, 14, 10, kSkillColours[static_cast<std::size_t>(m)]);
+    c.text(x + 18, 59, kSkillNames[static_cast<std::size_t>(m)]);
+    x += 130;
+  }
+  const double top = svg::nice_ceiling(largest_rmse(s));
+  const double width = kFigureWidth - kSkillLeft - kMargin;
+  const double scale = width / top;
+  double y = kSkillTop;
+  for (const GaugeSkill& g : s.gauges) {
+    skill_row(c, g, gauge_name(d.gauges[static_cast<std::size_t>(g.gauge - 1)]), y, scale);
+    y += row_height;
+  }
+  skill_row(c, s.all, "all gauges", y, scale);
+  y += row_height;
+  c.line(kSkillLeft, kSkillTop - 4, kSkillLeft, y, svg::kDarkGrey);
+  for (double tick : svg::ticks(0.0, top, 6)) {
+    const double tx = kSkillLeft + scale * tick;
+    c.line(tx, y, tx, y + 4, svg::kDarkGrey);
+    c.text(tx, y + 16, fixed_text(tick, 0), "middle");
+  }
+  c.text(kSkillLeft + width / 2.0, y + 34, "Root-mean-square error (units of the rainfall files)",
+         "middle", svg::kFontSize);
+  return c.finish();
+}
+
 }  // namespace tovrin

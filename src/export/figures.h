@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/records.h"
+#include "skill/patch_skill.h"
 
 namespace tovrin {
 
@@ -54,6 +55,15 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
 // dots of one <path class="rows">, "Mx yh0.1" each in row order, at (X0 + R
 // pc1, Y0 - R pc2), labelled in the same order in <g class="row-labels">.
 std::string biplot_figure(const AnalysisRecord& a);
+
+// patch_skill.svg: how far the patch is off, per gauge (rows, A at the
+// top, then the whole network): three horizontal bars each, the
+// root-mean-square errors of the patch (blue), the month mean (orange) and
+// the best neighbour (bluish green), on one axis from 0 in the units of
+// the rainfall files.  Each bar is a <rect class="bar" data-gauge="N"
+// data-method="M" data-rmse=".."> (N 0 for the network, M 0..2 as
+// FillMethod); a gauge that hid nothing has no bars.
+std::string patch_skill_figure(const DataSetRecord& d, const PatchSkill& s);
 
 // The title of an analysis as the page and the figure give it.
 std::string analysis_title(const AnalysisRecord& a);

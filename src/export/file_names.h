@@ -18,6 +18,8 @@ inline constexpr const char* kOutliers = "outliers.csv";
 inline constexpr const char* kBiplot = "biplot.csv";
 inline constexpr const char* kAnalyses = "analyses.csv";
 inline constexpr const char* kGroups = "groups.csv";
+inline constexpr const char* kPatchSkill = "patch_skill.csv";
+inline constexpr const char* kPatchSkillFigure = "patch_skill.svg";
 inline constexpr const char* kPage = "index.html";
 
 // biplot-months.svg, biplot-month-01.svg ... biplot-month-12.svg

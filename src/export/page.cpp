@@ -1,5 +1,7 @@
 #include "export/page.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -299,12 +301,37 @@ bool any_month(const SessionRecord& s) {
   return false;
 }
 
+// How far the patch is off: the figure, the whole network's errors by
+// method, and the table's file.
+void skill_section(Html& out, const SessionRecord::Skill& k) {
+  const PatchSkill& s = k.result;
+  out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
+         std::to_string(s.options.repeats) + " times, " + fixed_text(100.0 * s.options.share, 1) +
+         " % of the observed values of every gauge in " + std::to_string(s.window.ISTART) + "\u2013" +
+         std::to_string(s.window.IEND) + " were hidden (seed " + std::to_string(s.options.seed) +
+         "), the window patched as choice 2 does, and the estimates compared with the hidden "
+         "values, in the units of the rainfall files.</p>\n";
+  static constexpr std::array<const char*, kFillMethods> kNames = {"rough patch", "month mean",
+                                                                   "best neighbour"};
+  std::vector<Row> rows;
+  for (int m = 0; m < kFillMethods; ++m) {
+    const FillErrors& e = s.all.errors[static_cast<std::size_t>(m)];
+    rows.push_back({kNames[static_cast<std::size_t>(m)], std::to_string(s.all.hidden),
+                    fixed_text(e.rmse, 1), fixed_text(e.mae, 1), fixed_text(e.bias, 1)});
+  }
+  table(out, {"all gauges", "hidden", "rmse", "mae", "bias"}, rows, 1);
+  figure(out, k.figure);
+  file_links(out, {names::kPatchSkill, names::kPatchSkillFigure});
+  out += "</section>\n";
+}
+
 void navigation(Html& out, const SessionRecord& s) {
   out += "<nav><a href=\"#data\">Data set</a>";
   if (s.completeness) out += "<a href=\"#completeness\">Completeness</a>";
   if (s.patch) out += "<a href=\"#patch\">Patch</a>";
   if (s.analyses[0]) out += "<a href=\"#months\">Stations versus months</a>";
   if (any_month(s)) out += "<a href=\"#years\">Stations versus years</a>";
+  if (s.skill) out += "<a href=\"#skill\">How far the patch is off</a>";
   out += "</nav>\n";
 }
 
@@ -322,6 +349,7 @@ void index_page(const SessionRecord& s, std::ostream& stream) {
   if (s.patch) patch_section(out, s.data, *s.patch);
   if (s.analyses[0]) months_section(out, *s.analyses[0]);
   if (any_month(s)) years_section(out, s);
+  if (s.skill) skill_section(out, *s.skill);
   out += "</body>\n</html>\n";
 }
 

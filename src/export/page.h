@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/records.h"
+#include "skill/patch_skill.h"
 
 namespace tovrin {
 
@@ -37,6 +38,12 @@ struct SessionRecord {
   // Stations versus months (0), then the months 1..12.
   std::array<std::optional<Analysed>, kMonths + 1> analyses;
   std::vector<OutlierRecord> outliers;  // of the latest stations versus years
+
+  struct Skill {
+    PatchSkill result;
+    std::string figure;
+  };
+  std::optional<Skill> skill;  // tovrin --check-patch
 };
 
 // Writes the page to `out`.

@@ -1,5 +1,7 @@
 #include "export/tables.h"
 
+#include <array>
+
 #include "classify/work.h"
 #include "export/csv.h"
 
@@ -115,6 +117,30 @@ void patch_passes_csv(const PatchResult& p, std::ostream& out) {
     t.integer(pass.ITER).real(pass.DIFF);
     t.end_row();
   }
+}
+
+void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& out) {
+  static constexpr std::array<const char*, kFillMethods> kMethods = {"patch", "month_mean",
+                                                                     "best_neighbour"};
+  Table t(out, {"gauge", "label", "method", "hidden", "rmse", "mae", "bias"});
+  t.end_header();
+  auto rows = [&](const GaugeSkill& g, std::string_view gauge, std::string_view label) {
+    for (int m = 0; m < kFillMethods; ++m) {
+      t.text(gauge).text(label).text(kMethods[static_cast<std::size_t>(m)]).integer(g.hidden);
+      if (g.hidden > 0) {
+        const FillErrors& e = g.errors[static_cast<std::size_t>(m)];
+        t.real(e.rmse).real(e.mae).real(e.bias);
+      } else {
+        t.empty().empty().empty();
+      }
+      t.end_row();
+    }
+  };
+  for (const GaugeSkill& g : s.gauges) {
+    const GaugeRecord& r = d.gauges[static_cast<std::size_t>(g.gauge - 1)];
+    rows(g, std::string(1, r.letter), r.label);
+  }
+  rows(s.all, "all", "");
 }
 
 void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outliers,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/records.h"
+#include "skill/patch_skill.h"
 
 namespace tovrin {
 
@@ -33,6 +34,12 @@ void patch_gauges_csv(const DataSetRecord& d, const PatchResult& p, std::ostream
 
 // patch_passes.csv: per measured pass: pass, total_change.
 void patch_passes_csv(const PatchResult& p, std::ostream& out);
+
+// patch_skill.csv: per gauge (gauge = "all" for the whole network) and
+// method (patch, month_mean, best_neighbour), the values hidden and the
+// errors of the estimates: rmse, mae, bias; empty errors where nothing was
+// hidden.
+void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& out);
 
 // outliers.csv: per flagged value: month, year, gauge, label, value, flag,
 // status, others_mean, distance, threshold, index, listed.

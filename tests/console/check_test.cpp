@@ -87,5 +87,29 @@ TEST(CheckPatchRun, NothingToHideAndBadInputsEndAsSaid) {
   EXPECT_NE(narrowed.out.find("in the years 1951-1955"), std::string::npos);
 }
 
+// With --export: the table as CSV (the same numbers as on the screen), its
+// figure and a page with its section; the input files are left alone.
+TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
+  MemoryFileSystem files = network(10);
+  const Outcome o = check(files, {"--check-patch", "--names", "G.TXT", "--export", "out"});
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  const std::string csv = files.contents("out/patch_skill.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "gauge,label,method,hidden,rmse,mae,bias\r");
+  EXPECT_NE(csv.find("\nall,,patch,54,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nall,,month_mean,54,"), std::string::npos);
+  EXPECT_NE(csv.find("\nB,B,best_neighbour,18,0,0,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(files.contents("out/patch_skill.svg").find("class=\"bar\""), std::string::npos);
+  const std::string page = files.contents("out/index.html");
+  EXPECT_NE(page.find("<section id=\"skill\">"), std::string::npos);
+  EXPECT_NE(page.find("patch_skill.csv"), std::string::npos);
+  EXPECT_TRUE(files.exists("out/gauges.csv"));
+  EXPECT_EQ(files.contents("G.TXT"), "A.DAT\nB.DAT\nC.DAT\n");
+
+  files.add("taken", "a file");
+  const Outcome refused = check(files, {"--check-patch", "--names", "G.TXT", "--export", "taken"});
+  EXPECT_EQ(refused.status, kExitReportError);
+  EXPECT_EQ(refused.err, " THE EXPORT FOLDER taken IS A FILE - TOVRIN STOPS\n");
+}
+
 }  // namespace
 }  // namespace tovrin
