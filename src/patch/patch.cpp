@@ -58,17 +58,26 @@ bool regressed_last(const FillReport& fill, int K) {
 }
 
 // The root-mean-square residual of gauge K's regression over its observed
-// rows, in standardised units; NaN without an observed row.
-float standardised_rms(const PatchWork& w, int M, int N, int K) {
+// rows, in standardised units; NaN without an observed row.  The estimates
+// of all rows are summed column by column (each row's sum still over the
+// other gauges in order), then the squared residuals of the observed rows
+// in row order.
+float standardised_rms(const PatchWork& w, int M, int N, int K, std::vector<float>& estimate) {
+  estimate.assign(static_cast<std::size_t>(M), 0.0f);
+  float* e = estimate.data();
+  for (int J = 1; J <= N; ++J) {
+    if (J == K) continue;
+    const float b = w.BETA(J, K);
+    const float* z = w.ZOLD.view().col(J);
+    for (int r = 0; r < M; ++r) e[r] = e[r] + b * z[r];
+  }
+  const float* observed = w.MAT5.view().col(K);
+  const float* zk = w.ZOLD.view().col(K);
   float sum = 0.0f;
   int rows = 0;
-  for (int r = 1; r <= M; ++r) {
-    if (is_missing(w.MAT5(r, K))) continue;
-    float estimate = 0.0f;
-    for (int J = 1; J <= N; ++J) {
-      if (J != K) estimate = estimate + w.BETA(J, K) * w.ZOLD(r, J);
-    }
-    const float residual = w.ZOLD(r, K) - estimate;
+  for (int r = 0; r < M; ++r) {
+    if (is_missing(observed[r])) continue;
+    const float residual = zk[r] - e[r];
     sum = sum + residual * residual;
     ++rows;
   }
@@ -80,13 +89,14 @@ float standardised_rms(const PatchWork& w, int M, int N, int K) {
 
 std::vector<GaugeFit> gauge_fits(const PatchWork& w, const FillReport& fill, int M, int N) {
   std::vector<GaugeFit> fits(static_cast<std::size_t>(N));
+  std::vector<float> estimate;
   for (int K = 1; K <= N; ++K) {
     GaugeFit& f = fits[static_cast<std::size_t>(K - 1)];
     for (int r = 1; r <= M; ++r) f.observed += is_missing(w.MAT5(r, K)) ? 0 : 1;
     f.estimated = M - f.observed;
     f.mean = w.STATS(2, K);
     f.sd = w.STATS(3, K);
-    f.residual_rms = regressed_last(fill, K) ? standardised_rms(w, M, N, K) * f.sd
+    f.residual_rms = regressed_last(fill, K) ? standardised_rms(w, M, N, K, estimate) * f.sd
                                              : std::numeric_limits<float>::quiet_NaN();
   }
   return fits;
