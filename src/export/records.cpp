@@ -43,9 +43,9 @@ PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int
   v.gauge = gauge;
   v.year = year;
   v.month = month;
-  v.before = patch.value_before(year, month, gauge);
   v.flag = after.JCODE(J, gauge, month);
   v.estimate = after.IDATA(J, gauge, month);
+  v.before = patch.value_before(year, month, gauge, v.estimate);
   v.status = !after.files[static_cast<std::size_t>(gauge - 1)].covers(year) ? ValueStatus::kNotCovered
              : is_intact(v.flag)                                           ? ValueStatus::kObserved
                                                                            : ValueStatus::kEstimated;

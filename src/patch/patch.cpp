@@ -16,34 +16,35 @@ constexpr float kRoundUp = 0.3f;   // added before truncation on write-back
 
 int row_of(int y, int m, int NSTART) { return kMonths * (y - NSTART) + m; }
 
-// The matrix gauge by gauge: column g of MAT5 and of `before` runs through
-// the window's year-months in order.
-void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work,
-                  PatchResult& result) {
-  const int rows = result.rows();
-  result.before.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(data.NSTAT));
+// The matrix gauge by gauge: column g of MAT5 runs through the window's
+// year-months in order.
+void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work) {
   for (int g = 1; g <= data.NSTAT; ++g) {
     float* z = work.MAT5.view().col(g);
-    int* before = result.before.data() + static_cast<std::size_t>(g - 1) * rows;
     for (int y = w.NSTART; y <= w.NEND; ++y) {
       for (int m = 1; m <= kMonths; ++m) {
-        const int r = row_of(y, m, w.NSTART) - 1;
         const int value = data.IDATA(y, g, m);
-        z[r] = is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
-        before[r] = value;
+        z[row_of(y, m, w.NSTART) - 1] =
+            is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
       }
     }
   }
 }
 
-void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work) {
+// Writes the filled values back, noting in `result` each value that
+// changes, as it was.
+void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work,
+                PatchResult& result) {
   for (int g = 1; g <= data.NSTAT; ++g) {
     const float* filled = work.MAT6.view().col(g);
     for (int y = w.NSTART; y <= w.NEND; ++y) {
       for (int m = 1; m <= kMonths; ++m) {
-        const float raised = filled[row_of(y, m, w.NSTART) - 1] + kRoundUp;
-        const int value = trunc_to_int(raised);
-        data.IDATA(y, g, m) = value < 0 ? 0 : value;
+        const int r = row_of(y, m, w.NSTART) - 1;
+        const float raised = filled[r] + kRoundUp;
+        const int value = std::max(0, trunc_to_int(raised));
+        const int old = data.IDATA(y, g, m);
+        if (value != old) result.changed.push_back({(g - 1) * result.rows() + r, old});
+        data.IDATA(y, g, m) = value;
       }
     }
   }
@@ -113,11 +114,18 @@ PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work) {
   PatchResult result;
   result.NSTAT = data.NSTAT;
   result.window = window;
-  build_matrix(data, window, work, result);
+  build_matrix(data, window, work);
   result.fill = togo(work, result.rows(), data.NSTAT);
   result.gauges = gauge_fits(work, result.fill, result.rows(), data.NSTAT);
-  write_back(data, window, work);
+  write_back(data, window, work, result);
   return result;
+}
+
+int PatchResult::value_before(int year, int month, int g, int after) const {
+  const int at = (g - 1) * rows() + kMonths * (year - window.ISTART) + month - 1;
+  const auto it = std::lower_bound(changed.begin(), changed.end(), at,
+                                   [](const Change& c, int index) { return c.index < index; });
+  return it != changed.end() && it->index == at ? it->before : after;
 }
 
 }  // namespace tovrin

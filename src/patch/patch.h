@@ -51,15 +51,19 @@ struct PatchResult {
   YearWindow window;
   FillReport fill;
   std::vector<GaugeFit> gauges;  // per gauge g (entry g - 1)
-  // Per window year-month row r = 12 (y - NSTART) + m and gauge g (entry
-  // (g - 1) * rows + r - 1): the value before the patch.  The data set holds
-  // the values after it.
-  std::vector<int> before;
+  // The values the patch changed, as they were before it: the value of
+  // window year-month row r = 12 (y - NSTART) + m and gauge g lies at index
+  // (g - 1) * rows + r - 1, in ascending order.  The data set holds the
+  // values after the patch.
+  struct Change {
+    int index = 0;
+    int before = 0;
+  };
+  std::vector<Change> changed;
   int rows() const { return kMonths * window.NYRS; }
-  int value_before(int year, int month, int g) const {
-    return before[static_cast<std::size_t>((g - 1) * rows() + kMonths * (year - window.ISTART) +
-                                           month - 1)];
-  }
+  // The value of `year`, `month`, gauge g before the patch; `after` is the
+  // data set's value now.
+  int value_before(int year, int month, int g, int after) const;
 };
 
 // Patches the window of gauges 1..data.NSTAT in place.  Row r = 12 (y -

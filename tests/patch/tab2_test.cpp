@@ -98,10 +98,21 @@ TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
     b.value(1962, 2, 4, -950).value(1964, 4, 1, -5).value(1963, 1, 2, 4000);
     return b;
   }();
-  const std::string console = patch(g, 1960, 1965);
+  PatchResult result;
+  const std::string console = patch(g, 1960, 1965, &result);
 
   const GaugeData& a = g.data();
   const GaugeData& b = before.data();
+  // The result gives every value of the window as it was before.
+  for (int year = 1960; year <= 1965; ++year) {
+    for (int I = 1; I <= 4; ++I) {
+      for (int K = 1; K <= kMonths; ++K) {
+        ASSERT_EQ(result.value_before(year, K, I, a.IDATA(slot(year), I, K)),
+                  b.IDATA(slot(year), I, K))
+            << year << " " << I << " " << K;
+      }
+    }
+  }
   for (int J = 1; J <= kYearSlots; ++J) {
     const bool in_window = J >= slot(1960) && J <= slot(1965);
     for (int I = 1; I <= kMaxGauges; ++I) {
