@@ -45,9 +45,7 @@ std::string rainfall_text(std::string_view name, int first, int last, bool long_
 
 // A file-names file listing `names`, one to a line.
 inline std::string names_text(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += name + "\n";
-  return text;
+  return rainfall::names_text(names, static_cast<int>(names.size()));
 }
 
 }  // namespace tovrin::testing
