@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
@@ -41,11 +40,6 @@ std::string rainfall_text(std::string_view name, int first, int last, bool long_
     text += rainfall::record_line(name, y, values, flags, long_values);
   }
   return text;
-}
-
-// A file-names file listing `names`, one to a line.
-inline std::string names_text(const std::vector<std::string>& names) {
-  return rainfall::names_text(names, static_cast<int>(names.size()));
 }
 
 }  // namespace tovrin::testing
