@@ -34,7 +34,7 @@ std::unique_ptr<GaugeData> capacity_network() {
 
 void BM_CheckPatchCapacity(benchmark::State& state) {
   const auto data = capacity_network();
-  const YearWindow window = YearWindow::of(IBASE, kLastYear);
+  const YearWindow window = YearWindow::of(kFirstYear, kLastYear);
   ZeroedPtr<PatchWork> work = make_zeroed<PatchWork>();
   int hidden = 0;
   for (auto _ : state) {

@@ -26,7 +26,7 @@ namespace {
 // The data set, its patch, its completeness tables and one month classified.
 struct Capacity {
   std::unique_ptr<GaugeData> data = std::make_unique<GaugeData>();
-  YearWindow window = YearWindow::of(IBASE, kLastYear);
+  YearWindow window = YearWindow::of(kFirstYear, kLastYear);
   PatchResult patch;
   CompletenessTables tables;
   AnalysisRecord month;
@@ -41,7 +41,7 @@ struct Capacity {
     for (int I = 1; I <= kMaxGauges; ++I) {
       d.LABEL[I - 1] = "GAUGE" + std::to_string(10 + I);
       d.NGAUGE[I - 1] = "GAUGE" + std::to_string(10 + I) + ".DAT";
-      d.files[I - 1] = {IBASE, kLastYear, I % 2 == 0};
+      d.files[I - 1] = {kFirstYear, kLastYear, I % 2 == 0};
     }
     for (int J = 1; J <= kYearSlots; ++J) {
       for (int K = 1; K <= kMonths; ++K) {
@@ -61,7 +61,7 @@ struct Capacity {
       for (int I = 1; I <= kMaxGauges; ++I) (*month_values)(J, I) = static_cast<float>(d.IDATA(J, I, 7));
     }
     auto classify_work = std::make_unique<ClassifyWork>();
-    month.c = gog(*classify_work, month_values->view(kYearSlots, kMaxGauges), IBASE,
+    month.c = gog(*classify_work, month_values->view(kYearSlots, kMaxGauges), kFirstYear,
                   Analysis::one_month(7), Patched::kYes, Shift::kNone);
     month.context = {window, Patched::kYes, Shift::kNone};
     for (int I = 1; I <= kMaxGauges; ++I) month.labels.push_back(d.LABEL[I - 1]);

@@ -60,7 +60,7 @@ void write_year_table(const CompletenessTables& t, std::ostream& out, bool waits
               "         0    1    2    3    4    5    6    7    8    9"});
   std::vector<fmt::Item> row;
   for (int J = 10; J <= kYearSlots; J += 10) {
-    row.assign({IBASE + J - 10});
+    row.assign({kFirstYear + J - 10});
     for (int L = J - 9; L <= J; ++L) row.emplace_back(t.MAT3[L - 1]);
     fmt::write(out, kRow, row);
   }
@@ -80,9 +80,9 @@ void write_window_table(const CompletenessTables& t, std::ostream& out, bool wai
   static const fmt::Layout kRow{"(I5,5X,20I5)"};
   static const fmt::Layout kClosing{"(/A)"};
   std::vector<fmt::Item> title{" Percentage of Intact Data per Station and Month between ",
-                               IBASE + t.window.NSTART - 1,
+                               kFirstYear + t.window.NSTART - 1,
                                " and ",
-                               IBASE + t.window.NEND - 1,
+                               kFirstYear + t.window.NEND - 1,
                                "            <------   Stations   ------>",
                                " Months  "};
   for (int I = 1; I <= t.NSTAT; ++I) title.emplace_back(I);
@@ -172,7 +172,7 @@ void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::o
   line.reserve(2 * kMonths);
   int running = 0;
   for (int J = r.window.NSTART; J <= r.window.NEND; ++J) {
-    fmt::write(NOUT, kYear, {"DATA FOR YEAR", IBASE + J - 1});
+    fmt::write(NOUT, kYear, {"DATA FOR YEAR", kFirstYear + J - 1});
     for (int I = 1; I <= r.NSTAT; ++I) {
       line.clear();
       for (int K = 1; K <= kMonths; ++K) {

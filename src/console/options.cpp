@@ -108,7 +108,7 @@ bool read_year(const std::string& digits, int* year) {
     if (c < '0' || c > '9') return false;
   }
   *year = std::stoi(digits);
-  return *year >= IBASE && *year <= kLastYear;
+  return *year >= kFirstYear && *year <= kLastYear;
 }
 
 YearRange year_range(const std::string& value) {
@@ -116,7 +116,7 @@ YearRange year_range(const std::string& value) {
   YearRange r;
   if (colon == std::string::npos || !read_year(value.substr(0, colon), &r.first) ||
       !read_year(value.substr(colon + 1), &r.last) || r.first > r.last) {
-    refuse("--years wants FIRST:LAST, years from " + std::to_string(IBASE) + " to " +
+    refuse("--years wants FIRST:LAST, years from " + std::to_string(kFirstYear) + " to " +
            std::to_string(kLastYear) + " and FIRST not after LAST, not " + quoted(value));
   }
   return r;

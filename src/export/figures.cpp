@@ -343,7 +343,7 @@ int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
   int highest = 0;
   for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
     for (int m = 1; m <= kMonths; ++m) {
-      highest = std::max(highest, after.IDATA(year - IBASE + 1, g, m));
+      highest = std::max(highest, after.IDATA(year - kFirstYear + 1, g, m));
     }
   }
   return highest;

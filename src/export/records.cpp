@@ -38,7 +38,7 @@ const char* status_name(ValueStatus s) {
 
 PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
                            int month) {
-  const int J = year - IBASE + 1;
+  const int J = year - kFirstYear + 1;
   PatchedValue v;
   v.gauge = gauge;
   v.year = year;
@@ -64,7 +64,7 @@ std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& mo
       OutlierRecord r;
       r.month = month;
       r.outlier = o;
-      r.flag = data.JCODE(o.year - IBASE + 1, o.gauge, month);
+      r.flag = data.JCODE(o.year - kFirstYear + 1, o.gauge, month);
       const bool estimated = IPATCH == Patched::kYes && !is_intact(r.flag);
       r.status = estimated ? ValueStatus::kEstimated : ValueStatus::kObserved;
       records.push_back(r);

@@ -25,7 +25,6 @@
 
 namespace tovrin::import {
 
-inline constexpr int kFirstYear = IBASE;  // 1899, the year of slot 1
 using rainfall::kLongMax;                 // the value field's range
 using rainfall::kLongMin;
 using rainfall::kShortMax;

@@ -17,7 +17,7 @@ ValueCounts count_values(const GaugeData& data, const YearWindow& window, int I)
       counts.not_covered += kMonths;
       continue;
     }
-    const int J = year - IBASE + 1;
+    const int J = year - kFirstYear + 1;
     for (int K = 1; K <= kMonths; ++K) {
       if (is_intact(data.JCODE(J, I, K))) {
         ++counts.intact;

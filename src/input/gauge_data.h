@@ -1,7 +1,7 @@
 // The gauge data set: monthly values with their quality flags for up to 20
 // gauges over 200 year slots, shared by every task.
 //
-// Year slot J (1..200) holds calendar year IBASE + J - 1, IBASE = 1899.  A
+// Year slot J (1..200) holds calendar year kFirstYear + J - 1, kFirstYear = 1899.  A
 // value's usability is decided by its flag alone: blank = observed and
 // intact; "@" = no value (also every slot no file covers); "+" = missing when
 // a month is prepared from unpatched data; any other character = not intact.
@@ -17,8 +17,8 @@ namespace tovrin {
 inline constexpr int kYearSlots = 200;  // year slots 1899..2098
 inline constexpr int kMaxGauges = 20;
 inline constexpr int kMonths = 12;
-inline constexpr int IBASE = 1899;  // calendar year of slot 1
-inline constexpr int kLastYear = IBASE + kYearSlots - 1;  // 2098, the year of slot 200
+inline constexpr int kFirstYear = 1899;  // calendar year of slot 1
+inline constexpr int kLastYear = kFirstYear + kYearSlots - 1;  // 2098, the year of slot 200
 
 inline constexpr char kObservedFlag = ' ';  // blank flag = observed value
 inline constexpr char kNoValueFlag = '@';   // no value; initial content
@@ -95,8 +95,8 @@ struct YearWindow {
 
   // Recomputes NSTART, NEND and NYRS from ISTART and IEND.
   void set_slots() {
-    NSTART = ISTART - IBASE + 1;
-    NEND = IEND - IBASE + 1;
+    NSTART = ISTART - kFirstYear + 1;
+    NEND = IEND - kFirstYear + 1;
     NYRS = IEND - ISTART + 1;
   }
 

@@ -169,8 +169,8 @@ void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, co
   for (int J = S1; J <= S2; ++J) {
     if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
     file.parse(layout, line, targets);
-    if (!told && IYEAR != IBASE + J - 1) {
-      warn_year_field(console, file, IBASE + J - 1, IYEAR);
+    if (!told && IYEAR != kFirstYear + J - 1) {
+      warn_year_field(console, file, kFirstYear + J - 1, IYEAR);
       told = true;
     }
     for (int K = 1; K <= kMonths; ++K) {
@@ -181,7 +181,7 @@ void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, co
 }
 
 void widen_window(YearWindow& window, const Header& h) {
-  window.ISTART = std::min(window.ISTART, std::max(h.IYR1, IBASE));
+  window.ISTART = std::min(window.ISTART, std::max(h.IYR1, kFirstYear));
   window.IEND = std::max(window.IEND, h.IYR2);
   window.set_slots();
 }
@@ -224,7 +224,7 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
   }
   widen_window(window, h);
   data.files[I - 1] = {h.IYR1, h.IYR2, h.ILONG};
-  read_records(file, data, I, h.IYR1 - IBASE + 1, h.IYR2 - IBASE + 1, h, console);
+  read_records(file, data, I, h.IYR1 - kFirstYear + 1, h.IYR2 - kFirstYear + 1, h, console);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace tovrin::testing {
 
 using Months = std::array<int, kMonths>;
 
-inline int slot(int year) { return year - IBASE + 1; }
+inline int slot(int year) { return year - kFirstYear + 1; }
 
 class Gauges {
  public:

@@ -161,9 +161,9 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
   GaugeData& data = g.data();
   for (int I = 1; I <= 2; ++I) {
     data.LABEL[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
-    data.files[I - 1] = {IBASE, kLastYear, false};
+    data.files[I - 1] = {kFirstYear, kLastYear, false};
   }
-  for (int year = IBASE; year <= kLastYear; ++year) {
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
     for (int K = 1; K <= kMonths; ++K) {
       const double r = 0.3 + 2.5 * rain.uniform();
       for (int I = 1; I <= 2; ++I) {
@@ -172,7 +172,7 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
       }
     }
   }
-  const YearWindow window = YearWindow::of(IBASE, kLastYear);
+  const YearWindow window = YearWindow::of(kFirstYear, kLastYear);
   auto work = std::make_unique<PatchWork>();
   const PatchResult p = tab2(data, window, *work);
   const XmlDocument doc = parsed(patch_figure(describe_data_set(data, window, "N", "L"), p, data));
@@ -185,7 +185,7 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
     // The least and greatest observed value of each pixel column.
     std::map<int, std::pair<int, int>> columns;
     for (int t = 0; t < p.rows(); ++t) {
-      const PatchedValue v = patched_value(p, data, gauge, IBASE + t / kMonths, t % kMonths + 1);
+      const PatchedValue v = patched_value(p, data, gauge, kFirstYear + t / kMonths, t % kMonths + 1);
       if (v.status != ValueStatus::kObserved) continue;
       const int c = static_cast<int>(std::floor((t + 0.5) * plot[2] / p.rows()));
       auto [it, fresh] = columns.try_emplace(c, v.estimate, v.estimate);

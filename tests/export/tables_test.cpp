@@ -83,7 +83,7 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
     const int g = t.at(r, "gauge")[0] - 'A' + 1;
     const int year = integer(t.at(r, "year")), month = integer(t.at(r, "month"));
-    const int J = year - IBASE + 1;
+    const int J = year - kFirstYear + 1;
     const char flag = before.JCODE(J, g, month);
     const bool covered = d.gauges[g - 1].span.covers(year);
     EXPECT_EQ(t.at(r, "value"), covered ? std::to_string(before.IDATA(J, g, month)) : "") << r;

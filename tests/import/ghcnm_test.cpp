@@ -60,7 +60,7 @@ TEST(Ghcnm4, TraceQualityFlagsAndEarlyYears) {
   EXPECT_EQ(back.window.ISTART, 1899);  // 1897 and 1898 skipped
   EXPECT_EQ(back.window.IEND, 1905);
   const auto at = [&](int I, int year, int month) {
-    const int J = year - IBASE + 1;
+    const int J = year - kFirstYear + 1;
     return std::pair(back.data.IDATA(J, I, month), back.data.JCODE(J, I, month));
   };
   EXPECT_EQ(at(1, 1899, 1), std::pair(250, ' '));   // 2.5 cm
@@ -75,7 +75,7 @@ TEST(Ghcnm2, StationsAskedForInTheirOrderTraceAndMissing) {
   ASSERT_EQ(back.data.NSTAT, 3);  // Ross-on-Wye, Manston, Valley; not Oxford
   EXPECT_EQ(back.data.LABEL[1], " 0003000");
   const auto at = [&](int I, int year, int month) {
-    const int J = year - IBASE + 1;
+    const int J = year - kFirstYear + 1;
     return std::pair(back.data.IDATA(J, I, month), back.data.JCODE(J, I, month));
   };
   EXPECT_EQ(at(1, 1950, 1), std::pair(77, ' '));    // 7.7 mm

@@ -153,7 +153,7 @@ inline void expect_round_trip(const ReadBack& back, const std::vector<Month>& mo
     const std::string& station = order[I - 1];
     for (int year = span[station].first; year <= span[station].second; ++year) {
       for (int K = 1; K <= kMonths; ++K) {
-        const int J = year - IBASE + 1;
+        const int J = year - kFirstYear + 1;
         auto it = given.find({station, year, K});
         const int value = it == given.end() ? 0 : it->second->value;
         const char flag = it == given.end() ? kNoValueFlag : it->second->flag;

@@ -336,7 +336,7 @@ std::vector<Month> months_from_wide(const WideSource& source) {
     std::stringstream s(line);
     for (std::string cell; std::getline(s, cell, ',');) f.push_back(cell);
     const int year = std::stoi(f[source.year_column]);
-    if (year < IBASE) continue;
+    if (year < kFirstYear) continue;
     for (int k = 0; k < kMonths; ++k) {
       std::string cell = f[source.first_month_column + k];
       if (cell.empty() || !std::isdigit(static_cast<unsigned char>(cell[0]))) continue;  // NA, ---

@@ -181,12 +181,12 @@ TEST(Tab2, OneYearAndAllTwoHundredSlots) {
       const double r = 0.2 + 3.0 * rain.uniform();
       for (int I = 1; I <= kMaxGauges; ++I) {
         const char flag = rain.uniform() < 0.08 ? 'E' : ' ';
-        all.value(IBASE + J - 1, I, K, static_cast<int>(rain.value(r, I, 1.0)))
-            .flag(IBASE + J - 1, I, K, flag);
+        all.value(kFirstYear + J - 1, I, K, static_cast<int>(rain.value(r, I, 1.0)))
+            .flag(kFirstYear + J - 1, I, K, flag);
       }
     }
   }
-  const std::string console = patch(all, IBASE, IBASE + kYearSlots - 1);
+  const std::string console = patch(all, kFirstYear, kFirstYear + kYearSlots - 1);
   EXPECT_GE(console.size(), 21u);
   EXPECT_LE(console.size(), 5u * 21u);
   for (int J = 1; J <= kYearSlots; ++J) {
