@@ -17,15 +17,15 @@ namespace {
 // Correlated rainfall-like values, about 10 % of them flagged.
 std::unique_ptr<GaugeData> capacity_network() {
   auto data = std::make_unique<GaugeData>();
-  data->NSTAT = kMaxGauges;
+  data->gauge_count = kMaxGauges;
   std::uint32_t s = 1899;
   auto next = [&s] { return s = s * 1664525u + 1013904223u; };
   for (int J = 1; J <= kYearSlots; ++J) {
     for (int K = 1; K <= kMonths; ++K) {
       const int regional = static_cast<int>(next() >> 24);  // 0..255
       for (int I = 1; I <= kMaxGauges; ++I) {
-        data->IDATA(J, I, K) = regional * (4 + I % 5) / 4 + static_cast<int>(next() >> 27);
-        data->JCODE(J, I, K) = next() >> 28 == 0 ? '@' : ' ';
+        data->value(J, I, K) = regional * (4 + I % 5) / 4 + static_cast<int>(next() >> 27);
+        data->flag(J, I, K) = next() >> 28 == 0 ? '@' : ' ';
       }
     }
   }

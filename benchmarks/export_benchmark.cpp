@@ -37,19 +37,19 @@ struct Capacity {
     std::normal_distribution<double> normal(0.0, 1.0);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     GaugeData& d = *data;
-    d.NSTAT = kMaxGauges;
+    d.gauge_count = kMaxGauges;
     for (int I = 1; I <= kMaxGauges; ++I) {
-      d.LABEL[I - 1] = "GAUGE" + std::to_string(10 + I);
-      d.NGAUGE[I - 1] = "GAUGE" + std::to_string(10 + I) + ".DAT";
+      d.labels[I - 1] = "GAUGE" + std::to_string(10 + I);
+      d.file_names[I - 1] = "GAUGE" + std::to_string(10 + I) + ".DAT";
       d.files[I - 1] = {kFirstYear, kLastYear, I % 2 == 0};
     }
     for (int J = 1; J <= kYearSlots; ++J) {
       for (int K = 1; K <= kMonths; ++K) {
         const double regional = normal(rng);
         for (int I = 1; I <= kMaxGauges; ++I) {
-          d.IDATA(J, I, K) =
+          d.value(J, I, K) =
               static_cast<int>((40.0 + 4.0 * I) * std::exp(0.4 * regional + 0.25 * normal(rng)));
-          d.JCODE(J, I, K) = uniform(rng) < 0.1 ? 'E' : ' ';
+          d.flag(J, I, K) = uniform(rng) < 0.1 ? 'E' : ' ';
         }
       }
     }
@@ -58,13 +58,13 @@ struct Capacity {
     patch = tab2(d, window, *work);
     auto month_values = std::make_unique<FixedMatrix<float, kYearSlots, kMaxGauges>>();
     for (int J = 1; J <= kYearSlots; ++J) {
-      for (int I = 1; I <= kMaxGauges; ++I) (*month_values)(J, I) = static_cast<float>(d.IDATA(J, I, 7));
+      for (int I = 1; I <= kMaxGauges; ++I) (*month_values)(J, I) = static_cast<float>(d.value(J, I, 7));
     }
     auto classify_work = std::make_unique<ClassifyWork>();
     month.c = gog(*classify_work, month_values->view(kYearSlots, kMaxGauges), kFirstYear,
                   Analysis::one_month(7), Patched::kYes, Shift::kNone);
     month.context = {window, Patched::kYes, Shift::kNone};
-    for (int I = 1; I <= kMaxGauges; ++I) month.labels.push_back(d.LABEL[I - 1]);
+    for (int I = 1; I <= kMaxGauges; ++I) month.labels.push_back(d.labels[I - 1]);
     record = describe_data_set(d, window, "GAUGES.TXT", "capacity");
   }
 };

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     __builtin_trap();  // the importer wrote a file its reader cannot read
   }
   // Two files besides the rainfall files: the names file and STATIONS.CSV.
-  if (data.NSTAT != static_cast<int>(plan.files.size()) - 2) __builtin_trap();
+  if (data.gauge_count != static_cast<int>(plan.files.size()) - 2) __builtin_trap();
   if (!console.str().empty()) __builtin_trap();  // no year field out of its place
   return 0;
 }

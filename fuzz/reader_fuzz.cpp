@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   // Whatever the files say, the window never reaches outside the year slots.
-  if (data.NSTAT > 0 && (window.NSTART < 1 || window.NEND > tovrin::kYearSlots)) __builtin_trap();
+  if (data.gauge_count > 0 && (window.first_slot() < 1 || window.last_slot() > tovrin::kYearSlots)) __builtin_trap();
   return 0;
 }

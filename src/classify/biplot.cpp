@@ -18,11 +18,11 @@ void decompose(ClassifyWork& work, int M, int N) {
 }
 
 // The rows analysed and their values, as the report publishes them.
-void keep_rows(const ClassifyWork& work, int NYEAR, int NSTAT, Biplot& biplot) {
+void keep_rows(const ClassifyWork& work, int NYEAR, int gauge_count, Biplot& biplot) {
   biplot.NYEAR = NYEAR;
   biplot.JYEAR.assign(work.JYEAR, work.JYEAR + NYEAR);
-  biplot.A.resize(static_cast<std::size_t>(NYEAR) * static_cast<std::size_t>(NSTAT));
-  for (int j = 1; j <= NSTAT; ++j) {
+  biplot.A.resize(static_cast<std::size_t>(NYEAR) * static_cast<std::size_t>(gauge_count));
+  for (int j = 1; j <= gauge_count; ++j) {
     for (int i = 1; i <= NYEAR; ++i) {
       biplot.A[static_cast<std::size_t>((j - 1) * NYEAR + (i - 1))] = work.A(i, j);
     }
@@ -31,15 +31,15 @@ void keep_rows(const ClassifyWork& work, int NYEAR, int NSTAT, Biplot& biplot) {
 
 }  // namespace
 
-int centre_rows(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT) {
+int centre_rows(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT) {
   for (float& x : work.XM) x = 0.0f;
-  const float stations = static_cast<float>(NSTAT);
+  const float stations = static_cast<float>(gauge_count);
   for (int i = 1; i <= NYEAR; ++i) {
     float S = 0.0f;
-    for (int j = 1; j <= NSTAT; ++j) S = S + work.A(i, j);
+    for (int j = 1; j <= gauge_count; ++j) S = S + work.A(i, j);
     work.XM[i - 1] = S / stations;
   }
-  for (int j = 1; j <= NSTAT; ++j) {
+  for (int j = 1; j <= gauge_count; ++j) {
     float S = 0.0f;
     for (int i = 1; i <= NYEAR; ++i) {
       const float t = work.A(i, j) - work.XM[i - 1];
@@ -48,11 +48,11 @@ int centre_rows(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT) {
     }
     work.DST[j - 1] = S;
   }
-  if (NYEAR >= NSTAT) return NYEAR;
-  for (int j = 1; j <= NSTAT; ++j) {
-    for (int i = NYEAR + 1; i <= NSTAT; ++i) work.B(i, j) = 0.0f;
+  if (NYEAR >= gauge_count) return NYEAR;
+  for (int j = 1; j <= gauge_count; ++j) {
+    for (int i = NYEAR + 1; i <= gauge_count; ++i) work.B(i, j) = 0.0f;
   }
-  return NSTAT;
+  return gauge_count;
 }
 
 Components choose_components(const float* W, int N) {
@@ -76,19 +76,19 @@ Components choose_components(const float* W, int N) {
   return c;
 }
 
-float station_scale(const ClassifyWork& work, int NSTAT, int IMAX) {
-  const float root = std::sqrt(static_cast<float>(NSTAT - 1));
-  for (int i = 1; i <= NSTAT; ++i) {
+float station_scale(const ClassifyWork& work, int gauge_count, int IMAX) {
+  const float root = std::sqrt(static_cast<float>(gauge_count - 1));
+  for (int i = 1; i <= gauge_count; ++i) {
     const float v = work.V(i, IMAX);
     if (std::fabs(v) > kNoticeableLoading) return v > 0.0f ? root : -root;
   }
   return root;
 }
 
-void biplot_points(ClassifyWork& work, int NYEAR, int NSTAT, const Components& c, float SCL,
+void biplot_points(ClassifyWork& work, int NYEAR, int gauge_count, const Components& c, float SCL,
                    Biplot& biplot) {
-  biplot.stations.resize(static_cast<std::size_t>(NSTAT));
-  for (int i = 1; i <= NSTAT; ++i) {
+  biplot.stations.resize(static_cast<std::size_t>(gauge_count));
+  for (int i = 1; i <= gauge_count; ++i) {
     work.V(i, c.IMAX) = work.V(i, c.IMAX) * SCL;
     work.V(i, c.ISEC) = work.V(i, c.ISEC) * SCL;
     biplot.stations[static_cast<std::size_t>(i - 1)] = {work.V(i, c.IMAX), work.V(i, c.ISEC)};
@@ -103,38 +103,38 @@ void biplot_points(ClassifyWork& work, int NYEAR, int NSTAT, const Components& c
   }
 }
 
-void classy(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT, Biplot& biplot,
+void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot& biplot,
             Groupings& groups) {
   // Gabriel's biplot.  With B = U diag(W) V^T and the two largest singular
   // values at IMAX and ISEC, station j gets the point SCL * (V(j,IMAX),
   // V(j,ISEC)) and row i the point (U(i,IMAX) W(IMAX), U(i,ISEC) W(ISEC)) /
   // SCL, so that their inner product is the rank-two approximation of
-  // B(i,j).  |SCL| = sqrt(NSTAT - 1); its sign makes the first station with
+  // B(i,j).  |SCL| = sqrt(gauge_count - 1); its sign makes the first station with
   // a noticeable loading lie on the positive side of the first axis.  Rows
   // fewer than stations are padded with zero rows, which leave the singular
   // values and V as they are.
-  keep_rows(work, NYEAR, NSTAT, biplot);
+  keep_rows(work, NYEAR, gauge_count, biplot);
   if (NYEAR < 1) {
     biplot.outcome = Biplot::Outcome::kNoRows;
     return;
   }
-  if (NSTAT < 2) {
+  if (gauge_count < 2) {
     biplot.outcome = Biplot::Outcome::kOneStation;
     return;
   }
   biplot.outcome = Biplot::Outcome::kAnalysed;
-  const int M = centre_rows(work, NYEAR, NSTAT, ISHIFT);
-  decompose(work, M, NSTAT);
-  const Components comp = choose_components(work.W, NSTAT);
+  const int M = centre_rows(work, NYEAR, gauge_count, ISHIFT);
+  decompose(work, M, gauge_count);
+  const Components comp = choose_components(work.W, gauge_count);
   biplot.IMAX = comp.IMAX;
   biplot.ISEC = comp.ISEC;
   biplot.PCT = comp.PCT;
   biplot.PCT1 = comp.PCT1;
   biplot.PCT2 = comp.PCT2;
-  biplot.W.assign(work.W, work.W + NSTAT);
-  biplot.SCL = station_scale(work, NSTAT, comp.IMAX);
-  biplot_points(work, NYEAR, NSTAT, comp, biplot.SCL, biplot);
-  groups = group_stations(work, NYEAR, NSTAT);
+  biplot.W.assign(work.W, work.W + gauge_count);
+  biplot.SCL = station_scale(work, gauge_count, comp.IMAX);
+  biplot_points(work, NYEAR, gauge_count, comp, biplot.SCL, biplot);
+  groups = group_stations(work, NYEAR, gauge_count);
 }
 
 }  // namespace tovrin

@@ -9,20 +9,20 @@
 
 namespace tovrin {
 
-// Analyses rows 1..NYEAR, stations 1..NSTAT of work.A, labelled by
+// Analyses rows 1..NYEAR, stations 1..gauge_count of work.A, labelled by
 // work.JYEAR.  Overwrites XM, B, DST, U, W, V and the grouping arrays of
 // `work`.  Without an intact row (NYEAR = 0) or with fewer than two
 // stations, `biplot` holds only the reason and `groups` stays empty.
-void classy(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT, Biplot& biplot,
+void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot& biplot,
             Groupings& groups);
 
 // The steps of classy.
 
 // Row means XM, the matrix B (A, or A less the row means when shifted) and
 // the distances DST from the row means, whatever the shift.  When NYEAR <
-// NSTAT, B is padded with zero rows up to NSTAT.  Returns the row count M
+// gauge_count, B is padded with zero rows up to gauge_count.  Returns the row count M
 // of B.
-int centre_rows(ClassifyWork& work, int NYEAR, int NSTAT, Shift ISHIFT);
+int centre_rows(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT);
 
 // The two components of the biplot: IMAX the first of the largest singular
 // values W(1..N); ISEC the first of the largest of the others, or the
@@ -38,15 +38,15 @@ struct Components {
 };
 Components choose_components(const float* W, int N);
 
-// SCL = sqrt(NSTAT - 1) with the sign of the first V(i, IMAX) larger than
+// SCL = sqrt(gauge_count - 1) with the sign of the first V(i, IMAX) larger than
 // 1.0E-6 in magnitude.  When there is none (a column of NaN), the sign is
 // taken as positive.
-float station_scale(const ClassifyWork& work, int NSTAT, int IMAX);
+float station_scale(const ClassifyWork& work, int gauge_count, int IMAX);
 
 // Scales columns IMAX and ISEC of V (stations: times SCL) and of U (rows:
 // times W(IMAX) or W(ISEC), over SCL) in place, and returns the points in
 // `biplot`.  When IMAX = ISEC that one column is scaled twice.
-void biplot_points(ClassifyWork& work, int NYEAR, int NSTAT, const Components& comp, float SCL,
+void biplot_points(ClassifyWork& work, int NYEAR, int gauge_count, const Components& comp, float SCL,
                    Biplot& biplot);
 
 }  // namespace tovrin

@@ -25,11 +25,11 @@ Classification gog(ClassifyWork& work, CFMatrix ZOR, int IFIRST, Analysis analys
   Classification c;
   c.analysis = analysis;
   c.NROW = ZOR.rows;
-  c.NSTAT = ZOR.cols;
+  c.gauge_count = ZOR.cols;
   c.IFIRST = IFIRST;
   c.values = copy_of(ZOR);
   const int NYEAR = prescn(work, ZOR, IFIRST, analysis, IPATCH, c.prescreen);
-  classy(work, NYEAR, c.NSTAT, ISHIFT, c.biplot, c.groups);
+  classy(work, NYEAR, c.gauge_count, ISHIFT, c.biplot, c.groups);
   return c;
 }
 

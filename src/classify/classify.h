@@ -43,7 +43,7 @@ class Analysis {
 struct Outlier {
   int row = 0;    // row of the matrix (1..NROW)
   int year = 0;   // its label
-  int gauge = 0;  // 1..NSTAT
+  int gauge = 0;  // 1..gauge_count
   float value = 0.0f;
   float others_mean = 0.0f;  // mean of the other present values of the year
   float distance = 0.0f;     // |value - others_mean|
@@ -72,15 +72,15 @@ struct Biplot {
   Outcome outcome = Outcome::kNoRows;
   int NYEAR = 0;               // rows analysed
   std::vector<int> JYEAR;      // their labels (years, or month numbers)
-  std::vector<float> A;        // their values, NYEAR x NSTAT column-major, as published
+  std::vector<float> A;        // their values, NYEAR x gauge_count column-major, as published
   int IMAX = 1;                // the two components shown
   int ISEC = 1;
   float PCT = 0.0f;            // their share of the total sum of squares, in percent
   float PCT1 = 0.0f;           // the share of IMAX alone, in percent (the first axis)
   float PCT2 = 0.0f;           // the share of ISEC alone, in percent (the second axis)
-  std::vector<float> W;        // the NSTAT singular values, unordered
+  std::vector<float> W;        // the gauge_count singular values, unordered
   float SCL = 0.0f;            // the station scale
-  std::vector<BiplotPoint> stations;  // NSTAT points
+  std::vector<BiplotPoint> stations;  // gauge_count points
   std::vector<BiplotPoint> rows;      // NYEAR points
 };
 
@@ -92,7 +92,7 @@ struct Grouping {
   int empty_cluster_faults = 0;  // k-means runs of this K that left a cluster empty
 };
 
-// The groupings for K from KMAX = min(NSTAT - 1, 4) down to 2; none with
+// The groupings for K from KMAX = min(gauge_count - 1, 4) down to 2; none with
 // fewer than three stations.
 struct Groupings {
   bool too_few_stations = false;
@@ -102,9 +102,9 @@ struct Groupings {
 struct Classification {
   Analysis analysis = Analysis::stations_versus_months();
   int NROW = 0;
-  int NSTAT = 0;
+  int gauge_count = 0;
   int IFIRST = 0;             // label of row 1
-  std::vector<float> values;  // the matrix classified, NROW x NSTAT column-major
+  std::vector<float> values;  // the matrix classified, NROW x gauge_count column-major
   Prescreen prescreen;        // one month only
   Biplot biplot;
   Groupings groups;           // only when there is a biplot
@@ -123,7 +123,7 @@ void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& JC
 // Writes the classification's section of the report (the prescreen of a
 // month, the biplot with its data and plots, the groupings) and its console
 // lines (a month's intact-year count and its warning).
-void write_classification(const Classification& c, const Labels& LABEL, std::ostream& report,
+void write_classification(const Classification& c, const Labels& labels, std::ostream& report,
                           std::ostream& console);
 
 }  // namespace tovrin

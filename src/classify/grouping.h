@@ -1,6 +1,6 @@
 // The grouping stage that ends classy: the stations, each a point whose
 // coordinates are its values in the intact rows of A, are clustered by
-// k-means for every number of clusters K from KMAX = min(NSTAT - 1, 4) down
+// k-means for every number of clusters K from KMAX = min(gauge_count - 1, 4) down
 // to 2, three times from different seeds, and the best try of each K is
 // reported with the cluster of every station.
 #pragma once
@@ -11,11 +11,11 @@
 
 namespace tovrin {
 
-// Uses A (rows 1..NYEAR, stations 1..NSTAT) as it is, whatever the shift,
+// Uses A (rows 1..NYEAR, stations 1..gauge_count) as it is, whatever the shift,
 // and DST from classy for the ranking.  Writes INDX, ATRAN, C, IC1, WSS and
 // the k-means working arrays of `work`.  With fewer than three stations
 // there is no grouping (too_few_stations).
-Groupings group_stations(ClassifyWork& work, int NYEAR, int NSTAT);
+Groupings group_stations(ClassifyWork& work, int NYEAR, int gauge_count);
 
 // The most clusters a grouping has (KMAX is at most this).
 inline constexpr int kMostClusters = 4;

@@ -120,7 +120,7 @@ void write_biplots(const Classification& c, std::ostream& NOUT) {
   empty_lines(NOUT, 3);
 }
 
-void write_grouping(const Grouping& g, int NSTAT, std::ostream& NOUT) {
+void write_grouping(const Grouping& g, int gauge_count, std::ostream& NOUT) {
   for (int k = 0; k < g.empty_cluster_faults; ++k) {
     fmt::write_list(NOUT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
   }
@@ -132,8 +132,8 @@ void write_grouping(const Grouping& g, int NSTAT, std::ostream& NOUT) {
   fmt::write_list(NOUT, {});
   fmt::write_list(NOUT, {" CLUSTER MEMBERSHIP OF EACH STATION"});
   std::vector<fmt::Item> items;
-  items.reserve(static_cast<std::size_t>(NSTAT));
-  for (int j = 1; j <= NSTAT; ++j) items.emplace_back(station_letter(j));
+  items.reserve(static_cast<std::size_t>(gauge_count));
+  for (int j = 1; j <= gauge_count; ++j) items.emplace_back(station_letter(j));
   fmt::write(NOUT, kLetterRow, items);
   const std::vector<fmt::Item> groups(g.IC1.begin(), g.IC1.end());
   fmt::write(NOUT, kGroupRow, groups);
@@ -142,20 +142,20 @@ void write_grouping(const Grouping& g, int NSTAT, std::ostream& NOUT) {
 
 }  // namespace
 
-void write_intact_years(int count, int NSTAT, std::ostream& NOUT, std::ostream& console) {
+void write_intact_years(int count, int gauge_count, std::ostream& NOUT, std::ostream& console) {
   fmt::write(NOUT, kSkipLines, {});
-  fmt::write(NOUT, kIntactCount, {count, NSTAT});
-  fmt::write(console, kIntactCount, {count, NSTAT});
-  if (count < NSTAT) {
-    fmt::write(NOUT, kNotEnough, {count, NSTAT});
-    fmt::write(console, kNotEnough, {count, NSTAT});
+  fmt::write(NOUT, kIntactCount, {count, gauge_count});
+  fmt::write(console, kIntactCount, {count, gauge_count});
+  if (count < gauge_count) {
+    fmt::write(NOUT, kNotEnough, {count, gauge_count});
+    fmt::write(console, kNotEnough, {count, gauge_count});
   }
 }
 
-void write_outliers(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+void write_outliers(const Classification& c, const Labels& labels, std::ostream& NOUT) {
   std::vector<fmt::Item> items;
-  items.reserve(2 + 2 * static_cast<std::size_t>(c.NSTAT));
-  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(LABEL[j - 1]);
+  items.reserve(2 + 2 * static_cast<std::size_t>(c.gauge_count));
+  for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(labels[j - 1]);
   fmt::write(NOUT, kOutlierHeading, items);
   fmt::write_list(NOUT, {});
   char MARKCH[kMaxGauges];
@@ -170,7 +170,7 @@ void write_outliers(const Classification& c, const Labels& LABEL, std::ostream& 
     items.clear();
     items.emplace_back(o.year);
     items.emplace_back(o.index);
-    for (int l = 1; l <= c.NSTAT; ++l) {
+    for (int l = 1; l <= c.gauge_count; ++l) {
       items.emplace_back(value_at(c, o.row, l));
       items.emplace_back(MARKCH[l - 1]);
     }
@@ -184,7 +184,7 @@ void write_outliers(const Classification& c, const Labels& LABEL, std::ostream& 
 void write_components(const Classification& c, std::ostream& NOUT) {
   const Biplot& b = c.biplot;
   fmt::write(NOUT, kStationsHeading, {});
-  for (int i = 1; i <= c.NSTAT; ++i) {
+  for (int i = 1; i <= c.gauge_count; ++i) {
     fmt::write(NOUT, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
   }
   fmt::write(NOUT, kLargestTwo, {b.W[b.IMAX - 1], b.W[b.ISEC - 1]});
@@ -205,17 +205,17 @@ void write_components(const Classification& c, std::ostream& NOUT) {
 }
 
 // The data used, as they are in the analysis matrix.
-void write_published_data(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+void write_published_data(const Classification& c, const Labels& labels, std::ostream& NOUT) {
   const Biplot& b = c.biplot;
   month_heading(NOUT, c.analysis);
   fmt::write(NOUT, kPublishHeading, {});
   std::vector<fmt::Item> items;
-  items.reserve(2 + static_cast<std::size_t>(c.NSTAT));
-  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(LABEL[j - 1]);
+  items.reserve(2 + static_cast<std::size_t>(c.gauge_count));
+  for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(labels[j - 1]);
   fmt::write(NOUT, kLabels, items);
   fmt::write_list(NOUT, {});
   items.clear();
-  for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(station_letter(j));
+  for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(station_letter(j));
   fmt::write(NOUT, kLetters, items);
   fmt::write_list(NOUT, {});
   for (int i = 1; i <= b.NYEAR; ++i) {
@@ -226,7 +226,7 @@ void write_published_data(const Classification& c, const Labels& LABEL, std::ost
     } else {
       items.emplace_back(i);
     }
-    for (int j = 1; j <= c.NSTAT; ++j) items.emplace_back(b.A[(j - 1) * b.NYEAR + (i - 1)]);
+    for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(b.A[(j - 1) * b.NYEAR + (i - 1)]);
     fmt::write(NOUT, i <= kLetteredRows ? kDataRow : kNumberedDataRow, items);
   }
   fmt::write_list(NOUT, {});
@@ -238,33 +238,33 @@ void write_groupings(const Classification& c, std::ostream& NOUT) {
     fmt::write_list(NOUT, {" LESS THAN TWO GROUPS - CANNOT CALL KMEANS"});
     return;
   }
-  for (const Grouping& g : c.groups.by_clusters) write_grouping(g, c.NSTAT, NOUT);
+  for (const Grouping& g : c.groups.by_clusters) write_grouping(g, c.gauge_count, NOUT);
   empty_lines(NOUT, 2);
   fmt::write_list(NOUT, {kDashLine});
 }
 
-void write_prescreen(const Classification& c, const Labels& LABEL, std::ostream& NOUT,
+void write_prescreen(const Classification& c, const Labels& labels, std::ostream& NOUT,
                      std::ostream& console) {
-  write_intact_years(c.prescreen.intact_years, c.NSTAT, NOUT, console);
-  write_outliers(c, LABEL, NOUT);
+  write_intact_years(c.prescreen.intact_years, c.gauge_count, NOUT, console);
+  write_outliers(c, labels, NOUT);
 }
 
-void write_analysis(const Classification& c, const Labels& LABEL, std::ostream& NOUT) {
+void write_analysis(const Classification& c, const Labels& labels, std::ostream& NOUT) {
   write_title(NOUT, c.analysis);
   if (c.biplot.outcome != Biplot::Outcome::kAnalysed) {
     write_no_analysis(c, NOUT);
     return;
   }
   write_components(c, NOUT);
-  write_published_data(c, LABEL, NOUT);
+  write_published_data(c, labels, NOUT);
   write_biplots(c, NOUT);
   write_groupings(c, NOUT);
 }
 
-void write_classification(const Classification& c, const Labels& LABEL, std::ostream& report,
+void write_classification(const Classification& c, const Labels& labels, std::ostream& report,
                           std::ostream& console) {
-  if (c.analysis.is_one_month()) write_prescreen(c, LABEL, report, console);
-  write_analysis(c, LABEL, report);
+  if (c.analysis.is_one_month()) write_prescreen(c, labels, report, console);
+  write_analysis(c, labels, report);
 }
 
 }  // namespace tovrin

@@ -15,11 +15,11 @@ constexpr char kPressEnter[] = " Strike the ENTER key when you are ready to go o
 // Percentage of intact values in every year slot (all 200, whatever the
 // window) and the count of slots at exactly 100.
 void year_percentages(const GaugeData& data, CompletenessTables& t) {
-  const float TOT = static_cast<float>(t.NSTAT * kMonths);
+  const float TOT = static_cast<float>(t.gauge_count * kMonths);
   for (int J = 1; J <= kYearSlots; ++J) {
     int KNT = 0;
-    for (int I = 1; I <= t.NSTAT; ++I) {
-      for (int K = 1; K <= kMonths; ++K) KNT += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
+    for (int I = 1; I <= t.gauge_count; ++I) {
+      for (int K = 1; K <= kMonths; ++K) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
     }
     t.MAT3[J - 1] = intact_percentage(KNT, TOT);
     if (t.MAT3[J - 1] == 100) ++t.N100;
@@ -30,20 +30,20 @@ void year_percentages(const GaugeData& data, CompletenessTables& t) {
 // intact months of each gauge and window year.
 void window_percentages(const GaugeData& data, CompletenessTables& t) {
   const YearWindow& w = t.window;
-  const float TOT = static_cast<float>(w.NEND - w.NSTART + 1);
-  for (int I = 1; I <= t.NSTAT; ++I) {
+  const float TOT = static_cast<float>(w.last_slot() - w.first_slot() + 1);
+  for (int I = 1; I <= t.gauge_count; ++I) {
     for (int K = 1; K <= kMonths; ++K) {
       int KNT = 0;
-      for (int J = w.NSTART; J <= w.NEND; ++J) KNT += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
+      for (int J = w.first_slot(); J <= w.last_slot(); ++J) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
       t.MAT4(K, I) = intact_percentage(KNT, TOT);
     }
   }
-  t.intact_months.assign(static_cast<std::size_t>(std::max(0, w.NYRS) * t.NSTAT), 0);
-  for (int I = 1; I <= t.NSTAT; ++I) {
-    for (int J = w.NSTART; J <= w.NEND; ++J) {
+  t.intact_months.assign(static_cast<std::size_t>(std::max(0, w.years()) * t.gauge_count), 0);
+  for (int I = 1; I <= t.gauge_count; ++I) {
+    for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
       int months = 0;
-      for (int K = 1; K <= kMonths; ++K) months += is_intact(data.JCODE(J, I, K)) ? 1 : 0;
-      t.intact_months[static_cast<std::size_t>((I - 1) * w.NYRS + (J - w.NSTART))] = months;
+      for (int K = 1; K <= kMonths; ++K) months += is_intact(data.flag(J, I, K)) ? 1 : 0;
+      t.intact_months[static_cast<std::size_t>((I - 1) * w.years() + (J - w.first_slot()))] = months;
     }
   }
 }
@@ -80,18 +80,18 @@ void write_window_table(const CompletenessTables& t, std::ostream& out, bool wai
   static const fmt::Layout kRow{"(I5,5X,20I5)"};
   static const fmt::Layout kClosing{"(/A)"};
   std::vector<fmt::Item> title{" Percentage of Intact Data per Station and Month between ",
-                               kFirstYear + t.window.NSTART - 1,
+                               kFirstYear + t.window.first_slot() - 1,
                                " and ",
-                               kFirstYear + t.window.NEND - 1,
+                               kFirstYear + t.window.last_slot() - 1,
                                "            <------   Stations   ------>",
                                " Months  "};
-  for (int I = 1; I <= t.NSTAT; ++I) title.emplace_back(I);
+  for (int I = 1; I <= t.gauge_count; ++I) title.emplace_back(I);
   fmt::write(out, kTitle, title);
   fmt::write_list(out, {});
   std::vector<fmt::Item> row;
   for (int K = 1; K <= kMonths; ++K) {
     row.assign({K});
-    for (int I = 1; I <= t.NSTAT; ++I) row.emplace_back(t.MAT4(K, I));
+    for (int I = 1; I <= t.gauge_count; ++I) row.emplace_back(t.MAT4(K, I));
     fmt::write(out, kRow, row);
   }
   if (waits) fmt::write(out, kClosing, {kPressEnter});
@@ -107,7 +107,7 @@ int intact_percentage(int KNT, float TOT) {
 
 CompletenessTables tab1(const GaugeData& data, const YearWindow& window) {
   CompletenessTables t;
-  t.NSTAT = data.NSTAT;
+  t.gauge_count = data.gauge_count;
   t.window = window;
   year_percentages(data, t);
   window_percentages(data, t);
@@ -127,14 +127,14 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPA
   // every year once the data are patched.  Each AVE element is a 32-bit sum
   // taken in year order, divided at the end by the number of years used.
   YearlyAverages r;
-  r.NSTAT = data.NSTAT;
+  r.gauge_count = data.gauge_count;
   r.window = window;
   r.IPATCH = IPATCH;
-  for (int J = window.NSTART; J <= window.NEND; ++J) {
+  for (int J = window.first_slot(); J <= window.last_slot(); ++J) {
     bool year_intact = true;
-    for (int I = 1; I <= r.NSTAT; ++I) {
+    for (int I = 1; I <= r.gauge_count; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        year_intact = year_intact && is_intact(data.JCODE(J, I, K));
+        year_intact = year_intact && is_intact(data.flag(J, I, K));
       }
     }
     r.intact.push_back(year_intact);
@@ -144,15 +144,15 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPA
       ++r.NOTINT;
     }
     if (!year_intact && IPATCH == Patched::kNo) continue;
-    for (int I = 1; I <= r.NSTAT; ++I) {
+    for (int I = 1; I <= r.gauge_count; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        r.AVE(K, I) = r.AVE(K, I) + static_cast<float>(data.IDATA(J, I, K));
+        r.AVE(K, I) = r.AVE(K, I) + static_cast<float>(data.value(J, I, K));
       }
     }
   }
   float divisor = static_cast<float>(r.NINT);
   if (IPATCH == Patched::kYes) divisor = divisor + static_cast<float>(r.NOTINT);
-  for (int I = 1; I <= r.NSTAT; ++I) {
+  for (int I = 1; I <= r.gauge_count; ++I) {
     for (int K = 1; K <= kMonths; ++K) r.AVE(K, I) = r.AVE(K, I) / divisor;
   }
   return r;
@@ -171,17 +171,17 @@ void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::o
   std::vector<fmt::Item> line;
   line.reserve(2 * kMonths);
   int running = 0;
-  for (int J = r.window.NSTART; J <= r.window.NEND; ++J) {
+  for (int J = r.window.first_slot(); J <= r.window.last_slot(); ++J) {
     fmt::write(NOUT, kYear, {"DATA FOR YEAR", kFirstYear + J - 1});
-    for (int I = 1; I <= r.NSTAT; ++I) {
+    for (int I = 1; I <= r.gauge_count; ++I) {
       line.clear();
       for (int K = 1; K <= kMonths; ++K) {
-        line.emplace_back(data.IDATA(J, I, K));
-        line.emplace_back(data.JCODE(J, I, K));
+        line.emplace_back(data.value(J, I, K));
+        line.emplace_back(data.flag(J, I, K));
       }
       fmt::write(NOUT, kValues, line);
     }
-    if (r.intact[static_cast<std::size_t>(J - r.window.NSTART)]) ++running;
+    if (r.intact[static_cast<std::size_t>(J - r.window.first_slot())]) ++running;
     fmt::write(NOUT, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
   }
   fmt::write(NOUT, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.NINT});

@@ -24,7 +24,7 @@ int intact_percentage(int KNT, float TOT);
 
 // The two completeness tables.
 struct CompletenessTables {
-  int NSTAT = 0;
+  int gauge_count = 0;
   YearWindow window;
   // Per year slot (all 200, whatever the window): percentage of intact values.
   std::array<int, kYearSlots> MAT3{};
@@ -34,11 +34,11 @@ struct CompletenessTables {
   // Per window year (row 1 = the window's first year) and gauge: intact months, 0..12.
   std::vector<int> intact_months;
   int intact(int year, int I) const {
-    return intact_months[static_cast<std::size_t>((I - 1) * window.NYRS + (year - window.ISTART))];
+    return intact_months[static_cast<std::size_t>((I - 1) * window.years() + (year - window.first_year()))];
   }
 };
 
-// The tables for gauges 1..data.NSTAT; a window without years gives 0
+// The tables for gauges 1..data.gauge_count; a window without years gives 0
 // everywhere in the second table.
 CompletenessTables tab1(const GaugeData& data, const YearWindow& window);
 
@@ -55,7 +55,7 @@ void write_completeness_tables(const CompletenessTables& tables, Console& consol
 // (unpatched data without an intact year, or an empty window) every average
 // is 0/0, a NaN.
 struct YearlyAverages {
-  int NSTAT = 0;
+  int gauge_count = 0;
   YearWindow window;
   Patched IPATCH = Patched::kNo;
   std::vector<bool> intact;  // per window year

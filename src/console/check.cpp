@@ -26,11 +26,11 @@ std::vector<std::string> read_network(const std::string& names, GaugeData& data,
   }
   std::ostringstream no_report;
   read_gauges(data, window, *list, files, no_report, notes, ReadRequest{});
-  if (data.NSTAT == 0) {
+  if (data.gauge_count == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
   std::vector<std::string> read = {trim_trailing(names)};
-  for (int I = 1; I <= data.NSTAT; ++I) read.push_back(trim_trailing(data.NGAUGE[I - 1]));
+  for (int I = 1; I <= data.gauge_count; ++I) read.push_back(trim_trailing(data.file_names[I - 1]));
   return read;
 }
 
@@ -49,10 +49,10 @@ bool export_skill(const CheckOptions& options, const std::vector<std::string>& i
 
 YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
   if (!years) return data_window;
-  if (years->first < data_window.ISTART || years->last > data_window.IEND) {
+  if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
     stop(" --years " + std::to_string(years->first) + ":" + std::to_string(years->last) +
-             " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_window.ISTART) +
-             " TO " + std::to_string(data_window.IEND) + " - TOVRIN STOPS",
+             " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_window.first_year()) +
+             " TO " + std::to_string(data_window.last_year()) + " - TOVRIN STOPS",
          kExitConsoleError);
   }
   return YearWindow::of(years->first, years->last);
@@ -70,7 +70,7 @@ int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream
     auto data = std::make_unique<GaugeData>();
     YearWindow window;
     const std::vector<std::string> inputs = read_network(options.names, *data, window, files, err);
-    if (window.NYRS < 1) stop(" THE YEAR WINDOW HOLDS NO YEAR - NOTHING TO CHECK", kExitDataError);
+    if (window.years() < 1) stop(" THE YEAR WINDOW HOLDS NO YEAR - NOTHING TO CHECK", kExitDataError);
     const YearWindow checked = chosen_window(window, options.years);
     ZeroedPtr<PatchWork> work = make_zeroed<PatchWork>();
     const PatchSkill skill = check_patch(*data, checked, options.skill, *work);

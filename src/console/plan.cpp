@@ -83,15 +83,15 @@ void PlannedAnswers::data_read(const YearWindow& window) {
   data_years_ = window;
   if (!plan_.years) return;
   const YearRange& y = *plan_.years;
-  const bool fits = window.ISTART <= y.first && y.first <= y.last && y.last <= window.IEND;
+  const bool fits = window.first_year() <= y.first && y.first <= y.last && y.last <= window.last_year();
   if (!fits) years_refused();
 }
 
 void PlannedAnswers::years_refused() const {
   const YearRange& y = *plan_.years;
   stop(" --years " + std::to_string(y.first) + ":" + std::to_string(y.last) +
-           " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_years_.ISTART) + " TO " +
-           std::to_string(data_years_.IEND) + " - TOVRIN STOPS",
+           " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_years_.first_year()) + " TO " +
+           std::to_string(data_years_.last_year()) + " - TOVRIN STOPS",
        kExitConsoleError);
 }
 

@@ -193,7 +193,7 @@ void Session::start_up() {
 
   fmt::write_list(con(), {kReadingData});
   read_data(Reading::kFirst);
-  if (data_.NSTAT == 0) {
+  if (data_.gauge_count == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
   if (exporter_) exporter_->protect(input_and_report_names());
@@ -290,7 +290,7 @@ void Session::read_data(Reading IAGAIN) {
   if (IAGAIN == Reading::kRefresh && !names_unchanged()) {
     // The gauges of a session are those of its start-up: a refresh reads
     // their rainfall files again, whatever the file-names file says now.
-    std::istringstream kept(rainfall::names_text(data_.NGAUGE, data_.NSTAT));
+    std::istringstream kept(rainfall::names_text(data_.file_names, data_.gauge_count));
     read_gauges(data_, window_, kept, files_, *report_, notes, ReadRequest{IAGAIN});
   } else {
     read_gauges(data_, window_, *names_, files_, *report_, notes, ReadRequest{IAGAIN});
@@ -310,8 +310,8 @@ bool Session::names_unchanged() {
     return false;
   }
   const std::vector<std::string> listed = rainfall::read_names(*now);
-  const bool same = std::equal(listed.begin(), listed.end(), data_.NGAUGE.begin(),
-                               data_.NGAUGE.begin() + data_.NSTAT);
+  const bool same = std::equal(listed.begin(), listed.end(), data_.file_names.begin(),
+                               data_.file_names.begin() + data_.gauge_count);
   if (!same) {
     fmt::write_list(screens_.errors,
                     {" THE FILE-NAMES FILE HAS CHANGED SINCE START-UP - ITS FIRST LIST IS KEPT"});
@@ -342,7 +342,7 @@ bool Session::menu() {
     export_task_done();
     return true;
   }
-  const bool has_years = window_.NYRS >= 1;
+  const bool has_years = window_.years() >= 1;
   if (!has_years && CHOICE >= 1.0f && CHOICE < 6.0f) {
     fmt::write_list(con(), {" THE YEAR WINDOW HOLDS NO YEAR - CHOOSE 0 OR 6"});
     return true;
@@ -388,14 +388,13 @@ void Session::patch() {
 void Session::year_dialogue() {
   static const fmt::Layout kLimits{"(//A,I4,A,I4)"};
   fmt::write(dialogue(), kLimits,
-             {" The current limits for start and end years are ", window_.ISTART, " and ",
-              window_.IEND});
+             {" The current limits for start and end years are ", window_.first_year(), " and ",
+              window_.last_year()});
   fmt::write_list(dialogue(), {" Enter 0 for NO change, or 1 for CHANGE "});
   fmt::write_list(dialogue(), {"?"});
   if (answers_.change_years() == 0) return;
   ask_start_year();
   ask_end_year();
-  window_.set_slots();
 }
 
 void Session::ask_start_year() {
@@ -403,8 +402,8 @@ void Session::ask_start_year() {
   for (;;) {
     fmt::write_list(dialogue(), {" Enter new START year "});
     const int year = answers_.start_year();
-    if (year >= window_.ISTART && year <= window_.IEND) {
-      window_.ISTART = year;
+    if (year >= window_.first_year() && year <= window_.last_year()) {
+      window_.set_first_year(year);
       return;
     }
     fmt::write(dialogue(), kMessage, {kOutsideBounds});
@@ -417,11 +416,11 @@ void Session::ask_end_year() {
   for (;;) {
     fmt::write_list(dialogue(), {" Enter new END year "});
     const int year = answers_.end_year();
-    if (year >= window_.ISTART && year <= window_.IEND) {
-      window_.IEND = year;
+    if (year >= window_.first_year() && year <= window_.last_year()) {
+      window_.set_last_year(year);
       return;
     }
-    if (year < window_.ISTART) {
+    if (year < window_.first_year()) {
       fmt::write(dialogue(), kMessage, {" The year you have chosen predates the START year"});
       answers_.refused(Refusal::kEndBeforeStart);
     } else {
@@ -434,7 +433,7 @@ void Session::ask_end_year() {
 Classification Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
   Classification c = gog(*classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
   add_outlier_counts(c, JCOUNT);
-  write_classification(c, data_.LABEL, *report_, con());
+  write_classification(c, data_.labels, *report_, con());
   return c;
 }
 
@@ -443,7 +442,7 @@ void Session::stations_versus_months() {
   const YearlyAverages averages = aver(data_, window_, IPATCH);
   write_yearly_listing(data_, averages, *report_);
   const int IFIRST = 1;  // rows are the months 1..12
-  Classification c = classify(averages.AVE.view(kMonths, data_.NSTAT), IFIRST,
+  Classification c = classify(averages.AVE.view(kMonths, data_.gauge_count), IFIRST,
                               Analysis::stations_versus_months());
   if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
 }
@@ -452,12 +451,12 @@ void Session::stations_versus_months() {
 // missing; every other flag, blank included, keeps its value.
 void Session::fill_month(int MONTH) {
   std::fill(std::begin(PTCHIN.data), std::end(PTCHIN.data), kMissing);
-  for (int I = 1; I <= data_.NSTAT; ++I) {
-    for (int J = window_.NSTART; J <= window_.NEND; ++J) {
-      const int R = J - window_.NSTART + 1;
+  for (int I = 1; I <= data_.gauge_count; ++I) {
+    for (int J = window_.first_slot(); J <= window_.last_slot(); ++J) {
+      const int R = J - window_.first_slot() + 1;
       const bool missing =
-          IPATCH == Patched::kNo && missing_when_unpatched(data_.JCODE(J, I, MONTH));
-      PTCHIN(R, I) = missing ? kMissing : static_cast<float>(data_.IDATA(J, I, MONTH));
+          IPATCH == Patched::kNo && missing_when_unpatched(data_.flag(J, I, MONTH));
+      PTCHIN(R, I) = missing ? kMissing : static_cast<float>(data_.value(J, I, MONTH));
     }
   }
 }
@@ -473,13 +472,13 @@ void Session::stations_versus_years() {
     fmt::write(*report_, kMonthHeading, {MONTH});
     fill_month(MONTH);
     fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
-    Classification c = classify(PTCHIN.view(window_.NYRS, data_.NSTAT), window_.ISTART,
+    Classification c = classify(PTCHIN.view(window_.years(), data_.gauge_count), window_.first_year(),
                                 Analysis::one_month(MONTH));
     if (exporter_) months.push_back(std::move(c));
   }
-  std::vector<fmt::Item> labels(data_.LABEL.begin(), data_.LABEL.begin() + data_.NSTAT);
+  std::vector<fmt::Item> labels(data_.labels.begin(), data_.labels.begin() + data_.gauge_count);
   fmt::write(*report_, kTotalsHeading, labels);
-  std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.NSTAT);
+  std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.gauge_count);
   fmt::write(*report_, kTotals, counts);
   if (exporter_) exporter_->stations_versus_years(std::move(months), task_context(), data_);
 }

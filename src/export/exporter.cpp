@@ -107,7 +107,7 @@ void Exporter::completeness(const CompletenessTables& tables) {
 
 void Exporter::patch(const PatchResult& result, const GaugeData& after) {
   SessionRecord::Patch kept;
-  kept.result.NSTAT = result.NSTAT;
+  kept.result.gauge_count = result.gauge_count;
   kept.result.window = result.window;
   kept.result.fill = result.fill;
   kept.result.gauges = result.gauges;
@@ -135,8 +135,8 @@ AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& co
   std::vector<float>().swap(c.values);
   std::vector<float>().swap(c.biplot.A);
   AnalysisRecord a{std::move(c), context, {}};
-  for (int j = 1; j <= a.c.NSTAT; ++j) {
-    a.labels.push_back(trim_blanks(data.LABEL[static_cast<std::size_t>(j - 1)]));
+  for (int j = 1; j <= a.c.gauge_count; ++j) {
+    a.labels.push_back(trim_blanks(data.labels[static_cast<std::size_t>(j - 1)]));
   }
   return a;
 }

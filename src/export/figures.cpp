@@ -25,8 +25,8 @@ constexpr std::array<const char*, kMonths> kMonthNames = {
     "July",    "August",   "September", "October", "November", "December"};
 
 std::string years_text(const YearWindow& w) {
-  return w.ISTART == w.IEND ? std::to_string(w.ISTART)
-                            : std::to_string(w.ISTART) + "\u2013" + std::to_string(w.IEND);
+  return w.first_year() == w.last_year() ? std::to_string(w.first_year())
+                            : std::to_string(w.first_year()) + "\u2013" + std::to_string(w.last_year());
 }
 
 std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.label; }
@@ -88,13 +88,13 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
     return fill_index(t.intact(year, gauge.gauge), gauge.span.covers(year));
   };
   std::array<std::string, kBins.size() + 1> paths;
-  for (int first = w.ISTART, last = first; first <= w.IEND; first = last + 1) {
+  for (int first = w.first_year(), last = first; first <= w.last_year(); first = last + 1) {
     const std::size_t k = fill_of(first);
-    for (last = first; last + 1 <= w.IEND && fill_of(last + 1) == k;) ++last;
+    for (last = first; last + 1 <= w.last_year() && fill_of(last + 1) == k;) ++last;
     std::string& d = paths[k];
     const double width = (last - first + 1) * cell_width;
     d += 'M';
-    svg::append_number(d, kHeatLeft + (first - w.ISTART) * cell_width);
+    svg::append_number(d, kHeatLeft + (first - w.first_year()) * cell_width);
     d += ' ';
     svg::append_number(d, y);
     d += 'h';
@@ -119,8 +119,8 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
 }
 
 void year_axis(Canvas& c, const YearWindow& w, double left, double cell_width, double y) {
-  for (double tick : svg::ticks(w.ISTART, w.IEND, 8)) {
-    const double x = left + (tick - w.ISTART + 0.5) * cell_width;
+  for (double tick : svg::ticks(w.first_year(), w.last_year(), 8)) {
+    const double x = left + (tick - w.first_year() + 0.5) * cell_width;
     c.line(x, y, x, y + 4, svg::kDarkGrey);
     c.text(x, y + 16, fixed_text(tick, 0), "middle");
   }
@@ -148,19 +148,19 @@ std::string completeness_fill(int intact_months, bool covered) {
 }
 
 std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t) {
-  const int rows = t.NSTAT;
+  const int rows = t.gauge_count;
   const int rows_height = rows * (kHeatRowHeight + kHeatRowGap);
   const int height = kHeatTop + rows_height + kHeatAxisHeight + kHeatLegendHeight;
   Canvas c(kFigureWidth, height, "Completeness: intact months per gauge and year",
-           static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.NYRS)) *
+           static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.years())) *
                30 + 16384);
   outside_pattern(c);
   titles(c, "Completeness, " + years_text(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
   const double cell_width =
-      static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.NYRS);
+      static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.years());
   std::string cells = "<g class=\"cells\" data-origin=\"" + std::to_string(kHeatLeft) + " " +
-                      std::to_string(t.window.ISTART) + " ";
+                      std::to_string(t.window.first_year()) + " ";
   csv::append_real(cells, static_cast<float>(cell_width));
   c.raw(cells + "\">\n");
   for (int g = 1; g <= rows && g <= static_cast<int>(d.gauges.size()); ++g) {
@@ -213,12 +213,12 @@ void patch_legend(Canvas& c) {
 // The frame, the shaded years outside the file and the axis labels of a panel.
 void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWindow& w) {
   c.text(p.x - kPanelLeft, p.y - 6, gauge_name(g), "start", svg::kFontSize);
-  for (int year = w.ISTART; year <= w.IEND; ++year) {
+  for (int year = w.first_year(); year <= w.last_year(); ++year) {
     if (g.span.covers(year)) continue;
     int last = year;
-    while (last + 1 <= w.IEND && !g.span.covers(last + 1)) ++last;
-    const int t0 = (year - w.ISTART) * kMonths;
-    const int t1 = (last - w.ISTART + 1) * kMonths;
+    while (last + 1 <= w.last_year() && !g.span.covers(last + 1)) ++last;
+    const int t0 = (year - w.first_year()) * kMonths;
+    const int t1 = (last - w.first_year() + 1) * kMonths;
     c.rect(p.x + t0 * p.width / p.months, p.y, (t1 - t0) * p.width / p.months, p.height,
            svg::kLightGrey);
     year = last;
@@ -226,8 +226,8 @@ void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWind
   c.rect(p.x, p.y, p.width, p.height, "none", std::string("stroke=\"") + svg::kGrey + "\"");
   c.text(p.x - 4, p.y + 9, fixed_text(p.top, 0), "end");
   c.text(p.x - 4, p.y + p.height, "0", "end");
-  for (double tick : svg::ticks(w.ISTART, w.IEND, 4)) {
-    const double x = p.px(static_cast<int>(tick - w.ISTART) * kMonths);
+  for (double tick : svg::ticks(w.first_year(), w.last_year(), 4)) {
+    const double x = p.px(static_cast<int>(tick - w.first_year()) * kMonths);
     c.line(x, p.y + p.height, x, p.y + p.height + 3, svg::kDarkGrey);
     c.text(x, p.y + p.height + 14, fixed_text(tick, 0), "middle");
   }
@@ -245,7 +245,7 @@ std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeD
   d.reserve(static_cast<std::size_t>(p.months) * 12);
   bool joined = false;
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
                                          t % kMonths + 1);
     if (v.status != ValueStatus::kObserved) {
       joined = false;
@@ -276,7 +276,7 @@ std::string observed_columns(const Panel& p, const PatchResult& patch, const Gau
     svg::append_number(d, p.py(high));
   };
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
                                          t % kMonths + 1);
     if (v.status != ValueStatus::kObserved) continue;
     const int at = floor_to_int((t + 0.5) * p.width / p.months);
@@ -296,7 +296,7 @@ std::string observed_columns(const Panel& p, const PatchResult& patch, const Gau
 std::string estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
   std::string d;
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.ISTART + t / kMonths,
+    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
                                          t % kMonths + 1);
     if (v.status == ValueStatus::kObserved) continue;
     d += 'M';
@@ -341,9 +341,9 @@ std::size_t patch_figure_size(const PatchResult& p, double plot_width) {
 // The highest value of gauge g after the patch.
 int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
   int highest = 0;
-  for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+  for (int year = patch.window.first_year(); year <= patch.window.last_year(); ++year) {
     for (int m = 1; m <= kMonths; ++m) {
-      highest = std::max(highest, after.IDATA(year - kFirstYear + 1, g, m));
+      highest = std::max(highest, after.value(year - kFirstYear + 1, g, m));
     }
   }
   return highest;
@@ -352,7 +352,7 @@ int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
 }  // namespace
 
 std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
-  const int n = std::min(p.NSTAT, static_cast<int>(d.gauges.size()));
+  const int n = std::min(p.gauge_count, static_cast<int>(d.gauges.size()));
   const int columns = n > 1 ? kPanelColumns : 1;
   const int rows = (n + columns - 1) / columns;
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;

@@ -64,7 +64,7 @@ constexpr const char* kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string years_text(const YearWindow& w) {
-  return std::to_string(w.ISTART) + "\u2013" + std::to_string(w.IEND);
+  return std::to_string(w.first_year()) + "\u2013" + std::to_string(w.last_year());
 }
 
 std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
@@ -180,7 +180,7 @@ void groups_table(Html& out, const AnalysisRecord& a) {
   Row header = {"gauge", "label"};
   for (const Grouping& g : groups.by_clusters) header.push_back(std::to_string(g.K) + " groups");
   std::vector<Row> rows;
-  for (int j = 1; j <= a.c.NSTAT; ++j) {
+  for (int j = 1; j <= a.c.gauge_count; ++j) {
     Row row = {letter(j), j <= static_cast<int>(a.labels.size()) ? xml_escape(a.labels[j - 1]) : ""};
     for (const Grouping& g : groups.by_clusters) row.push_back(group_cell(g, j));
     rows.push_back(row);
@@ -307,8 +307,8 @@ void skill_section(Html& out, const SessionRecord::Skill& k) {
   const PatchSkill& s = k.result;
   out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
          std::to_string(s.options.repeats) + " times, " + fixed_text(100.0 * s.options.share, 1) +
-         " % of the observed values of every gauge in " + std::to_string(s.window.ISTART) + "\u2013" +
-         std::to_string(s.window.IEND) + " were hidden (seed " + std::to_string(s.options.seed) +
+         " % of the observed values of every gauge in " + std::to_string(s.window.first_year()) + "\u2013" +
+         std::to_string(s.window.last_year()) + " were hidden (seed " + std::to_string(s.options.seed) +
          "), the window patched as choice 2 does, and the estimates compared with the hidden "
          "values, in the units of the rainfall files.</p>\n";
   static constexpr std::array<const char*, kFillMethods> kNames = {"rough patch", "month mean",

@@ -14,12 +14,12 @@ DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
   d.run_label = trim_blanks(run_label);
   d.names_file = trim_blanks(names_file);
   d.window = window;
-  for (int I = 1; I <= data.NSTAT; ++I) {
+  for (int I = 1; I <= data.gauge_count; ++I) {
     GaugeRecord g;
     g.gauge = I;
     g.letter = station_letter(I);
-    g.label = trim_blanks(data.LABEL[static_cast<std::size_t>(I - 1)]);
-    g.file = trim_blanks(data.NGAUGE[static_cast<std::size_t>(I - 1)]);
+    g.label = trim_blanks(data.labels[static_cast<std::size_t>(I - 1)]);
+    g.file = trim_blanks(data.file_names[static_cast<std::size_t>(I - 1)]);
     g.span = data.files[static_cast<std::size_t>(I - 1)];
     g.counts = count_values(data, window, I);
     d.gauges.push_back(std::move(g));
@@ -43,8 +43,8 @@ PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int
   v.gauge = gauge;
   v.year = year;
   v.month = month;
-  v.flag = after.JCODE(J, gauge, month);
-  v.estimate = after.IDATA(J, gauge, month);
+  v.flag = after.flag(J, gauge, month);
+  v.estimate = after.value(J, gauge, month);
   v.before = patch.value_before(year, month, gauge, v.estimate);
   v.status = !after.files[static_cast<std::size_t>(gauge - 1)].covers(year) ? ValueStatus::kNotCovered
              : is_intact(v.flag)                                           ? ValueStatus::kObserved
@@ -64,7 +64,7 @@ std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& mo
       OutlierRecord r;
       r.month = month;
       r.outlier = o;
-      r.flag = data.JCODE(o.year - kFirstYear + 1, o.gauge, month);
+      r.flag = data.flag(o.year - kFirstYear + 1, o.gauge, month);
       const bool estimated = IPATCH == Patched::kYes && !is_intact(r.flag);
       r.status = estimated ? ValueStatus::kEstimated : ValueStatus::kObserved;
       records.push_back(r);

@@ -17,7 +17,7 @@ namespace tovrin {
 
 // One gauge of the data set, as gauges.csv lists it.
 struct GaugeRecord {
-  int gauge = 0;       // 1..NSTAT
+  int gauge = 0;       // 1..gauge_count
   char letter = 'A';   // as the report letters the stations
   std::string label;   // without blanks around it
   std::string file;    // the rainfall file as listed
@@ -69,8 +69,8 @@ PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int
 // gauge, year by year, month by month.
 template <typename F>
 void for_each_patched_value(const PatchResult& patch, const GaugeData& after, F&& f) {
-  for (int g = 1; g <= patch.NSTAT; ++g) {
-    for (int year = patch.window.ISTART; year <= patch.window.IEND; ++year) {
+  for (int g = 1; g <= patch.gauge_count; ++g) {
+    for (int year = patch.window.first_year(); year <= patch.window.last_year(); ++year) {
       for (int m = 1; m <= kMonths; ++m) f(patched_value(patch, after, g, year, m));
     }
   }
@@ -95,7 +95,7 @@ std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& mo
 struct AnalysisRecord {
   Classification c;
   TaskContext context;
-  std::vector<std::string> labels;  // of the stations 1..NSTAT, without blanks
+  std::vector<std::string> labels;  // of the stations 1..gauge_count, without blanks
 };
 
 // "months" for stations versus months, "month-01" ... "month-12".

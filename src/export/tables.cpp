@@ -47,7 +47,7 @@ void gauges_csv(const DataSetRecord& d, std::ostream& out) {
   for (const GaugeRecord& g : d.gauges) {
     t.text(std::string(1, g.letter)).text(g.label).text(g.file);
     t.integer(g.span.first_year).integer(g.span.last_year).integer(g.span.long_values ? 5 : 4);
-    t.integer(d.window.ISTART).integer(d.window.IEND);
+    t.integer(d.window.first_year()).integer(d.window.last_year());
     t.integer(g.counts.intact).integer(g.counts.flagged).integer(g.counts.not_covered);
     t.end_row();
   }
@@ -57,9 +57,9 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
                       std::ostream& out) {
   Table t(out, {"gauge", "label", "year", "intact_months", "covered"});
   t.end_header();
-  for (int I = 1; I <= tables.NSTAT; ++I) {
+  for (int I = 1; I <= tables.gauge_count; ++I) {
     const GaugeRecord* g = gauge_of(d, I);
-    for (int year = tables.window.ISTART; year <= tables.window.IEND; ++year) {
+    for (int year = tables.window.first_year(); year <= tables.window.last_year(); ++year) {
       station(t, d, I);
       t.integer(year).integer(tables.intact(year, I));
       t.boolean(g != nullptr && g->span.covers(year));
@@ -220,9 +220,9 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
     const Biplot& b = a->c.biplot;
     const bool analysed = b.outcome == Biplot::Outcome::kAnalysed;
     t.text(analysis_name(a->c.analysis));
-    t.integer(a->context.window.ISTART).integer(a->context.window.IEND);
+    t.integer(a->context.window.first_year()).integer(a->context.window.last_year());
     t.boolean(a->context.IPATCH == Patched::kYes).boolean(a->context.ISHIFT == Shift::kAboutMean);
-    t.text(outcome_name(b.outcome)).integer(b.NYEAR).integer(a->c.NSTAT);
+    t.text(outcome_name(b.outcome)).integer(b.NYEAR).integer(a->c.gauge_count);
     if (analysed) {
       t.integer(b.IMAX).integer(b.ISEC).real(b.PCT1).real(b.PCT2).real(b.PCT);
     } else {

@@ -153,7 +153,7 @@ void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, co
     const int announced = std::max(0, S2 - S1 + 1);
     const int skip = std::min(1 - S1, announced);
     for (int n = 0; n < skip; ++n) {
-      if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
+      if (!file.next(line)) stop_short_file(console, data.labels[I - 1], h);
     }
     S1 = 1;
   }
@@ -167,39 +167,37 @@ void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, co
   }
   bool told = false;
   for (int J = S1; J <= S2; ++J) {
-    if (!file.next(line)) stop_short_file(console, data.LABEL[I - 1], h);
+    if (!file.next(line)) stop_short_file(console, data.labels[I - 1], h);
     file.parse(layout, line, targets);
     if (!told && IYEAR != kFirstYear + J - 1) {
       warn_year_field(console, file, kFirstYear + J - 1, IYEAR);
       told = true;
     }
     for (int K = 1; K <= kMonths; ++K) {
-      data.IDATA(J, I, K) = values[K - 1];
-      data.JCODE(J, I, K) = flags[K - 1];
+      data.value(J, I, K) = values[K - 1];
+      data.flag(J, I, K) = flags[K - 1];
     }
   }
 }
 
 void widen_window(YearWindow& window, const Header& h) {
-  window.ISTART = std::min(window.ISTART, std::max(h.IYR1, kFirstYear));
-  window.IEND = std::max(window.IEND, h.IYR2);
-  window.set_slots();
+  window.widen(std::max(h.IYR1, kFirstYear), h.IYR2);
 }
 
 void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& files,
                     std::ostream& report, std::ostream& console, const ReadRequest& request) {
   static const fmt::Layout kName{"(A40)"};
   static const fmt::Layout kListed{"(5X,A40)"};
-  const std::string FILIN = data.NGAUGE[I - 1];
-  derive_label(FILIN, data.LABEL[I - 1]);
+  const std::string FILIN = data.file_names[I - 1];
+  derive_label(FILIN, data.labels[I - 1]);
   const std::string name = trim_trailing(FILIN);
   if (!files.exists(name)) {
     fmt::write(console, kName, {FILIN});
     stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
   }
   if (request.IAGAIN == Reading::kFirst) {
-    ++data.NSTAT;
-    fmt::write(report, kListed, {data.NGAUGE[I - 1]});
+    ++data.gauge_count;
+    fmt::write(report, kListed, {data.file_names[I - 1]});
   }
   OpenFailure why = OpenFailure::kNone;
   std::unique_ptr<std::istream> in = files.open_read(name, &why);
@@ -235,7 +233,7 @@ void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileS
   const std::vector<std::string> listed = rainfall::read_names(names, &more);
   warn_names_left_out(console, more);
   for (int I = 1; I <= static_cast<int>(listed.size()); ++I) {
-    data.NGAUGE[I - 1] = listed[static_cast<std::size_t>(I - 1)];
+    data.file_names[I - 1] = listed[static_cast<std::size_t>(I - 1)];
     read_one_gauge(data, window, I, files, report, console, request);
   }
   names.clear();

@@ -35,7 +35,7 @@ void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP);
 void derive_label(const std::string& name, std::string& label);
 
 // What a reading is given and what it updates.
-// IAGAIN: the first reading counts the gauges into NSTAT and lists their
+// IAGAIN: the first reading counts the gauges into gauge_count and lists their
 // file names in the report; a refresh does neither.
 enum class Reading { kFirst, kRefresh };
 struct ReadRequest {
@@ -44,7 +44,7 @@ struct ReadRequest {
 
 // Reads every rainfall file named in `names` (an open file-names file,
 // rewound at the end) into `data` and widens `window` to their years.
-// On the first reading counts the gauges into data.NSTAT and lists each file
+// On the first reading counts the gauges into data.gauge_count and lists each file
 // name in `report` with (5X,A40).  At every reading tells `console` (one line
 // each) when the file-names file names more files than are read, and which
 // rainfall files hold a yearly record whose year field is not the year it is

@@ -19,13 +19,13 @@ int row_of(int y, int m, int NSTART) { return kMonths * (y - NSTART) + m; }
 // The matrix gauge by gauge: column g of MAT5 runs through the window's
 // year-months in order.
 void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work) {
-  for (int g = 1; g <= data.NSTAT; ++g) {
+  for (int g = 1; g <= data.gauge_count; ++g) {
     float* z = work.MAT5.view().col(g);
-    for (int y = w.NSTART; y <= w.NEND; ++y) {
+    for (int y = w.first_slot(); y <= w.last_slot(); ++y) {
       for (int m = 1; m <= kMonths; ++m) {
-        const int value = data.IDATA(y, g, m);
-        z[row_of(y, m, w.NSTART) - 1] =
-            is_intact(data.JCODE(y, g, m)) ? static_cast<float>(value) : kMissing;
+        const int value = data.value(y, g, m);
+        z[row_of(y, m, w.first_slot()) - 1] =
+            is_intact(data.flag(y, g, m)) ? static_cast<float>(value) : kMissing;
       }
     }
   }
@@ -35,16 +35,16 @@ void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work) {
 // changes, as it was.
 void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work,
                 PatchResult& result) {
-  for (int g = 1; g <= data.NSTAT; ++g) {
+  for (int g = 1; g <= data.gauge_count; ++g) {
     const float* filled = work.MAT6.view().col(g);
-    for (int y = w.NSTART; y <= w.NEND; ++y) {
+    for (int y = w.first_slot(); y <= w.last_slot(); ++y) {
       for (int m = 1; m <= kMonths; ++m) {
-        const int r = row_of(y, m, w.NSTART) - 1;
+        const int r = row_of(y, m, w.first_slot()) - 1;
         const float raised = filled[r] + kRoundUp;
         const int value = std::max(0, trunc_to_int(raised));
-        const int old = data.IDATA(y, g, m);
+        const int old = data.value(y, g, m);
         if (value != old) result.changed.push_back({(g - 1) * result.rows() + r, old});
-        data.IDATA(y, g, m) = value;
+        data.value(y, g, m) = value;
       }
     }
   }
@@ -112,17 +112,17 @@ FillReport togo(PatchWork& w, int M, int N) {
 
 PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work) {
   PatchResult result;
-  result.NSTAT = data.NSTAT;
+  result.gauge_count = data.gauge_count;
   result.window = window;
   build_matrix(data, window, work);
-  result.fill = togo(work, result.rows(), data.NSTAT);
-  result.gauges = gauge_fits(work, result.fill, result.rows(), data.NSTAT);
+  result.fill = togo(work, result.rows(), data.gauge_count);
+  result.gauges = gauge_fits(work, result.fill, result.rows(), data.gauge_count);
   write_back(data, window, work, result);
   return result;
 }
 
 int PatchResult::value_before(int year, int month, int g, int after) const {
-  const int at = (g - 1) * rows() + kMonths * (year - window.ISTART) + month - 1;
+  const int at = (g - 1) * rows() + kMonths * (year - window.first_year()) + month - 1;
   const auto it = std::lower_bound(changed.begin(), changed.end(), at,
                                    [](const Change& c, int index) { return c.index < index; });
   return it != changed.end() && it->index == at ? it->before : after;

@@ -47,7 +47,7 @@ struct GaugeFit {
 
 // What a patch did.
 struct PatchResult {
-  int NSTAT = 0;
+  int gauge_count = 0;
   YearWindow window;
   FillReport fill;
   std::vector<GaugeFit> gauges;  // per gauge g (entry g - 1)
@@ -60,13 +60,13 @@ struct PatchResult {
     int before = 0;
   };
   std::vector<Change> changed;
-  int rows() const { return kMonths * window.NYRS; }
+  int rows() const { return kMonths * window.years(); }
   // The value of `year`, `month`, gauge g before the patch; `after` is the
   // data set's value now.
   int value_before(int year, int month, int g, int after) const;
 };
 
-// Patches the window of gauges 1..data.NSTAT in place.  Row r = 12 (y -
+// Patches the window of gauges 1..data.gauge_count in place.  Row r = 12 (y -
 // NSTART) + m of the matrix handed to makfil holds year slot y, month m; a
 // value with a non-blank flag enters it as -999.0, a value with a blank flag
 // as itself.  Every value of the window is then rewritten as the integer
@@ -74,8 +74,8 @@ struct PatchResult {
 // when that is negative: present values come back unchanged unless
 // negative, and the missing values of a gauge without any present value
 // (left at -999.0 by makfil) become 0.  Values outside the window and gauges
-// beyond NSTAT are not touched.
-// Requires 1 <= window.NSTART <= window.NEND <= 200 and 1 <= NSTAT <= 20.
+// beyond gauge_count are not touched.
+// Requires 1 <= window.first_slot() <= window.last_slot() <= 200 and 1 <= gauge_count <= 20.
 PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work);
 
 // The fit of gauges 1..N after `fill`, the infilling of rows 1..M of

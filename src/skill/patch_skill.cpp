@@ -43,11 +43,11 @@ std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float s
                                 std::mt19937_64& rng) {
   std::vector<Cell> hidden;
   std::vector<Cell> observed;
-  for (int I = 1; I <= d.NSTAT; ++I) {
+  for (int I = 1; I <= d.gauge_count; ++I) {
     observed.clear();
-    for (int J = w.NSTART; J <= w.NEND; ++J) {
+    for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
       for (int K = 1; K <= kMonths; ++K) {
-        if (is_intact(d.JCODE(J, I, K))) observed.push_back({J, I, K, d.IDATA(J, I, K)});
+        if (is_intact(d.flag(J, I, K))) observed.push_back({J, I, K, d.value(J, I, K)});
       }
     }
     const std::size_t count = static_cast<std::size_t>(
@@ -64,7 +64,7 @@ std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float s
 class SimpleFills {
  public:
   SimpleFills(const GaugeData& d, const YearWindow& w) : d_(d), w_(w) {
-    for (int I = 1; I <= d.NSTAT; ++I) {
+    for (int I = 1; I <= d.gauge_count; ++I) {
       means(I);
       rank_neighbours(I);
     }
@@ -75,7 +75,7 @@ class SimpleFills {
   float best_neighbour(int J, int I, int K) const {
     for (const Link& link : links_[I]) {
       if (observed(J, link.other, K)) {
-        return static_cast<float>(d_.IDATA(J, link.other, K)) * link.scale;
+        return static_cast<float>(d_.value(J, link.other, K)) * link.scale;
       }
     }
     return month_mean(I, K);
@@ -88,7 +88,7 @@ class SimpleFills {
     float scale = 0.0f;  // mean of the gauge / mean of the other, over the months both observed
   };
 
-  bool observed(int J, int I, int K) const { return is_intact(d_.JCODE(J, I, K)); }
+  bool observed(int J, int I, int K) const { return is_intact(d_.flag(J, I, K)); }
 
   // Per calendar month and over all months; a month without an observed
   // value takes the gauge's mean.
@@ -97,10 +97,10 @@ class SimpleFills {
     int total_n = 0;
     float sum[kMonths + 1] = {};
     int n[kMonths + 1] = {};
-    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
       for (int K = 1; K <= kMonths; ++K) {
         if (!observed(J, I, K)) continue;
-        const float x = static_cast<float>(d_.IDATA(J, I, K));
+        const float x = static_cast<float>(d_.value(J, I, K));
         sum[K] = sum[K] + x;
         ++n[K];
         total = total + x;
@@ -119,22 +119,22 @@ class SimpleFills {
   Link link(int I, int H) const {
     float sx = 0.0f, sy = 0.0f;
     int n = 0;
-    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
       for (int K = 1; K <= kMonths; ++K) {
         if (!observed(J, I, K) || !observed(J, H, K)) continue;
-        sx = sx + static_cast<float>(d_.IDATA(J, I, K));
-        sy = sy + static_cast<float>(d_.IDATA(J, H, K));
+        sx = sx + static_cast<float>(d_.value(J, I, K));
+        sy = sy + static_cast<float>(d_.value(J, H, K));
         ++n;
       }
     }
     if (n < 3 || !(sy > 0.0f)) return {H, NAN, 0.0f};
     const float mx = sx / static_cast<float>(n), my = sy / static_cast<float>(n);
     float sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
-    for (int J = w_.NSTART; J <= w_.NEND; ++J) {
+    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
       for (int K = 1; K <= kMonths; ++K) {
         if (!observed(J, I, K) || !observed(J, H, K)) continue;
-        const float dx = static_cast<float>(d_.IDATA(J, I, K)) - mx;
-        const float dy = static_cast<float>(d_.IDATA(J, H, K)) - my;
+        const float dx = static_cast<float>(d_.value(J, I, K)) - mx;
+        const float dy = static_cast<float>(d_.value(J, H, K)) - my;
         sxx = sxx + dx * dx;
         syy = syy + dy * dy;
         sxy = sxy + dx * dy;
@@ -146,7 +146,7 @@ class SimpleFills {
   // The other gauges by decreasing correlation (the lower number first on
   // a tie); those without a correlation or a mean to scale by are left out.
   void rank_neighbours(int I) {
-    for (int H = 1; H <= d_.NSTAT; ++H) {
+    for (int H = 1; H <= d_.gauge_count; ++H) {
       if (H == I) continue;
       const Link l = link(I, H);
       if (!std::isnan(l.corr)) links_[I].push_back(l);
@@ -199,7 +199,7 @@ struct Tally {
 void run_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
                 PatchWork& work, std::vector<Tally>& tally, Tally& all) {
   auto copy = std::make_unique<GaugeData>(data);
-  for (const Cell& c : hidden) copy->JCODE(c.J, c.I, c.K) = kHiddenFlag;
+  for (const Cell& c : hidden) copy->flag(c.J, c.I, c.K) = kHiddenFlag;
   std::vector<int> month_mean, neighbour;
   {
     const SimpleFills fills(*copy, window);
@@ -211,7 +211,7 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
   tab2(*copy, window, work);
   for (std::size_t n = 0; n < hidden.size(); ++n) {
     const Cell& c = hidden[n];
-    const int estimates[kFillMethods] = {copy->IDATA(c.J, c.I, c.K), month_mean[n], neighbour[n]};
+    const int estimates[kFillMethods] = {copy->value(c.J, c.I, c.K), month_mean[n], neighbour[n]};
     tally[static_cast<std::size_t>(c.I)].add(estimates, c.value);
     all.add(estimates, c.value);
   }
@@ -225,14 +225,14 @@ PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const Sk
   skill.options = options;
   skill.window = window;
   std::mt19937_64 rng(options.seed);
-  std::vector<Tally> tally(static_cast<std::size_t>(data.NSTAT) + 1);
+  std::vector<Tally> tally(static_cast<std::size_t>(data.gauge_count) + 1);
   Tally all;
   for (int r = 0; r < options.repeats; ++r) {
     const std::vector<Cell> hidden = choose_hidden(data, window, options.share, rng);
     if (hidden.empty()) continue;
     run_repeat(data, window, hidden, work, tally, all);
   }
-  for (int I = 1; I <= data.NSTAT; ++I) {
+  for (int I = 1; I <= data.gauge_count; ++I) {
     skill.gauges.push_back(tally[static_cast<std::size_t>(I)].result(I));
   }
   skill.all = all.result(0);
@@ -252,7 +252,7 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
   static const fmt::Layout kAll{"(' all',10X,I8,3(F9.1,2F7.1))"};
   const SkillOptions& o = skill.options;
   fmt::write(out, kTitle,
-             {o.repeats, 100.0f * o.share, skill.window.ISTART, skill.window.IEND,
+             {o.repeats, 100.0f * o.share, skill.window.first_year(), skill.window.last_year(),
               std::to_string(o.seed)});
   fmt::write(out, kHeads, {});
   auto row = [](const GaugeSkill& g, std::vector<fmt::Item>& items) {
@@ -267,7 +267,7 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
   for (const GaugeSkill& g : skill.gauges) {
     items.clear();
     items.emplace_back(static_cast<char>('A' + g.gauge - 1));
-    items.emplace_back(data.LABEL[static_cast<std::size_t>(g.gauge - 1)]);
+    items.emplace_back(data.labels[static_cast<std::size_t>(g.gauge - 1)]);
     if (g.hidden > 0) {
       row(g, items);
       fmt::write(out, kRow, items);

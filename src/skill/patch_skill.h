@@ -49,7 +49,7 @@ struct GaugeSkill {
 struct PatchSkill {
   SkillOptions options;
   YearWindow window;
-  std::vector<GaugeSkill> gauges;  // gauges 1..NSTAT in order
+  std::vector<GaugeSkill> gauges;  // gauges 1..gauge_count in order
   GaugeSkill all;                  // every hidden value of every gauge
   bool anything_hidden() const { return all.hidden > 0; }
 };

@@ -23,17 +23,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The classification that biplot_points gives from the decomposition held in
 // `w` (W, U and V), ready for the writer.
-Classification analysed(Analysis analysis, ClassifyWork& w, int NYEAR, int NSTAT,
+Classification analysed(Analysis analysis, ClassifyWork& w, int NYEAR, int gauge_count,
                         const Components& comp, float SCL) {
-  Classification c = testing::classification(analysis, NSTAT);
+  Classification c = testing::classification(analysis, gauge_count);
   c.biplot.outcome = Biplot::Outcome::kAnalysed;
   c.biplot.NYEAR = NYEAR;
   c.biplot.IMAX = comp.IMAX;
   c.biplot.ISEC = comp.ISEC;
   c.biplot.PCT = comp.PCT;
-  c.biplot.W.assign(w.W, w.W + NSTAT);
+  c.biplot.W.assign(w.W, w.W + gauge_count);
   c.biplot.SCL = SCL;
-  biplot_points(w, NYEAR, NSTAT, comp, SCL, c.biplot);
+  biplot_points(w, NYEAR, gauge_count, comp, SCL, c.biplot);
   return c;
 }
 
@@ -112,7 +112,7 @@ TEST(ChooseComponents, AllZeroValuesGiveFirstPositionsAndNaNPercentage) {
 
 TEST(StationScale, SignOfTheFirstNoticeableLoading) {
   struct Case {
-    std::vector<float> column;  // V(1..NSTAT, 2)
+    std::vector<float> column;  // V(1..gauge_count, 2)
     float SCL;
   };
   const Case cases[] = {
@@ -124,12 +124,12 @@ TEST(StationScale, SignOfTheFirstNoticeableLoading) {
   auto work = testing::new_work();
   ClassifyWork& w = *work;
   for (const Case& c : cases) {
-    const int NSTAT = static_cast<int>(c.column.size());
-    for (int i = 1; i <= NSTAT; ++i) {
+    const int gauge_count = static_cast<int>(c.column.size());
+    for (int i = 1; i <= gauge_count; ++i) {
       w.V(i, 1) = 0.5f;
       w.V(i, 2) = c.column[i - 1];
     }
-    EXPECT_EQ(station_scale(w, NSTAT, 2), c.SCL) << ::testing::PrintToString(c.column);
+    EXPECT_EQ(station_scale(w, gauge_count, 2), c.SCL) << ::testing::PrintToString(c.column);
   }
 }
 
@@ -270,7 +270,7 @@ TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
 
 TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   struct Case {
-    int NYEAR, NSTAT, MONTH;
+    int NYEAR, gauge_count, MONTH;
     std::string expected;
   };
   const auto analysis = [](int MONTH) {
@@ -294,12 +294,12 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   auto w = testing::new_work();
   fill_analysis(*w, {{1}, {2}, {3}, {4}, {5}}, 1950);
   for (const Case& c : cases) {
-    Classification result = testing::classification(analysis(c.MONTH), c.NSTAT);
-    classy(*w, c.NYEAR, c.NSTAT, Shift::kNone, result.biplot, result.groups);
+    Classification result = testing::classification(analysis(c.MONTH), c.gauge_count);
+    classy(*w, c.NYEAR, c.gauge_count, Shift::kNone, result.biplot, result.groups);
     EXPECT_TRUE(result.groups.by_clusters.empty());
     std::ostringstream report;
     write_analysis(result, gauge_labels(), report);
-    EXPECT_EQ(report.str(), c.expected) << c.NYEAR << " rows, " << c.NSTAT << " stations";
+    EXPECT_EQ(report.str(), c.expected) << c.NYEAR << " rows, " << c.gauge_count << " stations";
   }
 }
 

@@ -27,18 +27,18 @@ struct Zor {
     return *this;
   }
   const float* data() const { return z.data(); }
-  // The rows so far, gauges 1..NSTAT.
-  CFMatrix view(int NSTAT) const { return {z.data(), LD, NROW, NSTAT}; }
+  // The rows so far, gauges 1..gauge_count.
+  CFMatrix view(int gauge_count) const { return {z.data(), LD, NROW, gauge_count}; }
 };
 
 // Work storage of its own for each test (it is too large for the stack).
 inline std::unique_ptr<ClassifyWork> new_work() { return std::make_unique<ClassifyWork>(); }
 
-// A classification of NSTAT stations holding only what a writer test sets.
-inline Classification classification(Analysis analysis, int NSTAT) {
+// A classification of gauge_count stations holding only what a writer test sets.
+inline Classification classification(Analysis analysis, int gauge_count) {
   Classification c;
   c.analysis = analysis;
-  c.NSTAT = NSTAT;
+  c.gauge_count = gauge_count;
   return c;
 }
 

@@ -49,11 +49,11 @@ TEST(BestOfThree, LaterTryWinsTiesFailedTriesNeverWinAndTheBestIsRunAgain) {
 
 // Ranks the stations of A as classy would, groups them and writes the
 // groupings as the report shows them.
-std::string group(ClassifyWork& w, int NYEAR, int NSTAT, int MONTH) {
-  centre_rows(w, NYEAR, NSTAT, Shift::kNone);
+std::string group(ClassifyWork& w, int NYEAR, int gauge_count, int MONTH) {
+  centre_rows(w, NYEAR, gauge_count, Shift::kNone);
   Classification c = testing::classification(
-      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH), NSTAT);
-  c.groups = group_stations(w, NYEAR, NSTAT);
+      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH), gauge_count);
+  c.groups = group_stations(w, NYEAR, gauge_count);
   std::ostringstream report;
   write_groupings(c, report);
   return report.str();
@@ -94,7 +94,7 @@ TEST(GroupStations, ThreeStationsGiveTwoClustersOnly) {
 
 TEST(GroupStations, BlocksFromFourClustersDownToTwo) {
   struct Case {
-    int NSTAT;
+    int gauge_count;
     std::vector<std::string> counts;
   };
   const Case cases[] = {
@@ -107,13 +107,13 @@ TEST(GroupStations, BlocksFromFourClustersDownToTwo) {
                 1950);
   for (const Case& c : cases) {
     std::vector<std::string> counts;
-    const std::vector<std::string> lines = lines_of(group(*w, 3, c.NSTAT, 0));
+    const std::vector<std::string> lines = lines_of(group(*w, 3, c.gauge_count, 0));
     for (std::size_t k = 0; k + 2 < lines.size(); ++k) {
       if (lines[k] == "  NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES") {
         counts.push_back(lines[k + 2].substr(0, 6));
       }
     }
-    EXPECT_EQ(counts, c.counts) << c.NSTAT << " stations";
+    EXPECT_EQ(counts, c.counts) << c.gauge_count << " stations";
   }
 }
 

@@ -55,14 +55,14 @@ TEST(ReportIntactYears, NoWarningWithAsManyIntactYearsAsStations) {
 class ScreenOutliers : public ::testing::Test {
  protected:
   // Screens the rows, adds the flags to JCOUNT and returns the listing.
-  std::string screen(const Zor& zor, int NSTAT, int IFIRST) {
-    Classification c = testing::classification(Analysis::one_month(1), NSTAT);
+  std::string screen(const Zor& zor, int gauge_count, int IFIRST) {
+    Classification c = testing::classification(Analysis::one_month(1), gauge_count);
     c.NROW = zor.NROW;
     c.IFIRST = IFIRST;
-    for (int j = 1; j <= NSTAT; ++j) {
-      for (int i = 1; i <= zor.NROW; ++i) c.values.push_back(zor.view(NSTAT)(i, j));
+    for (int j = 1; j <= gauge_count; ++j) {
+      for (int i = 1; i <= zor.NROW; ++i) c.values.push_back(zor.view(gauge_count)(i, j));
     }
-    c.prescreen.outliers = screen_outliers(zor.view(NSTAT), IFIRST);
+    c.prescreen.outliers = screen_outliers(zor.view(gauge_count), IFIRST);
     outliers = c.prescreen.outliers;
     add_outlier_counts(c, JCOUNT);
     std::ostringstream report;

@@ -81,7 +81,7 @@ TEST(Aver, OnlyTheIntactMiddleYearIsAveraged) {
   for (int K = 1; K <= kMonths; ++K) {
     EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));
     EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
-    EXPECT_EQ(run.ave(K, 3), 0.0f) << "columns beyond NSTAT stay 0";
+    EXPECT_EQ(run.ave(K, 3), 0.0f) << "columns beyond gauge_count stay 0";
   }
   EXPECT_EQ(run.result.intact, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(run.result.NINT, 1);

@@ -1,6 +1,6 @@
 // Tiny hand-made gauge data sets for the completeness and patch tests.
 //
-//   Gauges g(3);                                  // NSTAT = 3, all "@" and 0
+//   Gauges g(3);                                  // gauge_count = 3, all "@" and 0
 //   g.year(1950, 1, {10, 20, ...});               // twelve values, blank flags
 //   g.year(1950, 2, {...}, "  +         ");       // flags given per month
 //   g.flag(1950, 3, 7, 'E');
@@ -27,13 +27,13 @@ inline int slot(int year) { return year - kFirstYear + 1; }
 
 class Gauges {
  public:
-  explicit Gauges(int nstat) : data_(std::make_unique<GaugeData>()) { data_->NSTAT = nstat; }
+  explicit Gauges(int nstat) : data_(std::make_unique<GaugeData>()) { data_->gauge_count = nstat; }
 
   // Gauge I in `year`: twelve values with the twelve flags (blank = observed).
   Gauges& year(int year, int I, const Months& values, std::string_view flags = "            ") {
     for (int K = 1; K <= kMonths; ++K) {
-      data_->IDATA(slot(year), I, K) = values[K - 1];
-      data_->JCODE(slot(year), I, K) = flags[K - 1];
+      data_->value(slot(year), I, K) = values[K - 1];
+      data_->flag(slot(year), I, K) = flags[K - 1];
     }
     return *this;
   }
@@ -44,11 +44,11 @@ class Gauges {
     return this->year(year, I, m);
   }
   Gauges& flag(int year, int I, int K, char c) {
-    data_->JCODE(slot(year), I, K) = c;
+    data_->flag(slot(year), I, K) = c;
     return *this;
   }
   Gauges& value(int year, int I, int K, int v) {
-    data_->IDATA(slot(year), I, K) = v;
+    data_->value(slot(year), I, K) = v;
     return *this;
   }
 

@@ -29,8 +29,8 @@ class ExportFixture {
                            "MARSH.DAT"};
     Rain rain(11);
     for (int I = 1; I <= kGauges; ++I) {
-      d.LABEL[I - 1] = labels[I - 1];
-      d.NGAUGE[I - 1] = files[I - 1];
+      d.labels[I - 1] = labels[I - 1];
+      d.file_names[I - 1] = files[I - 1];
       d.files[I - 1] = {I == 3 ? 1953 : kFirst, kLast, I == 3};
     }
     for (int year = kFirst; year <= kLast; ++year) {
@@ -68,8 +68,8 @@ class ExportFixture {
     for (int year = kFirst; year <= kLast; ++year) {
       for (int I = 1; I <= kGauges; ++I) {
         const int J = slot(year);
-        const bool missing = patched_ == Patched::kNo && missing_when_unpatched(d.JCODE(J, I, MONTH));
-        (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.IDATA(J, I, MONTH));
+        const bool missing = patched_ == Patched::kNo && missing_when_unpatched(d.flag(J, I, MONTH));
+        (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.value(J, I, MONTH));
       }
     }
     return gog(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(MONTH), patched_,

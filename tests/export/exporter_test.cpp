@@ -155,7 +155,7 @@ TEST(Exporter, ALaterRunReplacesItsFilesAndARefreshDeletesNothing) {
   ExportRun r;
   r.every_task();
   const std::string before = r.files.contents("out/completeness.csv");
-  r.f.data().JCODE(testing::slot(1957), 2, 6) = 'E';
+  r.f.data().flag(testing::slot(1957), 2, 6) = 'E';
   r.completeness();
   const std::string after = r.files.contents("out/completeness.csv");
   EXPECT_NE(after, before);

@@ -63,19 +63,19 @@ TEST(Figures, CompletenessCellsShowTheIntactMonths) {
   const CompletenessTables t = f.completeness();
   const DataSetRecord d = f.record();
   const XmlDocument doc = parsed(completeness_figure(d, t));
-  std::vector<int> seen(static_cast<std::size_t>(6 * t.window.NYRS), 0);
+  std::vector<int> seen(static_cast<std::size_t>(6 * t.window.years()), 0);
   std::vector<double> origin;
   for (const XmlElement& e : doc.elements) {
     if (e.attr("class") == "cells") origin = numbers(e.attr("data-origin"));
   }
   ASSERT_EQ(origin.size(), 3u);
-  ASSERT_EQ(origin[1], t.window.ISTART);
+  ASSERT_EQ(origin[1], t.window.first_year());
   for (const XmlElement* path : doc.all("path")) {
     const XmlElement& gauge = doc.elements[static_cast<std::size_t>(path->parent)];
     if (gauge.attr("class") != "gauge") continue;
     const int g = std::atoi(gauge.attr("data-gauge").c_str());
     for (const CellRun& r : runs(path->attr("d"))) {
-      const double first = t.window.ISTART + (r.x - origin[0]) / origin[2];
+      const double first = t.window.first_year() + (r.x - origin[0]) / origin[2];
       const double years = r.w / origin[2];
       ASSERT_NEAR(first, std::round(first), 0.05) << r.x;
       ASSERT_NEAR(years, std::round(years), 0.05) << r.w;
@@ -84,7 +84,7 @@ TEST(Figures, CompletenessCellsShowTheIntactMonths) {
         const bool covered = d.gauges[g - 1].span.covers(year);
         EXPECT_EQ(path->attr("fill"), completeness_fill(t.intact(year, g), covered))
             << g << " " << year;
-        ++seen[static_cast<std::size_t>((g - 1) * t.window.NYRS + year - t.window.ISTART)];
+        ++seen[static_cast<std::size_t>((g - 1) * t.window.years() + year - t.window.first_year())];
       }
     }
   }
@@ -142,7 +142,7 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
       ASSERT_EQ(points.size(), want.size()) << "gauge " << g << " " << e.attr("class");
       for (std::size_t k = 0; k < points.size(); ++k) {
         const PatchedValue& v = want[k];
-        const int month = (v.year - p.window.ISTART) * kMonths + v.month - 1;
+        const int month = (v.year - p.window.first_year()) * kMonths + v.month - 1;
         EXPECT_NEAR(points[k].first, plot[0] + (month + 0.5) * plot[2] / months, 0.051);
         const double value = top * (1.0 - (points[k].second - plot[1]) / plot[3]);
         EXPECT_NEAR(value, v.estimate, 0.051 * top / plot[3]) << g << " " << v.year;
@@ -160,7 +160,7 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
   testing::Rain rain(5);
   GaugeData& data = g.data();
   for (int I = 1; I <= 2; ++I) {
-    data.LABEL[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
+    data.labels[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
     data.files[I - 1] = {kFirstYear, kLastYear, false};
   }
   for (int year = kFirstYear; year <= kLastYear; ++year) {
@@ -323,8 +323,8 @@ TEST(Figures, WithoutABiplotOnlyTheReason) {
 
 TEST(Figures, LabelsThatAreNotXmlDoNotBreakAFigure) {
   ExportFixture f;
-  f.data().LABEL[0] = "<A&B>\"\x01";
-  f.data().LABEL[1] = "\xFF\xFE";
+  f.data().labels[0] = "<A&B>\"\x01";
+  f.data().labels[1] = "\xFF\xFE";
   const DataSetRecord d = f.record();
   EXPECT_TRUE(read_xml(completeness_figure(d, f.completeness())).well_formed);
   AnalysisRecord a = f.analysis(f.month(5));

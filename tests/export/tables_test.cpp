@@ -84,11 +84,11 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
     const int g = t.at(r, "gauge")[0] - 'A' + 1;
     const int year = integer(t.at(r, "year")), month = integer(t.at(r, "month"));
     const int J = year - kFirstYear + 1;
-    const char flag = before.JCODE(J, g, month);
+    const char flag = before.flag(J, g, month);
     const bool covered = d.gauges[g - 1].span.covers(year);
-    EXPECT_EQ(t.at(r, "value"), covered ? std::to_string(before.IDATA(J, g, month)) : "") << r;
+    EXPECT_EQ(t.at(r, "value"), covered ? std::to_string(before.value(J, g, month)) : "") << r;
     EXPECT_EQ(t.at(r, "flag"), flag == ' ' ? "" : std::string(1, flag)) << r;
-    EXPECT_EQ(integer(t.at(r, "estimate")), f.data().IDATA(J, g, month)) << r;
+    EXPECT_EQ(integer(t.at(r, "estimate")), f.data().value(J, g, month)) << r;
     const std::string status = !covered ? "not_covered" : flag == ' ' ? "observed" : "estimated";
     EXPECT_EQ(t.at(r, "status"), status) << r;
     ++statuses[status == "observed" ? 0 : status == "estimated" ? 1 : 2];

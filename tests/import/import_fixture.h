@@ -148,8 +148,8 @@ inline void expect_round_trip(const ReadBack& back, const std::vector<Month>& mo
     it->second = {std::min(it->second.first, m.year), std::max(it->second.second, m.year)};
     given[{m.station, m.year, m.month}] = &m;
   }
-  ASSERT_EQ(back.data.NSTAT, static_cast<int>(order.size()));
-  for (int I = 1; I <= back.data.NSTAT; ++I) {
+  ASSERT_EQ(back.data.gauge_count, static_cast<int>(order.size()));
+  for (int I = 1; I <= back.data.gauge_count; ++I) {
     const std::string& station = order[I - 1];
     for (int year = span[station].first; year <= span[station].second; ++year) {
       for (int K = 1; K <= kMonths; ++K) {
@@ -157,8 +157,8 @@ inline void expect_round_trip(const ReadBack& back, const std::vector<Month>& mo
         auto it = given.find({station, year, K});
         const int value = it == given.end() ? 0 : it->second->value;
         const char flag = it == given.end() ? kNoValueFlag : it->second->flag;
-        ASSERT_EQ(back.data.IDATA(J, I, K), value) << station << " " << year << " " << K;
-        ASSERT_EQ(back.data.JCODE(J, I, K), flag) << station << " " << year << " " << K;
+        ASSERT_EQ(back.data.value(J, I, K), value) << station << " " << year << " " << K;
+        ASSERT_EQ(back.data.flag(J, I, K), flag) << station << " " << year << " " << K;
       }
     }
   }

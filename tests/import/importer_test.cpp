@@ -118,10 +118,10 @@ TEST(RoundTrip, EveryValueAndFlagComesBack) {
   for (const auto& f : plan.files) files[f.name] = f.text;
   const ReadBack back = read_back(files, "GAUGES.LST");
   expect_round_trip(back, months);
-  const auto& labels = back.data.LABEL;  // a plain name shows whole
+  const auto& labels = back.data.labels;  // a plain name shows whole
   EXPECT_NE(std::find(labels.begin(), labels.end(), " LONGMNT"), labels.end());
-  EXPECT_EQ(back.window.ISTART, 1899);
-  EXPECT_EQ(back.window.IEND, 2098);
+  EXPECT_EQ(back.window.first_year(), 1899);
+  EXPECT_EQ(back.window.last_year(), 2098);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,16 +301,16 @@ TEST_F(ImportFolder, MetOfficeSourceReshapedGivesTheExampleData) {
   const ReadBack shipped = read_back(shipped_files, "GAUGES.TXT");
   ASSERT_EQ(imported.stop, "");
   ASSERT_EQ(shipped.stop, "");
-  ASSERT_EQ(imported.data.NSTAT, 16);
-  ASSERT_EQ(shipped.data.NSTAT, 16);
-  EXPECT_EQ(imported.window.ISTART, shipped.window.ISTART);
-  EXPECT_EQ(imported.window.IEND, shipped.window.IEND);
+  ASSERT_EQ(imported.data.gauge_count, 16);
+  ASSERT_EQ(shipped.data.gauge_count, 16);
+  EXPECT_EQ(imported.window.first_year(), shipped.window.first_year());
+  EXPECT_EQ(imported.window.last_year(), shipped.window.last_year());
   for (int I = 1; I <= 16; ++I) {
     for (int J = 1; J <= kYearSlots; ++J) {
       for (int K = 1; K <= kMonths; ++K) {
-        const char flag = shipped.data.JCODE(J, I, K);
-        ASSERT_EQ(imported.data.IDATA(J, I, K), shipped.data.IDATA(J, I, K)) << I << " " << J;
-        ASSERT_EQ(imported.data.JCODE(J, I, K), flag == 'E' ? '*' : flag) << I << " " << J;
+        const char flag = shipped.data.flag(J, I, K);
+        ASSERT_EQ(imported.data.value(J, I, K), shipped.data.value(J, I, K)) << I << " " << J;
+        ASSERT_EQ(imported.data.flag(J, I, K), flag == 'E' ? '*' : flag) << I << " " << J;
       }
     }
   }

@@ -10,18 +10,18 @@ namespace {
 
 TEST(ValueCounts, IntactFlaggedAndNotCoveredOverTheWindow) {
   auto data = std::make_unique<GaugeData>();
-  data->NSTAT = 2;
+  data->gauge_count = 2;
   data->files[0] = {1950, 1951, false};
   data->files[1] = {1949, 1953, true};
   for (int year = 1949; year <= 1953; ++year) {
     for (int K = 1; K <= kMonths; ++K) {
-      data->JCODE(year - kFirstYear + 1, 1, K) = data->files[0].covers(year) ? ' ' : '@';
-      data->JCODE(year - kFirstYear + 1, 2, K) = ' ';
+      data->flag(year - kFirstYear + 1, 1, K) = data->files[0].covers(year) ? ' ' : '@';
+      data->flag(year - kFirstYear + 1, 2, K) = ' ';
     }
   }
-  data->JCODE(1950 - kFirstYear + 1, 1, 3) = 'E';
-  data->JCODE(1950 - kFirstYear + 1, 1, 4) = '@';  // "no value" inside the file's years
-  data->JCODE(1952 - kFirstYear + 1, 2, 12) = '+';
+  data->flag(1950 - kFirstYear + 1, 1, 3) = 'E';
+  data->flag(1950 - kFirstYear + 1, 1, 4) = '@';  // "no value" inside the file's years
+  data->flag(1952 - kFirstYear + 1, 2, 12) = '+';
 
   struct Case {
     int first, last, gauge;

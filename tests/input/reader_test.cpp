@@ -135,15 +135,15 @@ TEST(Reader, SkipsYearsBefore1899AndStoresByPosition) {
   ReadRun run;
   run.read(files, "OLD.DAT\n");
   ASSERT_EQ(run.stop_message, "");
-  EXPECT_EQ(run.data.NSTAT, 1);
-  EXPECT_EQ(run.window.ISTART, 1899);
-  EXPECT_EQ(run.window.IEND, 1950);
-  EXPECT_EQ(run.data.IDATA(1, 1, 1), 99 + 1);  // 1899 is in slot 1
-  EXPECT_EQ(run.data.IDATA(52, 1, 12), 50 + 12);
-  EXPECT_EQ(run.data.JCODE(52, 1, 12), ' ');
-  EXPECT_EQ(run.data.JCODE(53, 1, 1), '@');
+  EXPECT_EQ(run.data.gauge_count, 1);
+  EXPECT_EQ(run.window.first_year(), 1899);
+  EXPECT_EQ(run.window.last_year(), 1950);
+  EXPECT_EQ(run.data.value(1, 1, 1), 99 + 1);  // 1899 is in slot 1
+  EXPECT_EQ(run.data.value(52, 1, 12), 50 + 12);
+  EXPECT_EQ(run.data.flag(52, 1, 12), ' ');
+  EXPECT_EQ(run.data.flag(53, 1, 1), '@');
   EXPECT_EQ(run.report.str(), "     OLD.DAT                                 \n");
-  EXPECT_EQ(run.data.LABEL[0], "     OLD");
+  EXPECT_EQ(run.data.labels[0], "     OLD");
 }
 
 TEST(Reader, WindowSpansAllFilesAndUncoveredSlotsKeepTheirFlag) {
@@ -153,15 +153,15 @@ TEST(Reader, WindowSpansAllFilesAndUncoveredSlotsKeepTheirFlag) {
   ReadRun run;
   run.read(files, "A.DAT\r\nB.DAT\r\n");  // CR LF line ends read like LF
   ASSERT_EQ(run.stop_message, "");
-  EXPECT_EQ(run.window.ISTART, 1920);
-  EXPECT_EQ(run.window.IEND, 1990);
-  EXPECT_EQ(run.window.NSTART, 22);
-  EXPECT_EQ(run.window.NEND, 92);
-  EXPECT_EQ(run.window.NYRS, 71);
-  EXPECT_EQ(run.data.JCODE(22, 2, 5), '@');
-  EXPECT_EQ(run.data.IDATA(22, 2, 5), 0);
-  EXPECT_EQ(run.data.JCODE(63, 1, 5), '@');
-  EXPECT_EQ(run.data.JCODE(52, 2, 5), ' ');
+  EXPECT_EQ(run.window.first_year(), 1920);
+  EXPECT_EQ(run.window.last_year(), 1990);
+  EXPECT_EQ(run.window.first_slot(), 22);
+  EXPECT_EQ(run.window.last_slot(), 92);
+  EXPECT_EQ(run.window.years(), 71);
+  EXPECT_EQ(run.data.flag(22, 2, 5), '@');
+  EXPECT_EQ(run.data.value(22, 2, 5), 0);
+  EXPECT_EQ(run.data.flag(63, 1, 5), '@');
+  EXPECT_EQ(run.data.flag(52, 2, 5), ' ');
 }
 
 TEST(Reader, HeaderLastFieldChoosesTheValueWidth) {
@@ -176,10 +176,10 @@ TEST(Reader, HeaderLastFieldChoosesTheValueWidth) {
   ReadRun run;
   run.read(files, "LONG.DAT\nSHORT.DAT\n");
   ASSERT_EQ(run.stop_message, "");
-  EXPECT_EQ(run.data.IDATA(52, 1, 1), 12345);
-  EXPECT_EQ(run.data.IDATA(52, 1, 12), -12);
-  EXPECT_EQ(run.data.IDATA(52, 2, 1), 1234);
-  EXPECT_EQ(run.data.JCODE(52, 2, 12), '+');
+  EXPECT_EQ(run.data.value(52, 1, 1), 12345);
+  EXPECT_EQ(run.data.value(52, 1, 12), -12);
+  EXPECT_EQ(run.data.value(52, 2, 1), 1234);
+  EXPECT_EQ(run.data.flag(52, 2, 12), '+');
 }
 
 TEST(Reader, OddButReadableFiles) {
@@ -195,13 +195,13 @@ TEST(Reader, OddButReadableFiles) {
   ReadRun run;
   run.read(files, "ODD.DAT\nREV.DAT\nANCIENT.DAT");
   ASSERT_EQ(run.stop_message, "");
-  EXPECT_EQ(run.data.NSTAT, 3);
-  EXPECT_EQ(run.data.IDATA(52, 1, 1), 7);
-  EXPECT_EQ(run.data.IDATA(53, 1, 1), 8);
-  EXPECT_EQ(run.data.JCODE(54, 1, 1), '@');
-  EXPECT_EQ(run.window.ISTART, 1899);
-  EXPECT_EQ(run.window.IEND, 1960);
-  for (int J = 1; J <= 200; ++J) ASSERT_EQ(run.data.JCODE(J, 3, 1), '@');
+  EXPECT_EQ(run.data.gauge_count, 3);
+  EXPECT_EQ(run.data.value(52, 1, 1), 7);
+  EXPECT_EQ(run.data.value(53, 1, 1), 8);
+  EXPECT_EQ(run.data.flag(54, 1, 1), '@');
+  EXPECT_EQ(run.window.first_year(), 1899);
+  EXPECT_EQ(run.window.last_year(), 1960);
+  for (int J = 1; J <= 200; ++J) ASSERT_EQ(run.data.flag(J, 3, 1), '@');
   EXPECT_EQ(run.console.str(),
             " RAINFALL FILE ODD.DAT, LINE 2: YEAR 1900 FOUND WHERE 1950 IS EXPECTED - YEARS "
             "FOLLOW THE ORDER OF THE LINES\n");
@@ -273,8 +273,8 @@ TEST(Reader, OnlyTheFirstTwentyNamesAreRead) {
   }
   ReadRun run;
   run.read(files, names);
-  EXPECT_EQ(run.data.NSTAT, 20);
-  EXPECT_EQ(run.data.LABEL[19], "     G20");
+  EXPECT_EQ(run.data.gauge_count, 20);
+  EXPECT_EQ(run.data.labels[19], "     G20");
   EXPECT_EQ(run.console.str(),
             " ONLY THE FIRST 20 FILES OF THE FILE-NAMES FILE ARE USED - 2 MORE ARE LEFT OUT\n");
 }
@@ -298,7 +298,7 @@ TEST(Reader, TellsHowManyNamesAreLeftOut) {
   for (const auto& c : cases) {
     ReadRun run;
     run.read(files, c.names);
-    EXPECT_EQ(run.data.NSTAT, 20);
+    EXPECT_EQ(run.data.gauge_count, 20);
     EXPECT_EQ(run.console.str(), c.console) << c.names;
     run.console.str("");
     run.read(files, c.names, 1);  // a refresh tells it again
@@ -311,16 +311,16 @@ TEST(Reader, RefreshRestoresValuesWithoutCountingOrListing) {
   files.add("A.DAT", rain_file(1950, 1952));
   ReadRun run;
   run.read(files, "A.DAT\n");
-  run.data.IDATA(52, 1, 3) = 999;
-  run.data.IDATA(60, 1, 3) = 55;  // a slot no file covers keeps what it holds
-  run.window.ISTART = 1951;
+  run.data.value(52, 1, 3) = 999;
+  run.data.value(60, 1, 3) = 55;  // a slot no file covers keeps what it holds
+  run.window.set_first_year(1951);
   run.report.str("");
   run.read(files, "A.DAT\n", 1);
-  EXPECT_EQ(run.data.NSTAT, 1);
+  EXPECT_EQ(run.data.gauge_count, 1);
   EXPECT_EQ(run.report.str(), "");
-  EXPECT_EQ(run.data.IDATA(52, 1, 3), 53);
-  EXPECT_EQ(run.data.IDATA(60, 1, 3), 55);
-  EXPECT_EQ(run.window.ISTART, 1950);
+  EXPECT_EQ(run.data.value(52, 1, 3), 53);
+  EXPECT_EQ(run.data.value(60, 1, 3), 55);
+  EXPECT_EQ(run.window.first_year(), 1950);
 }
 
 struct FailCase {

@@ -60,8 +60,8 @@ TEST(GaugeFit, CountsAndStatisticsOfTheObservedValues) {
     for (int year = kFirst; year <= kLast; ++year) {
       for (int K = 1; K <= kMonths; ++K) {
         const GaugeData& d = before.data();
-        if (d.JCODE(testing::slot(year), I, K) != ' ') continue;
-        const double v = d.IDATA(testing::slot(year), I, K);
+        if (d.flag(testing::slot(year), I, K) != ' ') continue;
+        const double v = d.value(testing::slot(year), I, K);
         sum += v;
         squares += v * v;
       }
@@ -90,7 +90,7 @@ TEST(GaugeFit, TheResidualIsTheSpreadOfWhatTheOtherGaugesDoNotExplain) {
       for (int K = 1; K <= kMonths; ++K) {
         const GaugeData& d = before.data();
         const int J = testing::slot(year);
-        const double noise = d.IDATA(J, 2, K) - 2.0 * d.IDATA(J, 1, K) - d.IDATA(J, 3, K);
+        const double noise = d.value(J, 2, K) - 2.0 * d.value(J, 1, K) - d.value(J, 3, K);
         sum += noise;
         squares += noise * noise;
         ++n;

@@ -29,7 +29,7 @@ bool same_data(const GaugeData& a, const GaugeData& b) {
   for (int J = 1; J <= kYearSlots; ++J) {
     for (int I = 1; I <= kMaxGauges; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        if (a.IDATA(J, I, K) != b.IDATA(J, I, K) || a.JCODE(J, I, K) != b.JCODE(J, I, K)) {
+        if (a.value(J, I, K) != b.value(J, I, K) || a.flag(J, I, K) != b.flag(J, I, K)) {
           return false;
         }
       }
@@ -39,7 +39,7 @@ bool same_data(const GaugeData& a, const GaugeData& b) {
 }
 
 // Four gauges over 1960-1965, every value observed, following one regional
-// signal; gauge 5 (beyond NSTAT) and the years around the window hold
+// signal; gauge 5 (beyond gauge_count) and the years around the window hold
 // values too, so that anything written outside the window shows.
 Gauges four_gauges() {
   Gauges g(4);
@@ -82,9 +82,9 @@ TEST(Tab2, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
     for (int K = 1; K <= kMonths; ++K) {
       const std::size_t n = c.present.size();
       const int expected = K <= static_cast<int>(n) ? std::max(c.present[K - 1], 0) : c.estimate;
-      EXPECT_EQ(g.data().IDATA(slot(1950), 1, K), expected)
+      EXPECT_EQ(g.data().value(slot(1950), 1, K), expected)
           << "case " << c.estimate << " month " << K;
-      EXPECT_EQ(g.data().JCODE(slot(1950), 1, K), K <= static_cast<int>(n) ? ' ' : "@+E"[K % 3]);
+      EXPECT_EQ(g.data().flag(slot(1950), 1, K), K <= static_cast<int>(n) ? ' ' : "@+E"[K % 3]);
     }
   }
 }
@@ -107,8 +107,8 @@ TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
   for (int year = 1960; year <= 1965; ++year) {
     for (int I = 1; I <= 4; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        ASSERT_EQ(result.value_before(year, K, I, a.IDATA(slot(year), I, K)),
-                  b.IDATA(slot(year), I, K))
+        ASSERT_EQ(result.value_before(year, K, I, a.value(slot(year), I, K)),
+                  b.value(slot(year), I, K))
             << year << " " << I << " " << K;
       }
     }
@@ -117,21 +117,21 @@ TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
     const bool in_window = J >= slot(1960) && J <= slot(1965);
     for (int I = 1; I <= kMaxGauges; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        ASSERT_EQ(a.JCODE(J, I, K), b.JCODE(J, I, K));
+        ASSERT_EQ(a.flag(J, I, K), b.flag(J, I, K));
         if (!in_window || I > 4) {
-          ASSERT_EQ(a.IDATA(J, I, K), b.IDATA(J, I, K)) << J << " " << I << " " << K;
-        } else if (b.JCODE(J, I, K) == ' ' && b.IDATA(J, I, K) >= 0) {
-          ASSERT_EQ(a.IDATA(J, I, K), b.IDATA(J, I, K)) << "present values come back";
+          ASSERT_EQ(a.value(J, I, K), b.value(J, I, K)) << J << " " << I << " " << K;
+        } else if (b.flag(J, I, K) == ' ' && b.value(J, I, K) >= 0) {
+          ASSERT_EQ(a.value(J, I, K), b.value(J, I, K)) << "present values come back";
         } else {
-          ASSERT_GE(a.IDATA(J, I, K), 0);
+          ASSERT_GE(a.value(J, I, K), 0);
         }
       }
     }
   }
-  EXPECT_EQ(a.IDATA(slot(1964), 4, 1), 0);
-  const int truth = four_gauges().data().IDATA(slot(1962), 2, 4);
-  EXPECT_NEAR(a.IDATA(slot(1962), 2, 4), truth, 0.25 * truth + 8) << "-950 is estimated";
-  EXPECT_LT(a.IDATA(slot(1963), 1, 2), 1000) << "a flagged value is replaced";
+  EXPECT_EQ(a.value(slot(1964), 4, 1), 0);
+  const int truth = four_gauges().data().value(slot(1962), 2, 4);
+  EXPECT_NEAR(a.value(slot(1962), 2, 4), truth, 0.25 * truth + 8) << "-950 is estimated";
+  EXPECT_LT(a.value(slot(1963), 1, 2), 1000) << "a flagged value is replaced";
   EXPECT_EQ(lines_of(console).size(), console.size() / 21) << console;
 }
 
@@ -147,11 +147,11 @@ TEST(Tab2, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
   EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values become 0");
   for (int year = 1960; year <= 1961; ++year) {
     for (int K = 1; K <= kMonths; ++K) {
-      EXPECT_EQ(g.data().IDATA(slot(year), 3, K), 0);
-      EXPECT_EQ(g.data().JCODE(slot(year), 3, K), K % 2 ? '@' : 'E');
+      EXPECT_EQ(g.data().value(slot(year), 3, K), 0);
+      EXPECT_EQ(g.data().flag(slot(year), 3, K), K % 2 ? '@' : 'E');
     }
   }
-  EXPECT_GT(g.data().IDATA(slot(1960), 1, 1), 0) << "the other gauges are still patched";
+  EXPECT_GT(g.data().value(slot(1960), 1, 1), 0) << "the other gauges are still patched";
 }
 
 TEST(Tab2, PatchingTwiceEqualsPatchingOnce) {
@@ -171,8 +171,8 @@ TEST(Tab2, OneYearAndAllTwoHundredSlots) {
   }
   year.flag(2098, 2, 5, '@');
   patch(year, 2098, 2098);
-  EXPECT_GT(year.data().IDATA(slot(2098), 2, 5), 0);
-  EXPECT_EQ(year.data().IDATA(slot(2098), 3, 12), 123);
+  EXPECT_GT(year.data().value(slot(2098), 2, 5), 0);
+  EXPECT_EQ(year.data().value(slot(2098), 3, 12), 123);
 
   Gauges all(kMaxGauges);
   testing::Rain rain(43);
@@ -191,7 +191,7 @@ TEST(Tab2, OneYearAndAllTwoHundredSlots) {
   EXPECT_LE(console.size(), 5u * 21u);
   for (int J = 1; J <= kYearSlots; ++J) {
     for (int I = 1; I <= kMaxGauges; ++I) {
-      for (int K = 1; K <= kMonths; ++K) ASSERT_GE(all.data().IDATA(J, I, K), 0);
+      for (int K = 1; K <= kMonths; ++K) ASSERT_GE(all.data().value(J, I, K), 0);
     }
   }
 }

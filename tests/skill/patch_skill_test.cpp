@@ -141,7 +141,7 @@ class PatchQuality : public ::testing::TestWithParam<Network> {};
 TEST_P(PatchQuality, BeatsMonthMeanAndBestNeighbour) {
   const Network& net = GetParam();
   std::unique_ptr<GaugeData> data = load(net);
-  ASSERT_GE(data->NSTAT, 10) << net.folder;
+  ASSERT_GE(data->gauge_count, 10) << net.folder;
   const PatchSkill skill = measure(*data, net.first_year, net.last_year, SkillOptions{});
   std::ostringstream table;
   write_patch_skill(skill, *data, table);
