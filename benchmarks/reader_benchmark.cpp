@@ -51,7 +51,7 @@ void BM_ReadRainfallFiles(benchmark::State& state) {
   GaugeData data;
   YearWindow window;
   ReadRequest request;
-  request.IAGAIN = Reading::kRefresh;  // a refresh: the gauges are not counted again
+  request.reading = Reading::kRefresh;  // a refresh: the gauges are not counted again
   for (auto _ : state) {
     read_gauges(data, window, names, files, report, console, request);
     benchmark::DoNotOptimize(&data);

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::istringstream names(parts[0]);
   std::ostringstream report, console;
   tovrin::ReadRequest request;
-  for (int IAGAIN = 0; IAGAIN <= 1; ++IAGAIN) {
-    request.IAGAIN = IAGAIN == 0 ? tovrin::Reading::kFirst : tovrin::Reading::kRefresh;
+  for (int reading = 0; reading <= 1; ++reading) {
+    request.reading = reading == 0 ? tovrin::Reading::kFirst : tovrin::Reading::kRefresh;
     try {
       tovrin::read_gauges(data, window, names, files, report, console, request);
     } catch (const tovrin::Stop&) {

@@ -18,39 +18,39 @@ void decompose(ClassifyWork& work, int M, int N) {
 }
 
 // The rows analysed and their values, as the report publishes them.
-void keep_rows(const ClassifyWork& work, int NYEAR, int gauge_count, Biplot& biplot) {
-  biplot.NYEAR = NYEAR;
-  biplot.JYEAR.assign(work.JYEAR, work.JYEAR + NYEAR);
-  biplot.A.resize(static_cast<std::size_t>(NYEAR) * static_cast<std::size_t>(gauge_count));
+void keep_rows(const ClassifyWork& work, int intact_row_count, int gauge_count, Biplot& biplot) {
+  biplot.intact_row_count = intact_row_count;
+  biplot.row_labels.assign(work.row_labels, work.row_labels + intact_row_count);
+  biplot.A.resize(static_cast<std::size_t>(intact_row_count) * static_cast<std::size_t>(gauge_count));
   for (int j = 1; j <= gauge_count; ++j) {
-    for (int i = 1; i <= NYEAR; ++i) {
-      biplot.A[static_cast<std::size_t>((j - 1) * NYEAR + (i - 1))] = work.A(i, j);
+    for (int i = 1; i <= intact_row_count; ++i) {
+      biplot.A[static_cast<std::size_t>((j - 1) * intact_row_count + (i - 1))] = work.A(i, j);
     }
   }
 }
 
 }  // namespace
 
-int centre_rows(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT) {
+int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift) {
   for (float& x : work.XM) x = 0.0f;
   const float stations = static_cast<float>(gauge_count);
-  for (int i = 1; i <= NYEAR; ++i) {
+  for (int i = 1; i <= intact_row_count; ++i) {
     float S = 0.0f;
     for (int j = 1; j <= gauge_count; ++j) S = S + work.A(i, j);
     work.XM[i - 1] = S / stations;
   }
   for (int j = 1; j <= gauge_count; ++j) {
     float S = 0.0f;
-    for (int i = 1; i <= NYEAR; ++i) {
+    for (int i = 1; i <= intact_row_count; ++i) {
       const float t = work.A(i, j) - work.XM[i - 1];
-      work.B(i, j) = ISHIFT == Shift::kNone ? work.A(i, j) : t;
+      work.B(i, j) = shift == Shift::kNone ? work.A(i, j) : t;
       S = S + t * t;
     }
     work.DST[j - 1] = S;
   }
-  if (NYEAR >= gauge_count) return NYEAR;
+  if (intact_row_count >= gauge_count) return intact_row_count;
   for (int j = 1; j <= gauge_count; ++j) {
-    for (int i = NYEAR + 1; i <= gauge_count; ++i) work.B(i, j) = 0.0f;
+    for (int i = intact_row_count + 1; i <= gauge_count; ++i) work.B(i, j) = 0.0f;
   }
   return gauge_count;
 }
@@ -85,7 +85,7 @@ float station_scale(const ClassifyWork& work, int gauge_count, int IMAX) {
   return root;
 }
 
-void biplot_points(ClassifyWork& work, int NYEAR, int gauge_count, const Components& c, float SCL,
+void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& c, float SCL,
                    Biplot& biplot) {
   biplot.stations.resize(static_cast<std::size_t>(gauge_count));
   for (int i = 1; i <= gauge_count; ++i) {
@@ -95,15 +95,15 @@ void biplot_points(ClassifyWork& work, int NYEAR, int gauge_count, const Compone
   }
   const float WMAX = work.W[c.IMAX - 1];
   const float WSEC = work.W[c.ISEC - 1];
-  biplot.rows.resize(static_cast<std::size_t>(NYEAR));
-  for (int i = 1; i <= NYEAR; ++i) {
+  biplot.rows.resize(static_cast<std::size_t>(intact_row_count));
+  for (int i = 1; i <= intact_row_count; ++i) {
     work.U(i, c.IMAX) = work.U(i, c.IMAX) * WMAX / SCL;
     work.U(i, c.ISEC) = work.U(i, c.ISEC) * WSEC / SCL;
     biplot.rows[static_cast<std::size_t>(i - 1)] = {work.U(i, c.IMAX), work.U(i, c.ISEC)};
   }
 }
 
-void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot& biplot,
+void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift, Biplot& biplot,
             Groupings& groups) {
   // Gabriel's biplot.  With B = U diag(W) V^T and the two largest singular
   // values at IMAX and ISEC, station j gets the point SCL * (V(j,IMAX),
@@ -113,8 +113,8 @@ void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot
   // a noticeable loading lie on the positive side of the first axis.  Rows
   // fewer than stations are padded with zero rows, which leave the singular
   // values and V as they are.
-  keep_rows(work, NYEAR, gauge_count, biplot);
-  if (NYEAR < 1) {
+  keep_rows(work, intact_row_count, gauge_count, biplot);
+  if (intact_row_count < 1) {
     biplot.outcome = Biplot::Outcome::kNoRows;
     return;
   }
@@ -123,7 +123,7 @@ void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot
     return;
   }
   biplot.outcome = Biplot::Outcome::kAnalysed;
-  const int M = centre_rows(work, NYEAR, gauge_count, ISHIFT);
+  const int M = centre_rows(work, intact_row_count, gauge_count, shift);
   decompose(work, M, gauge_count);
   const Components comp = choose_components(work.W, gauge_count);
   biplot.IMAX = comp.IMAX;
@@ -133,8 +133,8 @@ void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot
   biplot.PCT2 = comp.PCT2;
   biplot.W.assign(work.W, work.W + gauge_count);
   biplot.SCL = station_scale(work, gauge_count, comp.IMAX);
-  biplot_points(work, NYEAR, gauge_count, comp, biplot.SCL, biplot);
-  groups = group_stations(work, NYEAR, gauge_count);
+  biplot_points(work, intact_row_count, gauge_count, comp, biplot.SCL, biplot);
+  groups = group_stations(work, intact_row_count, gauge_count);
 }
 
 }  // namespace tovrin

@@ -9,20 +9,20 @@
 
 namespace tovrin {
 
-// Analyses rows 1..NYEAR, stations 1..gauge_count of work.A, labelled by
-// work.JYEAR.  Overwrites XM, B, DST, U, W, V and the grouping arrays of
-// `work`.  Without an intact row (NYEAR = 0) or with fewer than two
+// Analyses rows 1..intact_row_count, stations 1..gauge_count of work.A, labelled by
+// work.row_labels.  Overwrites XM, B, DST, U, W, V and the grouping arrays of
+// `work`.  Without an intact row (intact_row_count = 0) or with fewer than two
 // stations, `biplot` holds only the reason and `groups` stays empty.
-void classy(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT, Biplot& biplot,
+void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift, Biplot& biplot,
             Groupings& groups);
 
 // The steps of classy.
 
 // Row means XM, the matrix B (A, or A less the row means when shifted) and
-// the distances DST from the row means, whatever the shift.  When NYEAR <
+// the distances DST from the row means, whatever the shift.  When intact_row_count <
 // gauge_count, B is padded with zero rows up to gauge_count.  Returns the row count M
 // of B.
-int centre_rows(ClassifyWork& work, int NYEAR, int gauge_count, Shift ISHIFT);
+int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift);
 
 // The two components of the biplot: IMAX the first of the largest singular
 // values W(1..N); ISEC the first of the largest of the others, or the
@@ -46,7 +46,7 @@ float station_scale(const ClassifyWork& work, int gauge_count, int IMAX);
 // Scales columns IMAX and ISEC of V (stations: times SCL) and of U (rows:
 // times W(IMAX) or W(ISEC), over SCL) in place, and returns the points in
 // `biplot`.  When IMAX = ISEC that one column is scaled twice.
-void biplot_points(ClassifyWork& work, int NYEAR, int gauge_count, const Components& comp, float SCL,
+void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& comp, float SCL,
                    Biplot& biplot);
 
 }  // namespace tovrin

@@ -20,16 +20,16 @@ std::vector<float> copy_of(CFMatrix Z) {
 
 }  // namespace
 
-Classification gog(ClassifyWork& work, CFMatrix ZOR, int IFIRST, Analysis analysis,
-                   Patched IPATCH, Shift ISHIFT) {
+Classification gog(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
+                   Patched patched, Shift shift) {
   Classification c;
   c.analysis = analysis;
-  c.NROW = ZOR.rows;
+  c.row_count = ZOR.rows;
   c.gauge_count = ZOR.cols;
-  c.IFIRST = IFIRST;
+  c.first_label = first_label;
   c.values = copy_of(ZOR);
-  const int NYEAR = prescn(work, ZOR, IFIRST, analysis, IPATCH, c.prescreen);
-  classy(work, NYEAR, c.gauge_count, ISHIFT, c.biplot, c.groups);
+  const int intact_row_count = prescn(work, ZOR, first_label, analysis, patched, c.prescreen);
+  classy(work, intact_row_count, c.gauge_count, shift, c.biplot, c.groups);
   return c;
 }
 

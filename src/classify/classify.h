@@ -17,22 +17,22 @@ namespace tovrin {
 
 using Labels = std::array<std::string, kMaxGauges>;
 
-// ISHIFT: whether each row is centred on its mean before the decomposition
+// shift: whether each row is centred on its mean before the decomposition
 // (the answer 0 to the shift question, or any other answer).
 enum class Shift { kNone, kAboutMean };
 
-// MONTH: what the matrix holds.  Stations versus months (MONTH 0): twelve
-// rows of monthly averages.  One month (MONTH 1..12): that calendar month
+// month: what the matrix holds.  Stations versus months (month 0): twelve
+// rows of monthly averages.  One month (month 1..12): that calendar month
 // over the years of the window, with the outlier prescreen first.
 class Analysis {
  public:
   static constexpr Analysis stations_versus_months() { return Analysis(0); }
-  static constexpr Analysis one_month(int MONTH) { return Analysis(MONTH); }
+  static constexpr Analysis one_month(int month) { return Analysis(month); }
   bool is_one_month() const { return MONTH_ != 0; }
-  int MONTH() const { return MONTH_; }  // 0 for stations versus months
+  int month() const { return MONTH_; }  // 0 for stations versus months
 
  private:
-  explicit constexpr Analysis(int MONTH) : MONTH_(MONTH) {}
+  explicit constexpr Analysis(int month) : MONTH_(month) {}
   int MONTH_;
 };
 
@@ -41,7 +41,7 @@ class Analysis {
 // present values.  The report lists it when |value - mean| > 100, the mean
 // being that of all the year's present values.
 struct Outlier {
-  int row = 0;    // row of the matrix (1..NROW)
+  int row = 0;    // row of the matrix (1..row_count)
   int year = 0;   // its label
   int gauge = 0;  // 1..gauge_count
   float value = 0.0f;
@@ -70,9 +70,9 @@ struct BiplotPoint {
 struct Biplot {
   enum class Outcome { kAnalysed, kNoRows, kOneStation };
   Outcome outcome = Outcome::kNoRows;
-  int NYEAR = 0;               // rows analysed
-  std::vector<int> JYEAR;      // their labels (years, or month numbers)
-  std::vector<float> A;        // their values, NYEAR x gauge_count column-major, as published
+  int intact_row_count = 0;               // rows analysed
+  std::vector<int> row_labels;      // their labels (years, or month numbers)
+  std::vector<float> A;        // their values, intact_row_count x gauge_count column-major, as published
   int IMAX = 1;                // the two components shown
   int ISEC = 1;
   float PCT = 0.0f;            // their share of the total sum of squares, in percent
@@ -81,7 +81,7 @@ struct Biplot {
   std::vector<float> W;        // the gauge_count singular values, unordered
   float SCL = 0.0f;            // the station scale
   std::vector<BiplotPoint> stations;  // gauge_count points
-  std::vector<BiplotPoint> rows;      // NYEAR points
+  std::vector<BiplotPoint> rows;      // intact_row_count points
 };
 
 // The best grouping of the stations into K clusters.
@@ -101,21 +101,21 @@ struct Groupings {
 
 struct Classification {
   Analysis analysis = Analysis::stations_versus_months();
-  int NROW = 0;
+  int row_count = 0;
   int gauge_count = 0;
-  int IFIRST = 0;             // label of row 1
-  std::vector<float> values;  // the matrix classified, NROW x gauge_count column-major
+  int first_label = 0;             // label of row 1
+  std::vector<float> values;  // the matrix classified, row_count x gauge_count column-major
   Prescreen prescreen;        // one month only
   Biplot biplot;
   Groupings groups;           // only when there is a biplot
 };
 
 // Classifies rows 1..ZOR.rows, gauges 1..ZOR.cols of ZOR (a value below
-// -900.0 is missing); row i is labelled IFIRST + i - 1.  Only rows without a
+// -900.0 is missing); row i is labelled first_label + i - 1.  Only rows without a
 // missing value enter the analysis.  Uses `work` for its storage.
 // Requires ZOR.rows <= 200 and ZOR.cols <= 20.
-Classification gog(ClassifyWork& work, CFMatrix ZOR, int IFIRST, Analysis analysis,
-                   Patched IPATCH, Shift ISHIFT);
+Classification gog(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
+                   Patched patched, Shift shift);
 
 // Adds the values the prescreen flagged to the counts per gauge (JCOUNT).
 void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& JCOUNT);

@@ -11,11 +11,11 @@
 
 namespace tovrin {
 
-// Uses A (rows 1..NYEAR, stations 1..gauge_count) as it is, whatever the shift,
+// Uses A (rows 1..intact_row_count, stations 1..gauge_count) as it is, whatever the shift,
 // and DST from classy for the ranking.  Writes INDX, ATRAN, C, IC1, WSS and
 // the k-means working arrays of `work`.  With fewer than three stations
 // there is no grouping (too_few_stations).
-Groupings group_stations(ClassifyWork& work, int NYEAR, int gauge_count);
+Groupings group_stations(ClassifyWork& work, int intact_row_count, int gauge_count);
 
 // The most clusters a grouping has (KMAX is at most this).
 inline constexpr int kMostClusters = 4;

@@ -20,7 +20,7 @@ bool intact_row(CFMatrix Z, int i) {
 }
 
 // Screens row i, appending what it flags to `found`.
-void screen_year(CFMatrix Z, int i, int IFIRST, std::vector<Outlier>& found) {
+void screen_year(CFMatrix Z, int i, int first_label, std::vector<Outlier>& found) {
   float S = 0.0f;
   float n = 0.0f;
   for (int j = 1; j <= Z.cols; ++j) {
@@ -48,7 +48,7 @@ void screen_year(CFMatrix Z, int i, int IFIRST, std::vector<Outlier>& found) {
     if (!(d * f > 2.0f * s)) continue;
     Outlier o;
     o.row = i;
-    o.year = IFIRST + i - 1;
+    o.year = first_label + i - 1;
     o.gauge = j;
     o.value = x;
     o.others_mean = (S - x) / (n - 1.0f);
@@ -62,8 +62,8 @@ void screen_year(CFMatrix Z, int i, int IFIRST, std::vector<Outlier>& found) {
 
 }  // namespace
 
-int count_intact_years(CFMatrix Z, Patched IPATCH) {
-  if (IPATCH == Patched::kYes) return Z.rows;
+int count_intact_years(CFMatrix Z, Patched patched) {
+  if (patched == Patched::kYes) return Z.rows;
   int count = 0;
   for (int i = 1; i <= Z.rows; ++i) {
     if (intact_row(Z, i)) ++count;
@@ -71,34 +71,34 @@ int count_intact_years(CFMatrix Z, Patched IPATCH) {
   return count;
 }
 
-std::vector<Outlier> screen_outliers(CFMatrix Z, int IFIRST) {
+std::vector<Outlier> screen_outliers(CFMatrix Z, int first_label) {
   std::vector<Outlier> found;
-  for (int i = 1; i <= Z.rows; ++i) screen_year(Z, i, IFIRST, found);
+  for (int i = 1; i <= Z.rows; ++i) screen_year(Z, i, first_label, found);
   return found;
 }
 
-int build_analysis_matrix(ClassifyWork& work, CFMatrix Z, int IFIRST) {
-  int NYEAR = 0;
+int build_analysis_matrix(ClassifyWork& work, CFMatrix Z, int first_label) {
+  int intact_row_count = 0;
   for (int i = 1; i <= Z.rows; ++i) {
     if (!intact_row(Z, i)) continue;
-    ++NYEAR;
-    work.JYEAR[NYEAR - 1] = IFIRST + i - 1;
-    for (int j = 1; j <= Z.cols; ++j) work.A(NYEAR, j) = Z(i, j);
+    ++intact_row_count;
+    work.row_labels[intact_row_count - 1] = first_label + i - 1;
+    for (int j = 1; j <= Z.cols; ++j) work.A(intact_row_count, j) = Z(i, j);
   }
-  return NYEAR;
+  return intact_row_count;
 }
 
-int prescn(ClassifyWork& work, CFMatrix Z, int IFIRST, Analysis analysis, Patched IPATCH,
+int prescn(ClassifyWork& work, CFMatrix Z, int first_label, Analysis analysis, Patched patched,
            Prescreen& result) {
   // A single month is first screened: its intact years are counted (patched
   // data count as intact throughout) and every year's values are compared
   // with the mean of the other present values of that year.  Whatever the
   // month, only the rows without a missing value enter the analysis.
   if (analysis.is_one_month()) {
-    result.intact_years = count_intact_years(Z, IPATCH);
-    result.outliers = screen_outliers(Z, IFIRST);
+    result.intact_years = count_intact_years(Z, patched);
+    result.outliers = screen_outliers(Z, first_label);
   }
-  return build_analysis_matrix(work, Z, IFIRST);
+  return build_analysis_matrix(work, Z, first_label);
 }
 
 }  // namespace tovrin

@@ -47,53 +47,53 @@ constexpr char kAsterMark = '*';  // ASTER: a flagged value
 
 // The month heading that a month's section repeats; nothing for stations
 // versus months.
-void month_heading(std::ostream& NOUT, Analysis analysis) {
-  if (analysis.is_one_month()) fmt::write(NOUT, kMonthHeading, {analysis.MONTH()});
+void month_heading(std::ostream& report, Analysis analysis) {
+  if (analysis.is_one_month()) fmt::write(report, kMonthHeading, {analysis.month()});
 }
 
-void empty_lines(std::ostream& NOUT, int n) {
-  for (int k = 0; k < n; ++k) fmt::write_list(NOUT, {});
+void empty_lines(std::ostream& report, int n) {
+  for (int k = 0; k < n; ++k) fmt::write_list(report, {});
 }
 
 float value_at(const Classification& c, int i, int j) {
-  return c.values[static_cast<std::size_t>((j - 1) * c.NROW + (i - 1))];
+  return c.values[static_cast<std::size_t>((j - 1) * c.row_count + (i - 1))];
 }
 
-void write_title(std::ostream& NOUT, Analysis analysis) {
-  fmt::write_list(NOUT, {});
+void write_title(std::ostream& report, Analysis analysis) {
+  fmt::write_list(report, {});
   if (analysis.is_one_month()) {
-    month_heading(NOUT, analysis);
+    month_heading(report, analysis);
   } else {
     fmt::write_list(
-        NOUT, {" STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************"});
+        report, {" STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************"});
   }
 }
 
 // Stands in for the analysis when there is nothing to decompose, and closes
 // the section as the grouping would.
-void write_no_analysis(const Classification& c, std::ostream& NOUT) {
+void write_no_analysis(const Classification& c, std::ostream& report) {
   if (c.biplot.outcome == Biplot::Outcome::kNoRows) {
-    fmt::write_list(NOUT, {c.analysis.is_one_month()
+    fmt::write_list(report, {c.analysis.is_one_month()
                                ? " NO INTACT YEARS - CANNOT COMPUTE THE BIPLOT"
                                : " NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT"});
   } else {
-    fmt::write_list(NOUT, {" LESS THAN TWO STATIONS - CANNOT COMPUTE THE BIPLOT"});
+    fmt::write_list(report, {" LESS THAN TWO STATIONS - CANNOT COMPUTE THE BIPLOT"});
   }
-  empty_lines(NOUT, 2);
-  fmt::write_list(NOUT, {kDashLine});
+  empty_lines(report, 2);
+  fmt::write_list(report, {kDashLine});
 }
 
-void write_point(std::ostream& NOUT, int i, char letter, const BiplotPoint& p) {
+void write_point(std::ostream& report, int i, char letter, const BiplotPoint& p) {
   if (i <= kLetteredRows) {
-    fmt::write(NOUT, kPoint, {letter, p.pc1, p.pc2});
+    fmt::write(report, kPoint, {letter, p.pc1, p.pc2});
   } else {
-    fmt::write(NOUT, kNumberedPoint, {i, p.pc1, p.pc2});
+    fmt::write(report, kNumberedPoint, {i, p.pc1, p.pc2});
   }
 }
 
 // One character plot of a set of points: pc2 against pc1, lettered in
 // point order (stations in upper case, rows in lower case).
-void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream& NOUT) {
+void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream& report) {
   const int n = static_cast<int>(points.size());
   std::vector<float> xy(2 * points.size());
   for (int i = 0; i < n; ++i) {
@@ -101,63 +101,63 @@ void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream
     xy[static_cast<std::size_t>(n + i)] = points[static_cast<std::size_t>(i)].pc2;
   }
   const int ICY[1] = {2};
-  splat(xy.data(), n, 2, n, 2, ICY, 1, 1, NOUT, ITYPE);
+  splat(xy.data(), n, 2, n, 2, ICY, 1, 1, report, ITYPE);
 }
 
 // The page heading and the two scatter plots.
-void write_biplots(const Classification& c, std::ostream& NOUT) {
+void write_biplots(const Classification& c, std::ostream& report) {
   if (c.analysis.is_one_month()) {
-    fmt::write(NOUT, kMonthPage, {kFormFeed, c.analysis.MONTH()});
+    fmt::write(report, kMonthPage, {kFormFeed, c.analysis.month()});
   } else {
-    fmt::write(NOUT, kTextPage, {kFormFeed, " OUTPUT FOR STATIONS VERSUS MONTHS "});
+    fmt::write(report, kTextPage, {kFormFeed, " OUTPUT FOR STATIONS VERSUS MONTHS "});
   }
-  fmt::write_list(NOUT, {" THE BIPLOT FOR THE STATIONS ", kDashLine});
-  plot_points(c.biplot.stations, 1, NOUT);
+  fmt::write_list(report, {" THE BIPLOT FOR THE STATIONS ", kDashLine});
+  plot_points(c.biplot.stations, 1, report);
   const char* rows_title = c.analysis.is_one_month() ? " THE BIPLOT FOR THE YEARS    "
                                                      : " THE BIPLOT FOR THE MONTHS   ";
-  fmt::write_list(NOUT, {rows_title, kDashLine});
-  plot_points(c.biplot.rows, 2, NOUT);
-  empty_lines(NOUT, 3);
+  fmt::write_list(report, {rows_title, kDashLine});
+  plot_points(c.biplot.rows, 2, report);
+  empty_lines(report, 3);
 }
 
-void write_grouping(const Grouping& g, int gauge_count, std::ostream& NOUT) {
+void write_grouping(const Grouping& g, int gauge_count, std::ostream& report) {
   for (int k = 0; k < g.empty_cluster_faults; ++k) {
-    fmt::write_list(NOUT, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
+    fmt::write_list(report, {"IFAULT = 1 - RETURNING FROM STATEMENT 100"});
   }
-  fmt::write_list(NOUT, {kDashLine});
-  fmt::write_list(NOUT, {});
-  fmt::write_list(NOUT, {" NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES"});
-  fmt::write_list(NOUT, {});
-  fmt::write(NOUT, kClustersAndMinimum, {g.K, g.SSMIN});
-  fmt::write_list(NOUT, {});
-  fmt::write_list(NOUT, {" CLUSTER MEMBERSHIP OF EACH STATION"});
+  fmt::write_list(report, {kDashLine});
+  fmt::write_list(report, {});
+  fmt::write_list(report, {" NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES"});
+  fmt::write_list(report, {});
+  fmt::write(report, kClustersAndMinimum, {g.K, g.SSMIN});
+  fmt::write_list(report, {});
+  fmt::write_list(report, {" CLUSTER MEMBERSHIP OF EACH STATION"});
   std::vector<fmt::Item> items;
   items.reserve(static_cast<std::size_t>(gauge_count));
   for (int j = 1; j <= gauge_count; ++j) items.emplace_back(station_letter(j));
-  fmt::write(NOUT, kLetterRow, items);
+  fmt::write(report, kLetterRow, items);
   const std::vector<fmt::Item> groups(g.IC1.begin(), g.IC1.end());
-  fmt::write(NOUT, kGroupRow, groups);
-  fmt::write_list(NOUT, {});
+  fmt::write(report, kGroupRow, groups);
+  fmt::write_list(report, {});
 }
 
 }  // namespace
 
-void write_intact_years(int count, int gauge_count, std::ostream& NOUT, std::ostream& console) {
-  fmt::write(NOUT, kSkipLines, {});
-  fmt::write(NOUT, kIntactCount, {count, gauge_count});
+void write_intact_years(int count, int gauge_count, std::ostream& report, std::ostream& console) {
+  fmt::write(report, kSkipLines, {});
+  fmt::write(report, kIntactCount, {count, gauge_count});
   fmt::write(console, kIntactCount, {count, gauge_count});
   if (count < gauge_count) {
-    fmt::write(NOUT, kNotEnough, {count, gauge_count});
+    fmt::write(report, kNotEnough, {count, gauge_count});
     fmt::write(console, kNotEnough, {count, gauge_count});
   }
 }
 
-void write_outliers(const Classification& c, const Labels& labels, std::ostream& NOUT) {
+void write_outliers(const Classification& c, const Labels& labels, std::ostream& report) {
   std::vector<fmt::Item> items;
   items.reserve(2 + 2 * static_cast<std::size_t>(c.gauge_count));
   for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(labels[j - 1]);
-  fmt::write(NOUT, kOutlierHeading, items);
-  fmt::write_list(NOUT, {});
+  fmt::write(report, kOutlierHeading, items);
+  fmt::write_list(report, {});
   char MARKCH[kMaxGauges];
   int marked_row = 0;
   for (const Outlier& o : c.prescreen.outliers) {
@@ -174,91 +174,91 @@ void write_outliers(const Classification& c, const Labels& labels, std::ostream&
       items.emplace_back(value_at(c, o.row, l));
       items.emplace_back(MARKCH[l - 1]);
     }
-    fmt::write(NOUT, kOutlierYear, items);
+    fmt::write(report, kOutlierYear, items);
   }
-  if (c.prescreen.outliers.empty()) fmt::write_list(NOUT, {" NO OUTLIERS FOUND"});
+  if (c.prescreen.outliers.empty()) fmt::write_list(report, {" NO OUTLIERS FOUND"});
 }
 
 // The station points, the singular values with the percentage, and the row
 // points.
-void write_components(const Classification& c, std::ostream& NOUT) {
+void write_components(const Classification& c, std::ostream& report) {
   const Biplot& b = c.biplot;
-  fmt::write(NOUT, kStationsHeading, {});
+  fmt::write(report, kStationsHeading, {});
   for (int i = 1; i <= c.gauge_count; ++i) {
-    fmt::write(NOUT, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
+    fmt::write(report, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
   }
-  fmt::write(NOUT, kLargestTwo, {b.W[b.IMAX - 1], b.W[b.ISEC - 1]});
+  fmt::write(report, kLargestTwo, {b.W[b.IMAX - 1], b.W[b.ISEC - 1]});
   const std::vector<fmt::Item> values(b.W.begin(), b.W.end());
-  fmt::write(NOUT, kAllValues, values);
-  empty_lines(NOUT, 2);
-  fmt::write(NOUT, kPercentage, {b.PCT});
-  fmt::write_list(NOUT, {});
+  fmt::write(report, kAllValues, values);
+  empty_lines(report, 2);
+  fmt::write(report, kPercentage, {b.PCT});
+  fmt::write_list(report, {});
   if (c.analysis.is_one_month()) {
-    month_heading(NOUT, c.analysis);
-    fmt::write(NOUT, kYearsHeading, {});
+    month_heading(report, c.analysis);
+    fmt::write(report, kYearsHeading, {});
   } else {
-    fmt::write(NOUT, kTextThenBlank, {" THE TWO BIG PRINCIPAL COMPONENTS FOR THE MONTHS :"});
+    fmt::write(report, kTextThenBlank, {" THE TWO BIG PRINCIPAL COMPONENTS FOR THE MONTHS :"});
   }
-  for (int i = 1; i <= b.NYEAR; ++i) {
-    write_point(NOUT, i, i <= kLetteredRows ? row_letter(i) : ' ', b.rows[i - 1]);
+  for (int i = 1; i <= b.intact_row_count; ++i) {
+    write_point(report, i, i <= kLetteredRows ? row_letter(i) : ' ', b.rows[i - 1]);
   }
 }
 
 // The data used, as they are in the analysis matrix.
-void write_published_data(const Classification& c, const Labels& labels, std::ostream& NOUT) {
+void write_published_data(const Classification& c, const Labels& labels, std::ostream& report) {
   const Biplot& b = c.biplot;
-  month_heading(NOUT, c.analysis);
-  fmt::write(NOUT, kPublishHeading, {});
+  month_heading(report, c.analysis);
+  fmt::write(report, kPublishHeading, {});
   std::vector<fmt::Item> items;
   items.reserve(2 + static_cast<std::size_t>(c.gauge_count));
   for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(labels[j - 1]);
-  fmt::write(NOUT, kLabels, items);
-  fmt::write_list(NOUT, {});
+  fmt::write(report, kLabels, items);
+  fmt::write_list(report, {});
   items.clear();
   for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(station_letter(j));
-  fmt::write(NOUT, kLetters, items);
-  fmt::write_list(NOUT, {});
-  for (int i = 1; i <= b.NYEAR; ++i) {
+  fmt::write(report, kLetters, items);
+  fmt::write_list(report, {});
+  for (int i = 1; i <= b.intact_row_count; ++i) {
     items.clear();
-    items.emplace_back(b.JYEAR[i - 1]);
+    items.emplace_back(b.row_labels[i - 1]);
     if (i <= kLetteredRows) {
       items.emplace_back(row_letter(i));
     } else {
       items.emplace_back(i);
     }
-    for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(b.A[(j - 1) * b.NYEAR + (i - 1)]);
-    fmt::write(NOUT, i <= kLetteredRows ? kDataRow : kNumberedDataRow, items);
+    for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(b.A[(j - 1) * b.intact_row_count + (i - 1)]);
+    fmt::write(report, i <= kLetteredRows ? kDataRow : kNumberedDataRow, items);
   }
-  fmt::write_list(NOUT, {});
+  fmt::write_list(report, {});
 }
 
-void write_groupings(const Classification& c, std::ostream& NOUT) {
-  month_heading(NOUT, c.analysis);
+void write_groupings(const Classification& c, std::ostream& report) {
+  month_heading(report, c.analysis);
   if (c.groups.too_few_stations) {
-    fmt::write_list(NOUT, {" LESS THAN TWO GROUPS - CANNOT CALL KMEANS"});
+    fmt::write_list(report, {" LESS THAN TWO GROUPS - CANNOT CALL KMEANS"});
     return;
   }
-  for (const Grouping& g : c.groups.by_clusters) write_grouping(g, c.gauge_count, NOUT);
-  empty_lines(NOUT, 2);
-  fmt::write_list(NOUT, {kDashLine});
+  for (const Grouping& g : c.groups.by_clusters) write_grouping(g, c.gauge_count, report);
+  empty_lines(report, 2);
+  fmt::write_list(report, {kDashLine});
 }
 
-void write_prescreen(const Classification& c, const Labels& labels, std::ostream& NOUT,
+void write_prescreen(const Classification& c, const Labels& labels, std::ostream& report,
                      std::ostream& console) {
-  write_intact_years(c.prescreen.intact_years, c.gauge_count, NOUT, console);
-  write_outliers(c, labels, NOUT);
+  write_intact_years(c.prescreen.intact_years, c.gauge_count, report, console);
+  write_outliers(c, labels, report);
 }
 
-void write_analysis(const Classification& c, const Labels& labels, std::ostream& NOUT) {
-  write_title(NOUT, c.analysis);
+void write_analysis(const Classification& c, const Labels& labels, std::ostream& report) {
+  write_title(report, c.analysis);
   if (c.biplot.outcome != Biplot::Outcome::kAnalysed) {
-    write_no_analysis(c, NOUT);
+    write_no_analysis(c, report);
     return;
   }
-  write_components(c, NOUT);
-  write_published_data(c, labels, NOUT);
-  write_biplots(c, NOUT);
-  write_groupings(c, NOUT);
+  write_components(c, report);
+  write_published_data(c, labels, report);
+  write_biplots(c, report);
+  write_groupings(c, report);
 }
 
 void write_classification(const Classification& c, const Labels& labels, std::ostream& report,

@@ -42,7 +42,7 @@ struct ClassifyWork {
   int LIVE[kClassRows];
   int ITRAN[kClassRows];
   FixedMatrix<float, kClassCols, kClassRows> ATRAN;  // transpose of A: row j = station j
-  int JYEAR[kClassRows];                        // label (year or month) of each row of A
+  int row_labels[kClassRows];                        // label (year or month) of each row of A
 };
 
 // Row i (up to 26) is shown by the i-th lower-case letter, station j by the

@@ -122,14 +122,14 @@ void write_completeness_tables(const CompletenessTables& tables, Console& consol
   console.pause();
 }
 
-YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPATCH) {
+YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched patched) {
   // A year enters the averages when every flag of every gauge is blank, or
   // every year once the data are patched.  Each AVE element is a 32-bit sum
   // taken in year order, divided at the end by the number of years used.
   YearlyAverages r;
   r.gauge_count = data.gauge_count;
   r.window = window;
-  r.IPATCH = IPATCH;
+  r.patched = patched;
   for (int J = window.first_slot(); J <= window.last_slot(); ++J) {
     bool year_intact = true;
     for (int I = 1; I <= r.gauge_count; ++I) {
@@ -140,10 +140,10 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPA
     r.intact.push_back(year_intact);
     if (year_intact) {
       ++r.NINT;
-    } else if (IPATCH == Patched::kYes) {
+    } else if (patched == Patched::kYes) {
       ++r.NOTINT;
     }
-    if (!year_intact && IPATCH == Patched::kNo) continue;
+    if (!year_intact && patched == Patched::kNo) continue;
     for (int I = 1; I <= r.gauge_count; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
         r.AVE(K, I) = r.AVE(K, I) + static_cast<float>(data.value(J, I, K));
@@ -151,14 +151,14 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPA
     }
   }
   float divisor = static_cast<float>(r.NINT);
-  if (IPATCH == Patched::kYes) divisor = divisor + static_cast<float>(r.NOTINT);
+  if (patched == Patched::kYes) divisor = divisor + static_cast<float>(r.NOTINT);
   for (int I = 1; I <= r.gauge_count; ++I) {
     for (int K = 1; K <= kMonths; ++K) r.AVE(K, I) = r.AVE(K, I) / divisor;
   }
   return r;
 }
 
-void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::ostream& NOUT) {
+void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::ostream& report) {
   static const fmt::Layout kSpacing{"(//)"};
   static const fmt::Layout kYear{"(/1X,A,I5/)"};
   static const fmt::Layout kValues{"(1X,12(I5,A1))"};
@@ -167,27 +167,27 @@ void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::o
   static const fmt::Layout kBanner{"(A/A/A//)"};
   constexpr char kHashes[] =
       " # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # ";
-  fmt::write(NOUT, kSpacing, {});
+  fmt::write(report, kSpacing, {});
   std::vector<fmt::Item> line;
   line.reserve(2 * kMonths);
   int running = 0;
   for (int J = r.window.first_slot(); J <= r.window.last_slot(); ++J) {
-    fmt::write(NOUT, kYear, {"DATA FOR YEAR", kFirstYear + J - 1});
+    fmt::write(report, kYear, {"DATA FOR YEAR", kFirstYear + J - 1});
     for (int I = 1; I <= r.gauge_count; ++I) {
       line.clear();
       for (int K = 1; K <= kMonths; ++K) {
         line.emplace_back(data.value(J, I, K));
         line.emplace_back(data.flag(J, I, K));
       }
-      fmt::write(NOUT, kValues, line);
+      fmt::write(report, kValues, line);
     }
     if (r.intact[static_cast<std::size_t>(J - r.window.first_slot())]) ++running;
-    fmt::write(NOUT, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
+    fmt::write(report, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
   }
-  fmt::write(NOUT, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.NINT});
-  if (r.IPATCH == Patched::kYes) {
+  fmt::write(report, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.NINT});
+  if (r.patched == Patched::kYes) {
     fmt::write(
-        NOUT, kBanner,
+        report, kBanner,
         {kHashes, " # # # # # THESE DATA HAVE BEEN ROUGHLY PATCHED FOR CLASSIFICATION # # # # # ",
          kHashes});
   }

@@ -57,19 +57,19 @@ void write_completeness_tables(const CompletenessTables& tables, Console& consol
 struct YearlyAverages {
   int gauge_count = 0;
   YearWindow window;
-  Patched IPATCH = Patched::kNo;
+  Patched patched = Patched::kNo;
   std::vector<bool> intact;  // per window year
   int NINT = 0;              // intact years
   int NOTINT = 0;            // years averaged that are not intact (patched data only)
   FixedMatrix<float, kMonths, kMaxGauges> AVE{};
 };
 
-YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched IPATCH);
+YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched patched);
 
 // Report: every window year with one line of values and flags per gauge and
 // the running count of intact years, the total, and the patched banner when
 // the data are patched.  The values are those of `data`.
 void write_yearly_listing(const GaugeData& data, const YearlyAverages& averages,
-                          std::ostream& NOUT);
+                          std::ostream& report);
 
 }  // namespace tovrin

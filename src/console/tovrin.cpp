@@ -130,9 +130,9 @@ class Session {
   std::vector<std::string> input_and_report_names();
   void export_data_set();
   void export_task_done();
-  TaskContext task_context() const { return {window_, IPATCH, ISHIFT}; }
+  TaskContext task_context() const { return {window_, patched_, shift_}; }
   void write_report_heading();
-  void read_data(Reading IAGAIN);
+  void read_data(Reading reading);
   bool names_unchanged();
   void completeness_tables();
   void patch();
@@ -141,8 +141,8 @@ class Session {
   void ask_end_year();
   void stations_versus_months();
   void stations_versus_years();
-  void fill_month(int MONTH);
-  Classification classify(CFMatrix ZOR, int IFIRST, Analysis analysis);
+  void fill_month(int month);
+  Classification classify(CFMatrix values, int first_label, Analysis analysis);
 
   Console& console_;
   AnswerSource& answers_;
@@ -151,14 +151,14 @@ class Session {
 
   GaugeData data_;
   YearWindow window_;
-  Shift ISHIFT = Shift::kNone;
-  Patched IPATCH = Patched::kNo;
-  std::string FNAMES, FTIME, FOUT;
+  Shift shift_ = Shift::kNone;
+  Patched patched_ = Patched::kNo;
+  std::string names_file_, label_, report_name_;
   std::unique_ptr<std::istream> names_;   // the file-names file, open for the run
-  std::unique_ptr<std::ostream> report_;  // NOUT
+  std::unique_ptr<std::ostream> report_;  // report
 
-  FixedMatrix<float, kYearSlots, kMaxGauges> PTCHIN;  // one month by window year and gauge
-  std::array<int, kMaxGauges> JCOUNT{};               // outliers per gauge, never reset
+  FixedMatrix<float, kYearSlots, kMaxGauges> month_values_;  // one month by window year and gauge
+  std::array<int, kMaxGauges> outliers_per_gauge_{};               // outliers per gauge, never reset
   ZeroedPtr<ClassifyWork> classify_work_ = make_zeroed<ClassifyWork>();
   ZeroedPtr<PatchWork> patch_work_ = make_zeroed<PatchWork>();
   std::unique_ptr<Exporter> exporter_;  // only with an export folder
@@ -177,14 +177,14 @@ void Session::start_up() {
 
   fmt::write_list(dialogue(), {" Enter 1/0 for shifting/not data about mean"});
   fmt::write_list(dialogue(), {" ? "});
-  ISHIFT = answers_.shift() == 0 ? Shift::kNone : Shift::kAboutMean;
+  shift_ = answers_.shift() == 0 ? Shift::kNone : Shift::kAboutMean;
 
   ask_file_names();
 
   fmt::write_list(dialogue(), {" Enter date + time [+ other label], all < 65 chrs :"});
   fmt::write_list(dialogue(), {" as a header to appear atop the output file "});
   fmt::write_list(dialogue(), {" ? "});
-  FTIME = answers_.label();
+  label_ = answers_.label();
 
   open_report();
   for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
@@ -202,7 +202,7 @@ void Session::start_up() {
 }
 
 void Session::export_data_set() {
-  if (exporter_) exporter_->data_read(data_, window_, FNAMES, FTIME);
+  if (exporter_) exporter_->data_read(data_, window_, names_file_, label_);
 }
 
 void Session::export_task_done() {
@@ -213,8 +213,8 @@ void Session::ask_file_names() {
   for (;;) {
     fmt::write_list(dialogue(), {" Enter the name of the file-names file"});
     fmt::write_list(dialogue(), {" ? "});
-    FNAMES = answers_.names_file();
-    const std::string name = trim_trailing(FNAMES);
+    names_file_ = answers_.names_file();
+    const std::string name = trim_trailing(names_file_);
     OpenFailure why = OpenFailure::kNone;
     names_ = files_.open_read(name, &why);
     if (names_) return;
@@ -237,7 +237,7 @@ void Session::ask_file_names() {
 // lists: the report must never overwrite the user's data, nor be read as a
 // rainfall file that is missing.
 bool Session::names_an_input_file(const std::string& name) {
-  if (files_.same_file(name, trim_trailing(FNAMES))) return true;
+  if (files_.same_file(name, trim_trailing(names_file_))) return true;
   bool found = false;
   for (const std::string& line : rainfall::read_names(*names_)) {
     const std::string listed = trim_trailing(line);
@@ -251,7 +251,7 @@ bool Session::names_an_input_file(const std::string& name) {
 // The names of the file-names file, every rainfall file it lists and the
 // report: the files the export must never write over.
 std::vector<std::string> Session::input_and_report_names() {
-  std::vector<std::string> names{trim_trailing(FNAMES), trim_trailing(FOUT)};
+  std::vector<std::string> names{trim_trailing(names_file_), trim_trailing(report_name_)};
   for (const std::string& line : rainfall::read_names(*names_)) {
     names.push_back(trim_trailing(line));
   }
@@ -264,8 +264,8 @@ void Session::open_report() {
   for (;;) {
     fmt::write_list(dialogue(), {" Enter file-name to log the output from TOVRIN "});
     fmt::write_list(dialogue(), {" ? "});
-    FOUT = answers_.report_file();
-    const std::string name = trim_trailing(FOUT);
+    report_name_ = answers_.report_file();
+    const std::string name = trim_trailing(report_name_);
     if (!names_an_input_file(name)) {
       report_ = files_.create(name);
       if (!report_) {
@@ -282,27 +282,27 @@ void Session::write_report_heading() {
   static const fmt::Layout kHeading{
       "(' THE CONTENTS OF THE FILE ',A40/' AT DATE & TIME ',A65//' THE GAUGE CODES ARE:'//)"};
   for (int k = 0; k < 3; ++k) fmt::write_list(*report_, {});
-  fmt::write(*report_, kHeading, {FNAMES, FTIME});
+  fmt::write(*report_, kHeading, {names_file_, label_});
 }
 
-void Session::read_data(Reading IAGAIN) {
+void Session::read_data(Reading reading) {
   std::ostream& notes = screens_.errors;
-  if (IAGAIN == Reading::kRefresh && !names_unchanged()) {
+  if (reading == Reading::kRefresh && !names_unchanged()) {
     // The gauges of a session are those of its start-up: a refresh reads
     // their rainfall files again, whatever the file-names file says now.
     std::istringstream kept(rainfall::names_text(data_.file_names, data_.gauge_count));
-    read_gauges(data_, window_, kept, files_, *report_, notes, ReadRequest{IAGAIN});
+    read_gauges(data_, window_, kept, files_, *report_, notes, ReadRequest{reading});
   } else {
-    read_gauges(data_, window_, *names_, files_, *report_, notes, ReadRequest{IAGAIN});
+    read_gauges(data_, window_, *names_, files_, *report_, notes, ReadRequest{reading});
   }
-  IPATCH = Patched::kNo;
+  patched_ = Patched::kNo;
   answers_.data_read(window_);
 }
 
 // Whether the file-names file, read again by its name, still lists the
 // gauges of the start-up; says on the console when it does not.
 bool Session::names_unchanged() {
-  const std::string name = trim_trailing(FNAMES);
+  const std::string name = trim_trailing(names_file_);
   std::unique_ptr<std::istream> now = files_.open_read(name);
   if (!now) {
     fmt::write_list(screens_.errors,
@@ -328,14 +328,14 @@ bool Session::menu() {
   fmt::write(dialogue(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
     fmt::write(dialogue(), kLine,
-               {row == 5 && IPATCH == Patched::kYes ? kMenuPatchedRow6 : kMenu[row]});
+               {row == 5 && patched_ == Patched::kYes ? kMenuPatchedRow6 : kMenu[row]});
   }
   fmt::write_list(dialogue(), {"?"});
-  const float CHOICE = answers_.choice();
+  const float choice = answers_.choice();
 
-  if (CHOICE == 6.0f) stop(" There UGO !", kExitOk);
-  const int KTASK = trunc_to_int(CHOICE - 3.0f);
-  if (CHOICE == 0.0f) {
+  if (choice == 6.0f) stop(" There UGO !", kExitOk);
+  const int task = trunc_to_int(choice - 3.0f);
+  if (choice == 0.0f) {
     fmt::write_list(con(), {kReadingData});
     read_data(Reading::kRefresh);
     export_data_set();
@@ -343,24 +343,24 @@ bool Session::menu() {
     return true;
   }
   const bool has_years = window_.years() >= 1;
-  if (!has_years && CHOICE >= 1.0f && CHOICE < 6.0f) {
+  if (!has_years && choice >= 1.0f && choice < 6.0f) {
     fmt::write_list(con(), {" THE YEAR WINDOW HOLDS NO YEAR - CHOOSE 0 OR 6"});
     return true;
   }
-  if (CHOICE == 1.0f) {
+  if (choice == 1.0f) {
     completeness_tables();
     export_task_done();
     return true;
   }
   year_dialogue();
-  if (CHOICE == 2.0f) {
+  if (choice == 2.0f) {
     patch();
     export_task_done();
     return true;
   }
-  if (KTASK == 0 || KTASK == 2) stations_versus_months();
-  if (KTASK == 1 || KTASK == 2) stations_versus_years();
-  if (KTASK >= 0 && KTASK <= 2) {
+  if (task == 0 || task == 2) stations_versus_months();
+  if (task == 1 || task == 2) stations_versus_years();
+  if (task >= 0 && task <= 2) {
     export_task_done();
     return true;
   }
@@ -375,7 +375,7 @@ void Session::completeness_tables() {
 
 void Session::patch() {
   static const fmt::Layout kPatience{"(A/A/A/)"};
-  IPATCH = Patched::kYes;
+  patched_ = Patched::kYes;
   fmt::write(con(), kPatience,
              {" The PATCHing will take a while so please be patient. ",
               " There will be up to 5 iterations.",
@@ -430,33 +430,33 @@ void Session::ask_end_year() {
   }
 }
 
-Classification Session::classify(CFMatrix ZOR, int IFIRST, Analysis analysis) {
-  Classification c = gog(*classify_work_, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
-  add_outlier_counts(c, JCOUNT);
+Classification Session::classify(CFMatrix values, int first_label, Analysis analysis) {
+  Classification c = gog(*classify_work_, values, first_label, analysis, patched_, shift_);
+  add_outlier_counts(c, outliers_per_gauge_);
   write_classification(c, data_.labels, *report_, con());
   return c;
 }
 
 void Session::stations_versus_months() {
   fmt::write_list(con(), {" Computing and writing to output file  ...."});
-  const YearlyAverages averages = aver(data_, window_, IPATCH);
+  const YearlyAverages averages = aver(data_, window_, patched_);
   write_yearly_listing(data_, averages, *report_);
-  const int IFIRST = 1;  // rows are the months 1..12
-  Classification c = classify(averages.AVE.view(kMonths, data_.gauge_count), IFIRST,
+  const int first_label = 1;  // rows are the months 1..12
+  Classification c = classify(averages.AVE.view(kMonths, data_.gauge_count), first_label,
                               Analysis::stations_versus_months());
   if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
 // missing; every other flag, blank included, keeps its value.
-void Session::fill_month(int MONTH) {
-  std::fill(std::begin(PTCHIN.data), std::end(PTCHIN.data), kMissing);
+void Session::fill_month(int month) {
+  std::fill(std::begin(month_values_.data), std::end(month_values_.data), kMissing);
   for (int I = 1; I <= data_.gauge_count; ++I) {
     for (int J = window_.first_slot(); J <= window_.last_slot(); ++J) {
       const int R = J - window_.first_slot() + 1;
       const bool missing =
-          IPATCH == Patched::kNo && missing_when_unpatched(data_.flag(J, I, MONTH));
-      PTCHIN(R, I) = missing ? kMissing : static_cast<float>(data_.value(J, I, MONTH));
+          patched_ == Patched::kNo && missing_when_unpatched(data_.flag(J, I, month));
+      month_values_(R, I) = missing ? kMissing : static_cast<float>(data_.value(J, I, month));
     }
   }
 }
@@ -468,17 +468,17 @@ void Session::stations_versus_years() {
       "(' The total number of outliers found in the prescreening'/1(1(10A8)))"};
   static const fmt::Layout kTotals{"(1(10(I5,3X)))"};
   std::vector<Classification> months;  // kept for the export only
-  for (int MONTH = 1; MONTH <= kMonths; ++MONTH) {
-    fmt::write(*report_, kMonthHeading, {MONTH});
-    fill_month(MONTH);
-    fmt::write(con(), kClassifying, {" Classifying data for month", MONTH});
-    Classification c = classify(PTCHIN.view(window_.years(), data_.gauge_count), window_.first_year(),
-                                Analysis::one_month(MONTH));
+  for (int month = 1; month <= kMonths; ++month) {
+    fmt::write(*report_, kMonthHeading, {month});
+    fill_month(month);
+    fmt::write(con(), kClassifying, {" Classifying data for month", month});
+    Classification c = classify(month_values_.view(window_.years(), data_.gauge_count), window_.first_year(),
+                                Analysis::one_month(month));
     if (exporter_) months.push_back(std::move(c));
   }
   std::vector<fmt::Item> labels(data_.labels.begin(), data_.labels.begin() + data_.gauge_count);
   fmt::write(*report_, kTotalsHeading, labels);
-  std::vector<fmt::Item> counts(JCOUNT.begin(), JCOUNT.begin() + data_.gauge_count);
+  std::vector<fmt::Item> counts(outliers_per_gauge_.begin(), outliers_per_gauge_.begin() + data_.gauge_count);
   fmt::write(*report_, kTotals, counts);
   if (exporter_) exporter_->stations_versus_years(std::move(months), task_context(), data_);
 }

@@ -164,10 +164,10 @@ void Exporter::stations_versus_months(Classification c, const TaskContext& conte
 
 void Exporter::stations_versus_years(std::vector<Classification> months,
                                      const TaskContext& context, const GaugeData& data) {
-  record_.outliers = outlier_records(months, data, context.IPATCH);
+  record_.outliers = outlier_records(months, data, context.patched);
   std::vector<std::size_t> slots;
   for (Classification& c : months) {
-    const std::size_t slot = static_cast<std::size_t>(c.analysis.MONTH());
+    const std::size_t slot = static_cast<std::size_t>(c.analysis.month());
     AnalysisRecord a = analysis_record(std::move(c), context, data);
     std::string figure = biplot_figure(a);
     record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::move(figure)};

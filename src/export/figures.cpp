@@ -528,7 +528,7 @@ std::string point_group(const char* kind, const BiplotPoint& p, const std::strin
 }
 
 std::string row_label(const AnalysisRecord& a, int i) {
-  const int label = a.c.biplot.JYEAR[static_cast<std::size_t>(i - 1)];
+  const int label = a.c.biplot.row_labels[static_cast<std::size_t>(i - 1)];
   if (a.c.analysis.is_one_month() || label < 1 || label > kMonths) return std::to_string(label);
   return std::string(kMonthNames[static_cast<std::size_t>(label - 1)]).substr(0, 3);
 }
@@ -675,7 +675,7 @@ std::string share_text(float pct) {
 std::string biplot_subtitle(const AnalysisRecord& a, int left_out) {
   const Biplot& b = a.c.biplot;
   const Grouping* grouping = colouring_grouping(a.c);
-  std::string s = std::to_string(b.NYEAR) + (a.c.analysis.is_one_month() ? " years" : " months") +
+  std::string s = std::to_string(b.intact_row_count) + (a.c.analysis.is_one_month() ? " years" : " months") +
                   " used; the two axes show " + share_text(b.PCT) + "; ";
   s += grouping ? "stations in " + std::to_string(grouping->K) + " groups by k-means"
                 : "no grouping of the stations";
@@ -701,11 +701,11 @@ std::string no_biplot_reason(const AnalysisRecord& a) {
 std::string analysis_title(const AnalysisRecord& a) {
   const std::string years = years_text(a.context.window);
   std::string t = a.c.analysis.is_one_month()
-                      ? std::string(kMonthNames[static_cast<std::size_t>(a.c.analysis.MONTH() - 1)]) +
+                      ? std::string(kMonthNames[static_cast<std::size_t>(a.c.analysis.month() - 1)]) +
                             ": stations versus years, " + years
                       : "Stations versus months (years averaged), " + years;
-  if (a.context.IPATCH == Patched::kYes) t += ", patched";
-  if (a.context.ISHIFT == Shift::kAboutMean) t += ", shifted about the mean";
+  if (a.context.patched == Patched::kYes) t += ", patched";
+  if (a.context.shift == Shift::kAboutMean) t += ", shifted about the mean";
   return t;
 }
 

@@ -53,19 +53,19 @@ PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int
 }
 
 std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,
-                                           const GaugeData& data, Patched IPATCH) {
+                                           const GaugeData& data, Patched patched) {
   std::vector<OutlierRecord> records;
   std::size_t count = 0;
   for (const Classification& c : months) count += c.prescreen.outliers.size();
   records.reserve(count);
   for (const Classification& c : months) {
-    const int month = c.analysis.MONTH();
+    const int month = c.analysis.month();
     for (const Outlier& o : c.prescreen.outliers) {
       OutlierRecord r;
       r.month = month;
       r.outlier = o;
       r.flag = data.flag(o.year - kFirstYear + 1, o.gauge, month);
-      const bool estimated = IPATCH == Patched::kYes && !is_intact(r.flag);
+      const bool estimated = patched == Patched::kYes && !is_intact(r.flag);
       r.status = estimated ? ValueStatus::kEstimated : ValueStatus::kObserved;
       records.push_back(r);
     }
@@ -76,7 +76,7 @@ std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& mo
 std::string analysis_name(Analysis a) {
   if (!a.is_one_month()) return "months";
   char name[16];
-  std::snprintf(name, sizeof name, "month-%02d", a.MONTH());
+  std::snprintf(name, sizeof name, "month-%02d", a.month());
   return name;
 }
 

@@ -39,8 +39,8 @@ DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
 // How the session stood when a task ran.
 struct TaskContext {
   YearWindow window;
-  Patched IPATCH = Patched::kNo;
-  Shift ISHIFT = Shift::kNone;
+  Patched patched = Patched::kNo;
+  Shift shift = Shift::kNone;
 };
 
 // What a value is after a patch: observed (blank flag), estimated (any
@@ -89,7 +89,7 @@ struct OutlierRecord {
 // The outliers of the month classifications `months` (each one month of
 // the same task, rows labelled by year), month by month in prescreen order.
 std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& months,
-                                           const GaugeData& data, Patched IPATCH);
+                                           const GaugeData& data, Patched patched);
 
 // One classification with what it was run on.
 struct AnalysisRecord {

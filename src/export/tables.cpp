@@ -185,7 +185,7 @@ void biplot_rows(Table& t, const AnalysisRecord& a) {
   }
   for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
     const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
-    t.text(name).text("row").empty().integer(b.JYEAR[static_cast<std::size_t>(i - 1)]).empty();
+    t.text(name).text("row").empty().integer(b.row_labels[static_cast<std::size_t>(i - 1)]).empty();
     t.real(p.pc1).real(p.pc2);
     t.end_row();
   }
@@ -221,8 +221,8 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
     const bool analysed = b.outcome == Biplot::Outcome::kAnalysed;
     t.text(analysis_name(a->c.analysis));
     t.integer(a->context.window.first_year()).integer(a->context.window.last_year());
-    t.boolean(a->context.IPATCH == Patched::kYes).boolean(a->context.ISHIFT == Shift::kAboutMean);
-    t.text(outcome_name(b.outcome)).integer(b.NYEAR).integer(a->c.gauge_count);
+    t.boolean(a->context.patched == Patched::kYes).boolean(a->context.shift == Shift::kAboutMean);
+    t.text(outcome_name(b.outcome)).integer(b.intact_row_count).integer(a->c.gauge_count);
     if (analysed) {
       t.integer(b.IMAX).integer(b.ISEC).real(b.PCT1).real(b.PCT2).real(b.PCT);
     } else {

@@ -188,14 +188,14 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
                     std::ostream& report, std::ostream& console, const ReadRequest& request) {
   static const fmt::Layout kName{"(A40)"};
   static const fmt::Layout kListed{"(5X,A40)"};
-  const std::string FILIN = data.file_names[I - 1];
-  derive_label(FILIN, data.labels[I - 1]);
-  const std::string name = trim_trailing(FILIN);
+  const std::string file_name = data.file_names[I - 1];
+  derive_label(file_name, data.labels[I - 1]);
+  const std::string name = trim_trailing(file_name);
   if (!files.exists(name)) {
-    fmt::write(console, kName, {FILIN});
+    fmt::write(console, kName, {file_name});
     stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
   }
-  if (request.IAGAIN == Reading::kFirst) {
+  if (request.reading == Reading::kFirst) {
     ++data.gauge_count;
     fmt::write(report, kListed, {data.file_names[I - 1]});
   }

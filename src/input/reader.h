@@ -35,11 +35,11 @@ void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP);
 void derive_label(const std::string& name, std::string& label);
 
 // What a reading is given and what it updates.
-// IAGAIN: the first reading counts the gauges into gauge_count and lists their
+// reading: the first reading counts the gauges into gauge_count and lists their
 // file names in the report; a refresh does neither.
 enum class Reading { kFirst, kRefresh };
 struct ReadRequest {
-  Reading IAGAIN = Reading::kFirst;
+  Reading reading = Reading::kFirst;
 };
 
 // Reads every rainfall file named in `names` (an open file-names file,

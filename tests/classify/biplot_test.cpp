@@ -23,17 +23,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The classification that biplot_points gives from the decomposition held in
 // `w` (W, U and V), ready for the writer.
-Classification analysed(Analysis analysis, ClassifyWork& w, int NYEAR, int gauge_count,
+Classification analysed(Analysis analysis, ClassifyWork& w, int intact_row_count, int gauge_count,
                         const Components& comp, float SCL) {
   Classification c = testing::classification(analysis, gauge_count);
   c.biplot.outcome = Biplot::Outcome::kAnalysed;
-  c.biplot.NYEAR = NYEAR;
+  c.biplot.intact_row_count = intact_row_count;
   c.biplot.IMAX = comp.IMAX;
   c.biplot.ISEC = comp.ISEC;
   c.biplot.PCT = comp.PCT;
   c.biplot.W.assign(w.W, w.W + gauge_count);
   c.biplot.SCL = SCL;
-  biplot_points(w, NYEAR, gauge_count, comp, SCL, c.biplot);
+  biplot_points(w, intact_row_count, gauge_count, comp, SCL, c.biplot);
   return c;
 }
 
@@ -41,11 +41,11 @@ TEST(CentreRows, DistancesFromRowMeansAndZeroRowsUpToTheStations) {
   auto work = testing::new_work();
   ClassifyWork& w = *work;
   fill_analysis(w, {{1, 2, 3}, {4, 4, 4}}, 1950);
-  for (int ISHIFT : {0, 1}) {
+  for (int shift : {0, 1}) {
     for (float& x : w.XM) x = 99.0f;
     for (int j = 1; j <= 3; ++j) w.B(3, j) = 99.0f;
-    const Shift shift = ISHIFT == 0 ? Shift::kNone : Shift::kAboutMean;
-    ASSERT_EQ(centre_rows(w, 2, 3, shift), 3) << "ISHIFT " << ISHIFT;
+    const Shift how = shift == 0 ? Shift::kNone : Shift::kAboutMean;
+    ASSERT_EQ(centre_rows(w, 2, 3, how), 3) << "shift " << shift;
     EXPECT_EQ(w.XM[0], 2.0f);
     EXPECT_EQ(w.XM[1], 4.0f);
     EXPECT_EQ(w.XM[2], 0.0f);
@@ -57,7 +57,7 @@ TEST(CentreRows, DistancesFromRowMeansAndZeroRowsUpToTheStations) {
                                      {{-1, 0, 1}, {0, 0, 0}, {0, 0, 0}}};
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) {
-        EXPECT_EQ(w.B(i, j), expected[ISHIFT][i - 1][j - 1]) << ISHIFT << ": " << i << "," << j;
+        EXPECT_EQ(w.B(i, j), expected[shift][i - 1][j - 1]) << shift << ": " << i << "," << j;
       }
     }
   }
@@ -231,11 +231,11 @@ TEST(BiplotPoints, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
 // that start with 8 blanks; rows beyond the 26th show their number.
 TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
   Classification c = testing::classification(Analysis::one_month(3), 10);
-  c.biplot.NYEAR = 28;
+  c.biplot.intact_row_count = 28;
   for (int j = 1; j <= 10; ++j) {
     for (int i = 1; i <= 28; ++i) c.biplot.A.push_back(static_cast<float>(10 * i + j));
   }
-  for (int i = 1; i <= 28; ++i) c.biplot.JYEAR.push_back(1949 + i);
+  for (int i = 1; i <= 28; ++i) c.biplot.row_labels.push_back(1949 + i);
   std::ostringstream report;
   write_published_data(c, gauge_labels(), report);
   const std::vector<std::string> lines = lines_of(report.str());
@@ -270,11 +270,11 @@ TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
 
 TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   struct Case {
-    int NYEAR, gauge_count, MONTH;
+    int intact_row_count, gauge_count, month;
     std::string expected;
   };
-  const auto analysis = [](int MONTH) {
-    return MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH);
+  const auto analysis = [](int month) {
+    return month == 0 ? Analysis::stations_versus_months() : Analysis::one_month(month);
   };
   const std::string closing = " \n \n --------------------------------------------------\n";
   const Case cases[] = {
@@ -294,12 +294,12 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   auto w = testing::new_work();
   fill_analysis(*w, {{1}, {2}, {3}, {4}, {5}}, 1950);
   for (const Case& c : cases) {
-    Classification result = testing::classification(analysis(c.MONTH), c.gauge_count);
-    classy(*w, c.NYEAR, c.gauge_count, Shift::kNone, result.biplot, result.groups);
+    Classification result = testing::classification(analysis(c.month), c.gauge_count);
+    classy(*w, c.intact_row_count, c.gauge_count, Shift::kNone, result.biplot, result.groups);
     EXPECT_TRUE(result.groups.by_clusters.empty());
     std::ostringstream report;
     write_analysis(result, gauge_labels(), report);
-    EXPECT_EQ(report.str(), c.expected) << c.NYEAR << " rows, " << c.gauge_count << " stations";
+    EXPECT_EQ(report.str(), c.expected) << c.intact_row_count << " rows, " << c.gauge_count << " stations";
   }
 }
 

@@ -18,17 +18,17 @@ namespace tovrin::testing {
 struct Zor {
   static constexpr int LD = kYearSlots;
   std::vector<float> z = std::vector<float>(static_cast<std::size_t>(LD) * kMaxGauges, 0.0f);
-  int NROW = 0;
+  int row_count = 0;
 
   Zor& row(std::initializer_list<float> values) {
-    ++NROW;
+    ++row_count;
     int j = 0;
-    for (float v : values) z[static_cast<std::size_t>(j++) * LD + (NROW - 1)] = v;
+    for (float v : values) z[static_cast<std::size_t>(j++) * LD + (row_count - 1)] = v;
     return *this;
   }
   const float* data() const { return z.data(); }
   // The rows so far, gauges 1..gauge_count.
-  CFMatrix view(int gauge_count) const { return {z.data(), LD, NROW, gauge_count}; }
+  CFMatrix view(int gauge_count) const { return {z.data(), LD, row_count, gauge_count}; }
 };
 
 // Work storage of its own for each test (it is too large for the stack).
@@ -60,7 +60,7 @@ inline void fill_analysis(ClassifyWork& w, std::initializer_list<std::initialize
     ++i;
     int j = 0;
     for (float v : r) w.A(i, ++j) = v;
-    w.JYEAR[i - 1] = first + i - 1;
+    w.row_labels[i - 1] = first + i - 1;
   }
 }
 

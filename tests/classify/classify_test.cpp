@@ -33,14 +33,14 @@ struct Outcome {
 };
 
 // Classifies ZOR in `work` (fresh storage when none is given).
-Outcome classify(CFMatrix ZOR, int IFIRST, int MONTH, Patched IPATCH = Patched::kNo,
-                 Shift ISHIFT = Shift::kNone, ClassifyWork* work = nullptr) {
+Outcome classify(CFMatrix ZOR, int first_label, int month, Patched patched = Patched::kNo,
+                 Shift shift = Shift::kNone, ClassifyWork* work = nullptr) {
   Outcome run;
   std::ostringstream report, console;
   std::unique_ptr<ClassifyWork> own = work ? nullptr : testing::new_work();
   const Analysis analysis =
-      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH);
-  const Classification c = gog(work ? *work : *own, ZOR, IFIRST, analysis, IPATCH, ISHIFT);
+      month == 0 ? Analysis::stations_versus_months() : Analysis::one_month(month);
+  const Classification c = gog(work ? *work : *own, ZOR, first_label, analysis, patched, shift);
   add_outlier_counts(c, run.JCOUNT);
   write_classification(c, gauge_labels(), report, console);
   run.report = report.str();
@@ -241,9 +241,9 @@ TEST(Gog, DryMonthAfterAWetOne) {
 TEST(Gog, NotEnoughDataListsOnlyTheIntactRows) {
   Zor zor;
   zor.row({10, 20, 30, 40}).row({-999, 5, 5, 5}).row({40, 30, 20, 10});
-  for (Patched IPATCH : {Patched::kNo, Patched::kYes}) {
-    const Outcome run = classify(zor.view(4), 1950, 6, IPATCH);
-    const bool patched = IPATCH == Patched::kYes;
+  for (Patched state : {Patched::kNo, Patched::kYes}) {
+    const Outcome run = classify(zor.view(4), 1950, 6, state);
+    const bool patched = state == Patched::kYes;
     const std::string count = patched ? "      3      4" : "      2      4";
     const std::string warning = patched ? " Not enough data : nyear =  3 nstat=  4"
                                         : " Not enough data : nyear =  2 nstat=  4";

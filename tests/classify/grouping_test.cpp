@@ -49,11 +49,11 @@ TEST(BestOfThree, LaterTryWinsTiesFailedTriesNeverWinAndTheBestIsRunAgain) {
 
 // Ranks the stations of A as classy would, groups them and writes the
 // groupings as the report shows them.
-std::string group(ClassifyWork& w, int NYEAR, int gauge_count, int MONTH) {
-  centre_rows(w, NYEAR, gauge_count, Shift::kNone);
+std::string group(ClassifyWork& w, int intact_row_count, int gauge_count, int month) {
+  centre_rows(w, intact_row_count, gauge_count, Shift::kNone);
   Classification c = testing::classification(
-      MONTH == 0 ? Analysis::stations_versus_months() : Analysis::one_month(MONTH), gauge_count);
-  c.groups = group_stations(w, NYEAR, gauge_count);
+      month == 0 ? Analysis::stations_versus_months() : Analysis::one_month(month), gauge_count);
+  c.groups = group_stations(w, intact_row_count, gauge_count);
   std::ostringstream report;
   write_groupings(c, report);
   return report.str();

@@ -55,14 +55,14 @@ TEST(ReportIntactYears, NoWarningWithAsManyIntactYearsAsStations) {
 class ScreenOutliers : public ::testing::Test {
  protected:
   // Screens the rows, adds the flags to JCOUNT and returns the listing.
-  std::string screen(const Zor& zor, int gauge_count, int IFIRST) {
+  std::string screen(const Zor& zor, int gauge_count, int first_label) {
     Classification c = testing::classification(Analysis::one_month(1), gauge_count);
-    c.NROW = zor.NROW;
-    c.IFIRST = IFIRST;
+    c.row_count = zor.row_count;
+    c.first_label = first_label;
     for (int j = 1; j <= gauge_count; ++j) {
-      for (int i = 1; i <= zor.NROW; ++i) c.values.push_back(zor.view(gauge_count)(i, j));
+      for (int i = 1; i <= zor.row_count; ++i) c.values.push_back(zor.view(gauge_count)(i, j));
     }
-    c.prescreen.outliers = screen_outliers(zor.view(gauge_count), IFIRST);
+    c.prescreen.outliers = screen_outliers(zor.view(gauge_count), first_label);
     outliers = c.prescreen.outliers;
     add_outlier_counts(c, JCOUNT);
     std::ostringstream report;
@@ -181,8 +181,8 @@ TEST(BuildAnalysisMatrix, KeepsIntactRowsInOrderWithTheirLabels) {
   zor.row({1, 2, 3}).row({-999, 8, 9}).row({-900, 5, 6}).row({7, 8, -901});
   auto w = testing::new_work();
   ASSERT_EQ(build_analysis_matrix(*w, zor.view(3), 1950), 2);
-  EXPECT_EQ(w->JYEAR[0], 1950);
-  EXPECT_EQ(w->JYEAR[1], 1952);
+  EXPECT_EQ(w->row_labels[0], 1950);
+  EXPECT_EQ(w->row_labels[1], 1952);
   const float expected[2][3] = {{1, 2, 3}, {-900, 5, 6}};
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(w->A(i, j), expected[i - 1][j - 1]) << i << "," << j;

@@ -21,10 +21,10 @@ struct AverRun {
   float ave(int K, int I) const { return result.AVE(K, I); }
 };
 
-AverRun run_aver(const Gauges& g, int first_year, int last_year, int IPATCH) {
+AverRun run_aver(const Gauges& g, int first_year, int last_year, int patched) {
   AverRun run;
   run.result = aver(g.data(), YearWindow::of(first_year, last_year),
-                    IPATCH == 0 ? Patched::kNo : Patched::kYes);
+                    patched == 0 ? Patched::kNo : Patched::kYes);
   std::ostringstream report;
   write_yearly_listing(g.data(), run.result, report);
   run.report = report.str();

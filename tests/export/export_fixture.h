@@ -62,22 +62,22 @@ class ExportFixture {
   TaskContext context() const { return {window(), patched_, Shift::kNone}; }
 
   // One month over the window, prepared as the session prepares it.
-  Classification month(int MONTH) {
+  Classification month(int month) {
     auto m = std::make_unique<FixedMatrix<float, kYearSlots, kMaxGauges>>();
     const GaugeData& d = data();
     for (int year = kFirst; year <= kLast; ++year) {
       for (int I = 1; I <= kGauges; ++I) {
         const int J = slot(year);
-        const bool missing = patched_ == Patched::kNo && missing_when_unpatched(d.flag(J, I, MONTH));
-        (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.value(J, I, MONTH));
+        const bool missing = patched_ == Patched::kNo && missing_when_unpatched(d.flag(J, I, month));
+        (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.value(J, I, month));
       }
     }
-    return gog(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(MONTH), patched_,
+    return gog(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(month), patched_,
                Shift::kNone);
   }
   std::vector<Classification> months() {
     std::vector<Classification> all;
-    for (int MONTH = 1; MONTH <= kMonths; ++MONTH) all.push_back(month(MONTH));
+    for (int m = 1; m <= kMonths; ++m) all.push_back(month(m));
     return all;
   }
   Classification averages() {

@@ -276,7 +276,7 @@ void check_biplot(const AnalysisRecord& a, int expected_left_out) {
     ASSERT_LT(k, dots.size());
     EXPECT_NEAR(dots[k].first, at.x0 + at.row_scale * p.pc1, 0.06) << i;
     EXPECT_NEAR(dots[k].second, at.y0 - at.row_scale * p.pc2, 0.06) << i;
-    EXPECT_EQ(std::atoi(labels[k]->text.c_str()), b.JYEAR[i]) << i;
+    EXPECT_EQ(std::atoi(labels[k]->text.c_str()), b.row_labels[i]) << i;
     ++k;
   }
   EXPECT_EQ(k, dots.size());

@@ -138,7 +138,7 @@ TEST(Tables, OutliersOfEveryMonthWithTheirStanding) {
   for (const Classification& c : months) {
     for (const Outlier& o : c.prescreen.outliers) {
       ASSERT_LT(r, t.rows.size());
-      EXPECT_EQ(integer(t.at(r, "month")), c.analysis.MONTH());
+      EXPECT_EQ(integer(t.at(r, "month")), c.analysis.month());
       EXPECT_EQ(integer(t.at(r, "year")), o.year);
       EXPECT_EQ(t.at(r, "gauge"), letter(o.gauge));
       EXPECT_EQ(real(t.at(r, "value")), o.value);
@@ -148,7 +148,7 @@ TEST(Tables, OutliersOfEveryMonthWithTheirStanding) {
       EXPECT_TRUE(same(real(t.at(r, "threshold")), o.threshold));
       EXPECT_TRUE(same(real(t.at(r, "index")), o.index));
       EXPECT_EQ(t.at(r, "listed"), o.listed ? "true" : "false");
-      july_1955 = july_1955 || (o.year == 1955 && c.analysis.MONTH() == 7 && o.gauge == 4 && o.listed);
+      july_1955 = july_1955 || (o.year == 1955 && c.analysis.month() == 7 && o.gauge == 4 && o.listed);
       ++r;
     }
   }
@@ -202,9 +202,9 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
       EXPECT_EQ(real(b.at(r, "pc1")), bp.stations[j - 1].pc1);
       EXPECT_EQ(real(b.at(r, "pc2")), bp.stations[j - 1].pc2);
     }
-    for (int i = 1; i <= bp.NYEAR; ++i, ++r) {
+    for (int i = 1; i <= bp.intact_row_count; ++i, ++r) {
       EXPECT_EQ(b.at(r, "kind"), "row");
-      EXPECT_EQ(integer(b.at(r, "label")), bp.JYEAR[i - 1]);
+      EXPECT_EQ(integer(b.at(r, "label")), bp.row_labels[i - 1]);
       EXPECT_EQ(real(b.at(r, "pc1")), bp.rows[i - 1].pc1);
       EXPECT_EQ(real(b.at(r, "pc2")), bp.rows[i - 1].pc2);
     }
@@ -221,7 +221,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
   for (std::size_t k = 0; k < 2; ++k) {
     const Biplot& bp = both[k]->c.biplot;
     EXPECT_EQ(a.at(k, "analysis"), k == 0 ? "months" : "month-07");
-    EXPECT_EQ(integer(a.at(k, "rows")), bp.NYEAR);
+    EXPECT_EQ(integer(a.at(k, "rows")), bp.intact_row_count);
     EXPECT_EQ(integer(a.at(k, "pc1_component")), bp.IMAX);
     EXPECT_EQ(integer(a.at(k, "pc2_component")), bp.ISEC);
     EXPECT_EQ(real(a.at(k, "pc1_share")), bp.PCT1);

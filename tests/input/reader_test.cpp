@@ -116,10 +116,10 @@ struct ReadRun {
   std::string stop_message;
   int stop_status = -1;
 
-  void read(MemoryFileSystem& files, const std::string& names, int IAGAIN = 0) {
+  void read(MemoryFileSystem& files, const std::string& names, int reading = 0) {
     std::istringstream in(names);
     ReadRequest request;
-    request.IAGAIN = IAGAIN == 0 ? Reading::kFirst : Reading::kRefresh;
+    request.reading = reading == 0 ? Reading::kFirst : Reading::kRefresh;
     try {
       read_gauges(data, window, in, files, report, console, request);
     } catch (const Stop& s) {
