@@ -131,9 +131,9 @@ void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shi
   biplot.PCT = comp.PCT;
   biplot.PCT1 = comp.PCT1;
   biplot.PCT2 = comp.PCT2;
-  biplot.W.assign(work.W, work.W + gauge_count);
-  biplot.SCL = station_scale(work, gauge_count, comp.IMAX);
-  biplot_points(work, intact_row_count, gauge_count, comp, biplot.SCL, biplot);
+  biplot.singular_values.assign(work.W, work.W + gauge_count);
+  biplot.station_scale = station_scale(work, gauge_count, comp.IMAX);
+  biplot_points(work, intact_row_count, gauge_count, comp, biplot.station_scale, biplot);
   groups = group_stations(work, intact_row_count, gauge_count);
 }
 

@@ -78,8 +78,8 @@ struct Biplot {
   float PCT = 0.0f;            // their share of the total sum of squares, in percent
   float PCT1 = 0.0f;           // the share of IMAX alone, in percent (the first axis)
   float PCT2 = 0.0f;           // the share of ISEC alone, in percent (the second axis)
-  std::vector<float> W;        // the gauge_count singular values, unordered
-  float SCL = 0.0f;            // the station scale
+  std::vector<float> singular_values;        // the gauge_count singular values, unordered
+  float station_scale = 0.0f;            // the station scale
   std::vector<BiplotPoint> stations;  // gauge_count points
   std::vector<BiplotPoint> rows;      // intact_row_count points
 };

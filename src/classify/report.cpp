@@ -187,8 +187,8 @@ void write_components(const Classification& c, std::ostream& report) {
   for (int i = 1; i <= c.gauge_count; ++i) {
     fmt::write(report, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
   }
-  fmt::write(report, kLargestTwo, {b.W[b.IMAX - 1], b.W[b.ISEC - 1]});
-  const std::vector<fmt::Item> values(b.W.begin(), b.W.end());
+  fmt::write(report, kLargestTwo, {b.singular_values[b.IMAX - 1], b.singular_values[b.ISEC - 1]});
+  const std::vector<fmt::Item> values(b.singular_values.begin(), b.singular_values.end());
   fmt::write(report, kAllValues, values);
   empty_lines(report, 2);
   fmt::write(report, kPercentage, {b.PCT});

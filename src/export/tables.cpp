@@ -213,7 +213,7 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
            "stations", "pc1_component", "pc2_component", "pc1_share", "pc2_share",
            "biplot_share"});
   std::size_t most = 0;
-  for (const AnalysisRecord* a : analyses) most = std::max(most, a->c.biplot.W.size());
+  for (const AnalysisRecord* a : analyses) most = std::max(most, a->c.biplot.singular_values.size());
   for (std::size_t k = 1; k <= most; ++k) t.column("singular_value_" + std::to_string(k));
   t.end_header();
   for (const AnalysisRecord* a : analyses) {
@@ -229,8 +229,8 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
       t.empty().empty().empty().empty().empty();
     }
     for (std::size_t k = 0; k < most; ++k) {
-      if (k < b.W.size()) {
-        t.real(b.W[k]);
+      if (k < b.singular_values.size()) {
+        t.real(b.singular_values[k]);
       } else {
         t.empty();
       }

@@ -31,8 +31,8 @@ Classification analysed(Analysis analysis, ClassifyWork& w, int intact_row_count
   c.biplot.IMAX = comp.IMAX;
   c.biplot.ISEC = comp.ISEC;
   c.biplot.PCT = comp.PCT;
-  c.biplot.W.assign(w.W, w.W + gauge_count);
-  c.biplot.SCL = SCL;
+  c.biplot.singular_values.assign(w.W, w.W + gauge_count);
+  c.biplot.station_scale = SCL;
   biplot_points(w, intact_row_count, gauge_count, comp, SCL, c.biplot);
   return c;
 }

@@ -228,7 +228,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
     EXPECT_EQ(real(a.at(k, "pc2_share")), bp.PCT2);
     EXPECT_EQ(real(a.at(k, "biplot_share")), bp.PCT);
     for (int j = 1; j <= 6; ++j) {
-      EXPECT_EQ(real(a.at(k, "singular_value_" + std::to_string(j))), bp.W[j - 1]);
+      EXPECT_EQ(real(a.at(k, "singular_value_" + std::to_string(j))), bp.singular_values[j - 1]);
     }
   }
 
