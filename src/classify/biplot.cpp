@@ -21,10 +21,10 @@ void decompose(ClassifyWork& work, int M, int N) {
 void keep_rows(const ClassifyWork& work, int intact_row_count, int gauge_count, Biplot& biplot) {
   biplot.intact_row_count = intact_row_count;
   biplot.row_labels.assign(work.row_labels, work.row_labels + intact_row_count);
-  biplot.A.resize(static_cast<std::size_t>(intact_row_count) * static_cast<std::size_t>(gauge_count));
+  biplot.data.resize(static_cast<std::size_t>(intact_row_count) * static_cast<std::size_t>(gauge_count));
   for (int j = 1; j <= gauge_count; ++j) {
     for (int i = 1; i <= intact_row_count; ++i) {
-      biplot.A[static_cast<std::size_t>((j - 1) * intact_row_count + (i - 1))] = work.A(i, j);
+      biplot.data[static_cast<std::size_t>((j - 1) * intact_row_count + (i - 1))] = work.A(i, j);
     }
   }
 }
@@ -126,11 +126,11 @@ void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shi
   const int M = centre_rows(work, intact_row_count, gauge_count, shift);
   decompose(work, M, gauge_count);
   const Components comp = choose_components(work.W, gauge_count);
-  biplot.IMAX = comp.IMAX;
-  biplot.ISEC = comp.ISEC;
-  biplot.PCT = comp.PCT;
-  biplot.PCT1 = comp.PCT1;
-  biplot.PCT2 = comp.PCT2;
+  biplot.first_axis = comp.IMAX;
+  biplot.second_axis = comp.ISEC;
+  biplot.share_percent = comp.PCT;
+  biplot.first_share_percent = comp.PCT1;
+  biplot.second_share_percent = comp.PCT2;
   biplot.singular_values.assign(work.W, work.W + gauge_count);
   biplot.station_scale = station_scale(work, gauge_count, comp.IMAX);
   biplot_points(work, intact_row_count, gauge_count, comp, biplot.station_scale, biplot);

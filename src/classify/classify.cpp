@@ -20,7 +20,7 @@ std::vector<float> copy_of(CFMatrix Z) {
 
 }  // namespace
 
-Classification gog(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
+Classification classify(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
                    Patched patched, Shift shift) {
   Classification c;
   c.analysis = analysis;

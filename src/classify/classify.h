@@ -28,12 +28,12 @@ class Analysis {
  public:
   static constexpr Analysis stations_versus_months() { return Analysis(0); }
   static constexpr Analysis one_month(int month) { return Analysis(month); }
-  bool is_one_month() const { return MONTH_ != 0; }
-  int month() const { return MONTH_; }  // 0 for stations versus months
+  bool is_one_month() const { return month_ != 0; }
+  int month() const { return month_; }  // 0 for stations versus months
 
  private:
-  explicit constexpr Analysis(int month) : MONTH_(month) {}
-  int MONTH_;
+  explicit constexpr Analysis(int month) : month_(month) {}
+  int month_;
 };
 
 // A value of one year that lies far from the other present values of that
@@ -72,12 +72,12 @@ struct Biplot {
   Outcome outcome = Outcome::kNoRows;
   int intact_row_count = 0;               // rows analysed
   std::vector<int> row_labels;      // their labels (years, or month numbers)
-  std::vector<float> A;        // their values, intact_row_count x gauge_count column-major, as published
-  int IMAX = 1;                // the two components shown
-  int ISEC = 1;
-  float PCT = 0.0f;            // their share of the total sum of squares, in percent
-  float PCT1 = 0.0f;           // the share of IMAX alone, in percent (the first axis)
-  float PCT2 = 0.0f;           // the share of ISEC alone, in percent (the second axis)
+  std::vector<float> data;        // their values, intact_row_count x gauge_count column-major, as published
+  int first_axis = 1;                // the two components shown
+  int second_axis = 1;
+  float share_percent = 0.0f;            // their share of the total sum of squares, in percent
+  float first_share_percent = 0.0f;           // the share of IMAX alone, in percent (the first axis)
+  float second_share_percent = 0.0f;           // the share of ISEC alone, in percent (the second axis)
   std::vector<float> singular_values;        // the gauge_count singular values, unordered
   float station_scale = 0.0f;            // the station scale
   std::vector<BiplotPoint> stations;  // gauge_count points
@@ -86,9 +86,9 @@ struct Biplot {
 
 // The best grouping of the stations into K clusters.
 struct Grouping {
-  int K = 0;
-  float SSMIN = 0.0f;          // its total within-cluster sum of squares
-  std::vector<int> IC1;        // the cluster (1..K) of each station
+  int clusters = 0;
+  float total_within_ss = 0.0f;          // its total within-cluster sum of squares
+  std::vector<int> cluster_of;        // the cluster (1..K) of each station
   int empty_cluster_faults = 0;  // k-means runs of this K that left a cluster empty
 };
 
@@ -114,7 +114,7 @@ struct Classification {
 // -900.0 is missing); row i is labelled first_label + i - 1.  Only rows without a
 // missing value enter the analysis.  Uses `work` for its storage.
 // Requires ZOR.rows <= 200 and ZOR.cols <= 20.
-Classification gog(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
+Classification classify(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
                    Patched patched, Shift shift);
 
 // Adds the values the prescreen flagged to the counts per gauge (JCOUNT).

@@ -43,13 +43,13 @@ Groupings group_stations(ClassifyWork& work, int intact_row_count, int gauge_cou
   transpose(work, intact_row_count, gauge_count);
   for (int K = KMAX; K >= 2; --K) {
     Grouping g;
-    g.K = K;
-    g.SSMIN = best_of_three([&](int L) {
+    g.clusters = K;
+    g.total_within_ss = best_of_three([&](int L) {
       const TryResult r = run_try(work, intact_row_count, gauge_count, K, L);
       if (r.IFAULT == kKmeansEmptyCluster) ++g.empty_cluster_faults;
       return r;
     });
-    g.IC1.assign(work.IC1, work.IC1 + gauge_count);
+    g.cluster_of.assign(work.IC1, work.IC1 + gauge_count);
     result.by_clusters.push_back(std::move(g));
   }
   return result;

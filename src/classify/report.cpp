@@ -128,14 +128,14 @@ void write_grouping(const Grouping& g, int gauge_count, std::ostream& report) {
   fmt::write_list(report, {});
   fmt::write_list(report, {" NUMBER OF CLUSTERS & MINIMUM SUM-OF-SQUARES"});
   fmt::write_list(report, {});
-  fmt::write(report, kClustersAndMinimum, {g.K, g.SSMIN});
+  fmt::write(report, kClustersAndMinimum, {g.clusters, g.total_within_ss});
   fmt::write_list(report, {});
   fmt::write_list(report, {" CLUSTER MEMBERSHIP OF EACH STATION"});
   std::vector<fmt::Item> items;
   items.reserve(static_cast<std::size_t>(gauge_count));
   for (int j = 1; j <= gauge_count; ++j) items.emplace_back(station_letter(j));
   fmt::write(report, kLetterRow, items);
-  const std::vector<fmt::Item> groups(g.IC1.begin(), g.IC1.end());
+  const std::vector<fmt::Item> groups(g.cluster_of.begin(), g.cluster_of.end());
   fmt::write(report, kGroupRow, groups);
   fmt::write_list(report, {});
 }
@@ -187,11 +187,11 @@ void write_components(const Classification& c, std::ostream& report) {
   for (int i = 1; i <= c.gauge_count; ++i) {
     fmt::write(report, kPoint, {station_letter(i), b.stations[i - 1].pc1, b.stations[i - 1].pc2});
   }
-  fmt::write(report, kLargestTwo, {b.singular_values[b.IMAX - 1], b.singular_values[b.ISEC - 1]});
+  fmt::write(report, kLargestTwo, {b.singular_values[b.first_axis - 1], b.singular_values[b.second_axis - 1]});
   const std::vector<fmt::Item> values(b.singular_values.begin(), b.singular_values.end());
   fmt::write(report, kAllValues, values);
   empty_lines(report, 2);
-  fmt::write(report, kPercentage, {b.PCT});
+  fmt::write(report, kPercentage, {b.share_percent});
   fmt::write_list(report, {});
   if (c.analysis.is_one_month()) {
     month_heading(report, c.analysis);
@@ -226,7 +226,7 @@ void write_published_data(const Classification& c, const Labels& labels, std::os
     } else {
       items.emplace_back(i);
     }
-    for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(b.A[(j - 1) * b.intact_row_count + (i - 1)]);
+    for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(b.data[(j - 1) * b.intact_row_count + (i - 1)]);
     fmt::write(report, i <= kLetteredRows ? kDataRow : kNumberedDataRow, items);
   }
   fmt::write_list(report, {});

@@ -21,8 +21,8 @@ void year_percentages(const GaugeData& data, CompletenessTables& t) {
     for (int I = 1; I <= t.gauge_count; ++I) {
       for (int K = 1; K <= kMonths; ++K) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
     }
-    t.MAT3[J - 1] = intact_percentage(KNT, TOT);
-    if (t.MAT3[J - 1] == 100) ++t.N100;
+    t.intact_percent_by_slot[J - 1] = intact_percentage(KNT, TOT);
+    if (t.intact_percent_by_slot[J - 1] == 100) ++t.complete_slots;
   }
 }
 
@@ -35,7 +35,7 @@ void window_percentages(const GaugeData& data, CompletenessTables& t) {
     for (int K = 1; K <= kMonths; ++K) {
       int KNT = 0;
       for (int J = w.first_slot(); J <= w.last_slot(); ++J) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
-      t.MAT4(K, I) = intact_percentage(KNT, TOT);
+      t.intact_percent_by_month(K, I) = intact_percentage(KNT, TOT);
     }
   }
   t.intact_months.assign(static_cast<std::size_t>(std::max(0, w.years()) * t.gauge_count), 0);
@@ -61,14 +61,14 @@ void write_year_table(const CompletenessTables& t, std::ostream& out, bool waits
   std::vector<fmt::Item> row;
   for (int J = 10; J <= kYearSlots; J += 10) {
     row.assign({kFirstYear + J - 10});
-    for (int L = J - 9; L <= J; ++L) row.emplace_back(t.MAT3[L - 1]);
+    for (int L = J - 9; L <= J; ++L) row.emplace_back(t.intact_percent_by_slot[L - 1]);
     fmt::write(out, kRow, row);
   }
   if (waits) {
-    fmt::write(out, kCount, {" The Number of Years with Intact Data is", t.N100, kPressEnter});
+    fmt::write(out, kCount, {" The Number of Years with Intact Data is", t.complete_slots, kPressEnter});
   } else {
     static const fmt::Layout kCountOnly{"(/A,I3/)"};
-    fmt::write(out, kCountOnly, {" The Number of Years with Intact Data is", t.N100});
+    fmt::write(out, kCountOnly, {" The Number of Years with Intact Data is", t.complete_slots});
   }
 }
 
@@ -91,7 +91,7 @@ void write_window_table(const CompletenessTables& t, std::ostream& out, bool wai
   std::vector<fmt::Item> row;
   for (int K = 1; K <= kMonths; ++K) {
     row.assign({K});
-    for (int I = 1; I <= t.gauge_count; ++I) row.emplace_back(t.MAT4(K, I));
+    for (int I = 1; I <= t.gauge_count; ++I) row.emplace_back(t.intact_percent_by_month(K, I));
     fmt::write(out, kRow, row);
   }
   if (waits) fmt::write(out, kClosing, {kPressEnter});
@@ -105,7 +105,7 @@ int intact_percentage(int KNT, float TOT) {
   return trunc_to_int(percent);
 }
 
-CompletenessTables tab1(const GaugeData& data, const YearWindow& window) {
+CompletenessTables completeness_tables(const GaugeData& data, const YearWindow& window) {
   CompletenessTables t;
   t.gauge_count = data.gauge_count;
   t.window = window;
@@ -122,7 +122,7 @@ void write_completeness_tables(const CompletenessTables& tables, Console& consol
   console.pause();
 }
 
-YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched patched) {
+YearlyAverages yearly_averages(const GaugeData& data, const YearWindow& window, Patched patched) {
   // A year enters the averages when every flag of every gauge is blank, or
   // every year once the data are patched.  Each AVE element is a 32-bit sum
   // taken in year order, divided at the end by the number of years used.
@@ -139,21 +139,21 @@ YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched pat
     }
     r.intact.push_back(year_intact);
     if (year_intact) {
-      ++r.NINT;
+      ++r.intact_years;
     } else if (patched == Patched::kYes) {
-      ++r.NOTINT;
+      ++r.averaged_not_intact;
     }
     if (!year_intact && patched == Patched::kNo) continue;
     for (int I = 1; I <= r.gauge_count; ++I) {
       for (int K = 1; K <= kMonths; ++K) {
-        r.AVE(K, I) = r.AVE(K, I) + static_cast<float>(data.value(J, I, K));
+        r.monthly_means(K, I) = r.monthly_means(K, I) + static_cast<float>(data.value(J, I, K));
       }
     }
   }
-  float divisor = static_cast<float>(r.NINT);
-  if (patched == Patched::kYes) divisor = divisor + static_cast<float>(r.NOTINT);
+  float divisor = static_cast<float>(r.intact_years);
+  if (patched == Patched::kYes) divisor = divisor + static_cast<float>(r.averaged_not_intact);
   for (int I = 1; I <= r.gauge_count; ++I) {
-    for (int K = 1; K <= kMonths; ++K) r.AVE(K, I) = r.AVE(K, I) / divisor;
+    for (int K = 1; K <= kMonths; ++K) r.monthly_means(K, I) = r.monthly_means(K, I) / divisor;
   }
   return r;
 }
@@ -184,7 +184,7 @@ void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::o
     if (r.intact[static_cast<std::size_t>(J - r.window.first_slot())]) ++running;
     fmt::write(report, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
   }
-  fmt::write(report, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.NINT});
+  fmt::write(report, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.intact_years});
   if (r.patched == Patched::kYes) {
     fmt::write(
         report, kBanner,

@@ -27,10 +27,10 @@ struct CompletenessTables {
   int gauge_count = 0;
   YearWindow window;
   // Per year slot (all 200, whatever the window): percentage of intact values.
-  std::array<int, kYearSlots> MAT3{};
-  int N100 = 0;  // slots at exactly 100
+  std::array<int, kYearSlots> intact_percent_by_slot{};
+  int complete_slots = 0;  // slots at exactly 100
   // Per month (row) and gauge (column) over the window: percentage of intact values.
-  FixedMatrix<int, kMonths, kMaxGauges> MAT4{};
+  FixedMatrix<int, kMonths, kMaxGauges> intact_percent_by_month{};
   // Per window year (row 1 = the window's first year) and gauge: intact months, 0..12.
   std::vector<int> intact_months;
   int intact(int year, int I) const {
@@ -40,7 +40,7 @@ struct CompletenessTables {
 
 // The tables for gauges 1..data.gauge_count; a window without years gives 0
 // everywhere in the second table.
-CompletenessTables tab1(const GaugeData& data, const YearWindow& window);
+CompletenessTables completeness_tables(const GaugeData& data, const YearWindow& window);
 
 // Console: 25 empty lines, the first table ten slots to a row headed by the
 // calendar year of its first slot, the count of slots at 100, a pause; then
@@ -59,12 +59,12 @@ struct YearlyAverages {
   YearWindow window;
   Patched patched = Patched::kNo;
   std::vector<bool> intact;  // per window year
-  int NINT = 0;              // intact years
-  int NOTINT = 0;            // years averaged that are not intact (patched data only)
-  FixedMatrix<float, kMonths, kMaxGauges> AVE{};
+  int intact_years = 0;              // intact years
+  int averaged_not_intact = 0;            // years averaged that are not intact (patched data only)
+  FixedMatrix<float, kMonths, kMaxGauges> monthly_means{};
 };
 
-YearlyAverages aver(const GaugeData& data, const YearWindow& window, Patched patched);
+YearlyAverages yearly_averages(const GaugeData& data, const YearWindow& window, Patched patched);
 
 // Report: every window year with one line of values and flags per gauge and
 // the running count of intact years, the total, and the patched banner when

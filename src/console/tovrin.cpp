@@ -134,15 +134,15 @@ class Session {
   void write_report_heading();
   void read_data(Reading reading);
   bool names_unchanged();
-  void completeness_tables();
-  void patch();
+  void show_completeness_tables();
+  void patch_window();
   void year_dialogue();
   void ask_start_year();
   void ask_end_year();
   void stations_versus_months();
   void stations_versus_years();
   void fill_month(int month);
-  Classification classify(CFMatrix values, int first_label, Analysis analysis);
+  Classification classify_and_report(CFMatrix values, int first_label, Analysis analysis);
 
   Console& console_;
   AnswerSource& answers_;
@@ -348,13 +348,13 @@ bool Session::menu() {
     return true;
   }
   if (choice == 1.0f) {
-    completeness_tables();
+    show_completeness_tables();
     export_task_done();
     return true;
   }
   year_dialogue();
   if (choice == 2.0f) {
-    patch();
+    patch_window();
     export_task_done();
     return true;
   }
@@ -367,20 +367,20 @@ bool Session::menu() {
   return false;  // any other choice ends the program
 }
 
-void Session::completeness_tables() {
-  const CompletenessTables tables = tab1(data_, window_);
+void Session::show_completeness_tables() {
+  const CompletenessTables tables = completeness_tables(data_, window_);
   write_completeness_tables(tables, console_);
   if (exporter_) exporter_->completeness(tables);
 }
 
-void Session::patch() {
+void Session::patch_window() {
   static const fmt::Layout kPatience{"(A/A/A/)"};
   patched_ = Patched::kYes;
   fmt::write(con(), kPatience,
              {" The PATCHing will take a while so please be patient. ",
               " There will be up to 5 iterations.",
               " The figures following are the iteration and convergence.", " "});
-  const PatchResult result = tab2(data_, window_, *patch_work_);
+  const PatchResult result = rough_patch(data_, window_, *patch_work_);
   write_fill_report(result.fill, con());
   if (exporter_) exporter_->patch(result, data_);
 }
@@ -430,8 +430,8 @@ void Session::ask_end_year() {
   }
 }
 
-Classification Session::classify(CFMatrix values, int first_label, Analysis analysis) {
-  Classification c = gog(*classify_work_, values, first_label, analysis, patched_, shift_);
+Classification Session::classify_and_report(CFMatrix values, int first_label, Analysis analysis) {
+  Classification c = classify(*classify_work_, values, first_label, analysis, patched_, shift_);
   add_outlier_counts(c, outliers_per_gauge_);
   write_classification(c, data_.labels, *report_, con());
   return c;
@@ -439,10 +439,10 @@ Classification Session::classify(CFMatrix values, int first_label, Analysis anal
 
 void Session::stations_versus_months() {
   fmt::write_list(con(), {" Computing and writing to output file  ...."});
-  const YearlyAverages averages = aver(data_, window_, patched_);
+  const YearlyAverages averages = yearly_averages(data_, window_, patched_);
   write_yearly_listing(data_, averages, *report_);
   const int first_label = 1;  // rows are the months 1..12
-  Classification c = classify(averages.AVE.view(kMonths, data_.gauge_count), first_label,
+  Classification c = classify_and_report(averages.monthly_means.view(kMonths, data_.gauge_count), first_label,
                               Analysis::stations_versus_months());
   if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
 }
@@ -472,7 +472,7 @@ void Session::stations_versus_years() {
     fmt::write(*report_, kMonthHeading, {month});
     fill_month(month);
     fmt::write(con(), kClassifying, {" Classifying data for month", month});
-    Classification c = classify(month_values_.view(window_.years(), data_.gauge_count), window_.first_year(),
+    Classification c = classify_and_report(month_values_.view(window_.years(), data_.gauge_count), window_.first_year(),
                                 Analysis::one_month(month));
     if (exporter_) months.push_back(std::move(c));
   }

@@ -133,7 +133,7 @@ AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& co
   // The matrices classified are not exported: their storage goes back for
   // the next classification.
   std::vector<float>().swap(c.values);
-  std::vector<float>().swap(c.biplot.A);
+  std::vector<float>().swap(c.biplot.data);
   AnalysisRecord a{std::move(c), context, {}};
   for (int j = 1; j <= a.c.gauge_count; ++j) {
     a.labels.push_back(trim_blanks(data.labels[static_cast<std::size_t>(j - 1)]));

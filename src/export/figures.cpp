@@ -633,7 +633,7 @@ int station_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
       ++left_out;
       continue;
     }
-    const int group = grouping ? grouping->IC1[static_cast<std::size_t>(j - 1)] : 0;
+    const int group = grouping ? grouping->cluster_of[static_cast<std::size_t>(j - 1)] : 0;
     c.raw(point_group("station", p,
                       " data-gauge=\"" + std::to_string(j) + "\" data-group=\"" +
                           std::to_string(group) + "\""));
@@ -652,7 +652,7 @@ void biplot_legend(Canvas& c, const AnalysisRecord& a) {
   const double y = 62;
   double x = kMargin;
   if (grouping) {
-    for (int k = 1; k <= grouping->K; ++k) {
+    for (int k = 1; k <= grouping->clusters; ++k) {
       c.raw(marker(x + 6, y - 4, k));
       c.text(x + 16, y, "group " + std::to_string(k));
       x += 80;
@@ -676,8 +676,8 @@ std::string biplot_subtitle(const AnalysisRecord& a, int left_out) {
   const Biplot& b = a.c.biplot;
   const Grouping* grouping = colouring_grouping(a.c);
   std::string s = std::to_string(b.intact_row_count) + (a.c.analysis.is_one_month() ? " years" : " months") +
-                  " used; the two axes show " + share_text(b.PCT) + "; ";
-  s += grouping ? "stations in " + std::to_string(grouping->K) + " groups by k-means"
+                  " used; the two axes show " + share_text(b.share_percent) + "; ";
+  s += grouping ? "stations in " + std::to_string(grouping->clusters) + " groups by k-means"
                 : "no grouping of the stations";
   if (left_out == 1) s += "; 1 point not shown (not a number)";
   if (left_out > 1) s += "; " + std::to_string(left_out) + " points not shown (not a number)";
@@ -719,8 +719,8 @@ std::string biplot_figure(const AnalysisRecord& a) {
   Canvas c(kFigureWidth, kBiplotHeight, "Biplot: " + analysis_title(a),
            (b.rows.size() + b.stations.size()) * 260 + 16384);
   const Frame f = frame_for(b);
-  station_axes(c, f, "First principal component (" + share_text(b.PCT1) + ")",
-               "Second principal component (" + share_text(b.PCT2) + ")");
+  station_axes(c, f, "First principal component (" + share_text(b.first_share_percent) + ")",
+               "Second principal component (" + share_text(b.second_share_percent) + ")");
   row_axes(c, f);
   std::string plot = "<g class=\"plot\" data-origin=\"";
   for (double v : {f.x0, f.y0, f.scale, f.scale * f.row_ratio}) {

@@ -136,7 +136,7 @@ void completeness_section(Html& out, const SessionRecord::Completeness& c) {
 void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
   std::vector<Row> passes;
   for (const FillReport::Pass& pass : p.fill.passes) {
-    if (pass.ITER > 0) passes.push_back({std::to_string(pass.ITER), fixed_text(pass.DIFF, 4)});
+    if (pass.number > 0) passes.push_back({std::to_string(pass.number), fixed_text(pass.total_change, 4)});
   }
   out += "<h3>Passes</h3>\n<p>Total change of the estimates in each pass, in standardised "
          "units; the passes stop when it is small or after pass 5.</p>\n";
@@ -165,8 +165,8 @@ void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch
 }
 
 std::string group_cell(const Grouping& g, int j) {
-  if (j < 1 || j > static_cast<int>(g.IC1.size())) return "";
-  return std::to_string(g.IC1[static_cast<std::size_t>(j - 1)]);
+  if (j < 1 || j > static_cast<int>(g.cluster_of.size())) return "";
+  return std::to_string(g.cluster_of[static_cast<std::size_t>(j - 1)]);
 }
 
 // The groups of one analysis: a row per station, a column per number of
@@ -178,7 +178,7 @@ void groups_table(Html& out, const AnalysisRecord& a) {
     return;
   }
   Row header = {"gauge", "label"};
-  for (const Grouping& g : groups.by_clusters) header.push_back(std::to_string(g.K) + " groups");
+  for (const Grouping& g : groups.by_clusters) header.push_back(std::to_string(g.clusters) + " groups");
   std::vector<Row> rows;
   for (int j = 1; j <= a.c.gauge_count; ++j) {
     Row row = {letter(j), j <= static_cast<int>(a.labels.size()) ? xml_escape(a.labels[j - 1]) : ""};
@@ -186,7 +186,7 @@ void groups_table(Html& out, const AnalysisRecord& a) {
     rows.push_back(row);
   }
   Row totals = {"", "min. sum of squares"};
-  for (const Grouping& g : groups.by_clusters) totals.push_back(fixed_text(g.SSMIN, 0));
+  for (const Grouping& g : groups.by_clusters) totals.push_back(fixed_text(g.total_within_ss, 0));
   rows.push_back(totals);
   table(out, header, rows, 2);
 }

@@ -83,9 +83,9 @@ std::string analysis_name(Analysis a) {
 const Grouping* colouring_grouping(const Classification& c) {
   const Grouping* best = nullptr;
   for (const Grouping& g : c.groups.by_clusters) {
-    if (g.K <= 3 && (best == nullptr || g.K > best->K)) best = &g;
+    if (g.clusters <= 3 && (best == nullptr || g.clusters > best->clusters)) best = &g;
   }
-  if (best != nullptr && best->SSMIN == kNoBestTotal) return nullptr;
+  if (best != nullptr && best->total_within_ss == kNoBestTotal) return nullptr;
   return best;
 }
 

@@ -113,8 +113,8 @@ void patch_passes_csv(const PatchResult& p, std::ostream& out) {
   Table t(out, {"pass", "total_change"});
   t.end_header();
   for (const FillReport::Pass& pass : p.fill.passes) {
-    if (pass.ITER == 0) continue;  // the first pass is not measured
-    t.integer(pass.ITER).real(pass.DIFF);
+    if (pass.number == 0) continue;  // the first pass is not measured
+    t.integer(pass.number).real(pass.total_change);
     t.end_row();
   }
 }
@@ -176,7 +176,7 @@ void biplot_rows(Table& t, const AnalysisRecord& a) {
     const BiplotPoint& p = b.stations[static_cast<std::size_t>(j - 1)];
     t.text(name).text("station").text(letter(j)).text(label_of(a, j));
     if (grouping) {
-      t.integer(grouping->IC1[static_cast<std::size_t>(j - 1)]);
+      t.integer(grouping->cluster_of[static_cast<std::size_t>(j - 1)]);
     } else {
       t.empty();
     }
@@ -224,7 +224,7 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
     t.boolean(a->context.patched == Patched::kYes).boolean(a->context.shift == Shift::kAboutMean);
     t.text(outcome_name(b.outcome)).integer(b.intact_row_count).integer(a->c.gauge_count);
     if (analysed) {
-      t.integer(b.IMAX).integer(b.ISEC).real(b.PCT1).real(b.PCT2).real(b.PCT);
+      t.integer(b.first_axis).integer(b.second_axis).real(b.first_share_percent).real(b.second_share_percent).real(b.share_percent);
     } else {
       t.empty().empty().empty().empty().empty();
     }
@@ -246,9 +246,9 @@ void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream
   for (const AnalysisRecord* a : analyses) {
     const std::string name = analysis_name(a->c.analysis);
     for (const Grouping& g : a->c.groups.by_clusters) {
-      for (int j = 1; j <= static_cast<int>(g.IC1.size()); ++j) {
-        t.text(name).integer(g.K).text(letter(j)).text(label_of(*a, j));
-        t.integer(g.IC1[static_cast<std::size_t>(j - 1)]).real(g.SSMIN);
+      for (int j = 1; j <= static_cast<int>(g.cluster_of.size()); ++j) {
+        t.text(name).integer(g.clusters).text(letter(j)).text(label_of(*a, j));
+        t.integer(g.cluster_of[static_cast<std::size_t>(j - 1)]).real(g.total_within_ss);
         t.integer(g.empty_cluster_faults);
         t.end_row();
       }

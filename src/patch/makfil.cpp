@@ -232,7 +232,7 @@ void back_transform(Fill& f) {
 
 }  // namespace
 
-FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
+FillReport infill_by_regression(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
                   float* STATS, float* BETA, int M, int N, float TOLFAC, float WMIN, float* A,
                   int NDZ, int /*NCZ*/, int NDU, int NDV) {
   // Standardise every gauge, start each missing entry at its gauge mean,
@@ -257,14 +257,14 @@ FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, f
   const int NMISS = statistics(f);
   const float TOL = TOLFAC * static_cast<float>(NMISS);
   FillReport report;
-  report.N = N;
-  report.NGOOD = standardise(f);
+  report.gauges = N;
+  report.intact_rows = standardise(f);
   report.kinds.assign(f.kind + 1, f.kind + N + 1);
 
   int ITER = 0;
   for (;;) {
     FillReport::Pass& pass = report.passes.emplace_back();
-    pass.ITER = ITER;
+    pass.number = ITER;
     float DIFF = 0.0f;
     int IERR = 0;
     svd(ZOR, M, N, U, W, V, false, true, IERR, NDU, NDU, NDV);
@@ -274,7 +274,7 @@ FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, f
         DIFF = DIFF + reestimate(f, K, ITER);
       }
     }
-    pass.DIFF = DIFF;
+    pass.total_change = DIFF;
     ++ITER;
     if (!(ITER <= kLastMeasuredPass && (DIFF > TOL || ITER == 1))) break;
   }
@@ -293,15 +293,15 @@ void write_fill_report(const FillReport& report, std::ostream& console) {
   static const fmt::Layout kUndefined{
       "(' Gauge',I3,' has no regression in pass',I2,'; its estimates are kept')"};
   static const fmt::Layout kProgress{"(I10,2F10.4)"};
-  if (report.low_count()) fmt::write(console, kLowCount, {report.NGOOD, report.N});
+  if (report.low_count()) fmt::write(console, kLowCount, {report.intact_rows, report.gauges});
   for (int j = 1; j <= static_cast<int>(report.kinds.size()); ++j) {
     const GaugeKind kind = report.kinds[static_cast<std::size_t>(j - 1)];
     if (kind == GaugeKind::kNoValue) fmt::write(console, kNoValue, {j});
     if (kind == GaugeKind::kConstant) fmt::write(console, kConstant, {j});
   }
   for (const FillReport::Pass& pass : report.passes) {
-    for (int K : pass.undefined) fmt::write(console, kUndefined, {K, pass.ITER});
-    if (pass.ITER > 0) fmt::write(console, kProgress, {pass.ITER, pass.DIFF});
+    for (int K : pass.undefined) fmt::write(console, kUndefined, {K, pass.number});
+    if (pass.number > 0) fmt::write(console, kProgress, {pass.number, pass.total_change});
   }
 }
 

@@ -25,13 +25,13 @@ enum class GaugeKind {
 
 // What one infilling did, in the order the console shows it.
 struct FillReport {
-  int NGOOD = 0;  // intact rows (no missing entry)
-  int N = 0;      // gauges
-  bool low_count() const { return NGOOD < 3 * N; }
+  int intact_rows = 0;  // intact rows (no missing entry)
+  int gauges = 0;      // gauges
+  bool low_count() const { return intact_rows < 3 * gauges; }
   std::vector<GaugeKind> kinds;  // per gauge 1..N (entry j - 1)
   struct Pass {
-    int ITER = 0;       // 0: the first pass, not measured
-    float DIFF = 0.0f;  // total change of the re-estimated entries (measured passes)
+    int number = 0;       // 0: the first pass, not measured
+    float total_change = 0.0f;  // total change of the re-estimated entries (measured passes)
     std::vector<int> undefined;  // gauges without a usable regression in this pass
   };
   std::vector<Pass> passes;  // 2 to 6
@@ -77,7 +77,7 @@ void write_fill_report(const FillReport& report, std::ostream& console);
 // A(K,K) is not a positive finite number in a pass keeps its estimates of
 // the pass before (the gauge mean before the first), its BETA column is 0.0
 // apart from BETA(K,K), and the report says so.  No NaN reaches ZOR.
-FillReport makfil(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
+FillReport infill_by_regression(const float* Z, float* ZOR, float* ZOLD, float* U, float* W, float* V,
                   float* STATS, float* BETA, int M, int N, float TOLFAC, float WMIN, float* A,
                   int NDZ, int NCZ, int NDU, int NDV);
 

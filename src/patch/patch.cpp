@@ -20,7 +20,7 @@ int row_of(int y, int m, int NSTART) { return kMonths * (y - NSTART) + m; }
 // year-months in order.
 void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work) {
   for (int g = 1; g <= data.gauge_count; ++g) {
-    float* z = work.MAT5.view().col(g);
+    float* z = work.raw.view().col(g);
     for (int y = w.first_slot(); y <= w.last_slot(); ++y) {
       for (int m = 1; m <= kMonths; ++m) {
         const int value = data.value(y, g, m);
@@ -36,7 +36,7 @@ void build_matrix(const GaugeData& data, const YearWindow& w, PatchWork& work) {
 void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work,
                 PatchResult& result) {
   for (int g = 1; g <= data.gauge_count; ++g) {
-    const float* filled = work.MAT6.view().col(g);
+    const float* filled = work.filled.view().col(g);
     for (int y = w.first_slot(); y <= w.last_slot(); ++y) {
       for (int m = 1; m <= kMonths; ++m) {
         const int r = row_of(y, m, w.first_slot()) - 1;
@@ -68,12 +68,12 @@ float standardised_rms(const PatchWork& w, int M, int N, int K, std::vector<floa
   float* e = estimate.data();
   for (int J = 1; J <= N; ++J) {
     if (J == K) continue;
-    const float b = w.BETA(J, K);
-    const float* z = w.ZOLD.view().col(J);
+    const float b = w.coefficients(J, K);
+    const float* z = w.standardised.view().col(J);
     for (int r = 0; r < M; ++r) e[r] = e[r] + b * z[r];
   }
-  const float* observed = w.MAT5.view().col(K);
-  const float* zk = w.ZOLD.view().col(K);
+  const float* observed = w.raw.view().col(K);
+  const float* zk = w.standardised.view().col(K);
   float sum = 0.0f;
   int rows = 0;
   for (int r = 0; r < M; ++r) {
@@ -93,29 +93,29 @@ std::vector<GaugeFit> gauge_fits(const PatchWork& w, const FillReport& fill, int
   std::vector<float> estimate;
   for (int K = 1; K <= N; ++K) {
     GaugeFit& f = fits[static_cast<std::size_t>(K - 1)];
-    for (int r = 1; r <= M; ++r) f.observed += is_missing(w.MAT5(r, K)) ? 0 : 1;
+    for (int r = 1; r <= M; ++r) f.observed += is_missing(w.raw(r, K)) ? 0 : 1;
     f.estimated = M - f.observed;
-    f.mean = w.STATS(2, K);
-    f.sd = w.STATS(3, K);
+    f.mean = w.gauge_stats(2, K);
+    f.sd = w.gauge_stats(3, K);
     f.residual_rms = regressed_last(fill, K) ? standardised_rms(w, M, N, K, estimate) * f.sd
                                              : std::numeric_limits<float>::quiet_NaN();
   }
   return fits;
 }
 
-FillReport togo(PatchWork& w, int M, int N) {
+FillReport run_infilling(PatchWork& w, int M, int N) {
   using FillMatrix = PatchWork::FillMatrix;
-  return makfil(w.MAT5.data, w.MAT6.data, w.ZOLD.data, w.U.data, w.W, w.V.data, w.STATS.data,
-                w.BETA.data, M, N, kTOLFAC, kWMIN, w.A.data, FillMatrix::kRows, FillMatrix::kCols,
+  return infill_by_regression(w.raw.data, w.filled.data, w.standardised.data, w.left_vectors.data, w.singular_values, w.right_vectors.data, w.gauge_stats.data,
+                w.coefficients.data, M, N, kTOLFAC, kWMIN, w.pseudo_inverse.data, FillMatrix::kRows, FillMatrix::kCols,
                 FillMatrix::kRows, kFillGauges);
 }
 
-PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work) {
+PatchResult rough_patch(GaugeData& data, const YearWindow& window, PatchWork& work) {
   PatchResult result;
   result.gauge_count = data.gauge_count;
   result.window = window;
   build_matrix(data, window, work);
-  result.fill = togo(work, result.rows(), data.gauge_count);
+  result.fill = run_infilling(work, result.rows(), data.gauge_count);
   result.gauges = gauge_fits(work, result.fill, result.rows(), data.gauge_count);
   write_back(data, window, work, result);
   return result;

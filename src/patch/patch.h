@@ -19,15 +19,15 @@ namespace tovrin {
 // patch rebuilds it.
 struct PatchWork {
   using FillMatrix = FixedMatrix<float, kFillRows, kFillGauges>;
-  FillMatrix MAT5;  // raw: -999.0 for every value with a non-blank flag
-  FillMatrix MAT6;  // filled by makfil
-  FillMatrix ZOLD;  // the final standardised matrix
-  FillMatrix U;
-  float W[kFillGauges];
-  FixedMatrix<float, kFillGauges, kFillGauges> V;
-  FixedMatrix<float, 3, kFillGauges> STATS;  // per gauge: count, mean, standard deviation
-  FixedMatrix<float, kFillGauges, kFillGauges> BETA;
-  FixedMatrix<float, kFillGauges, kFillGauges> A;
+  FillMatrix raw;  // raw: -999.0 for every value with a non-blank flag
+  FillMatrix filled;  // filled by makfil
+  FillMatrix standardised;  // the final standardised matrix
+  FillMatrix left_vectors;
+  float singular_values[kFillGauges];
+  FixedMatrix<float, kFillGauges, kFillGauges> right_vectors;
+  FixedMatrix<float, 3, kFillGauges> gauge_stats;  // per gauge: count, mean, standard deviation
+  FixedMatrix<float, kFillGauges, kFillGauges> coefficients;
+  FixedMatrix<float, kFillGauges, kFillGauges> pseudo_inverse;
 };
 
 // What the patch of one gauge rests on, and how closely its regression
@@ -76,7 +76,7 @@ struct PatchResult {
 // (left at -999.0 by makfil) become 0.  Values outside the window and gauges
 // beyond gauge_count are not touched.
 // Requires 1 <= window.first_slot() <= window.last_slot() <= 200 and 1 <= gauge_count <= 20.
-PatchResult tab2(GaugeData& data, const YearWindow& window, PatchWork& work);
+PatchResult rough_patch(GaugeData& data, const YearWindow& window, PatchWork& work);
 
 // The fit of gauges 1..N after `fill`, the infilling of rows 1..M of
 // work.MAT5 (work holding what makfil left: STATS, BETA and ZOLD of the last
@@ -86,6 +86,6 @@ std::vector<GaugeFit> gauge_fits(const PatchWork& work, const FillReport& fill, 
 
 // Runs makfil on rows 1..M, gauges 1..N of work.MAT5 into work.MAT6 with
 // TOLFAC = 0.001 and WMIN = 1.0E-5.  Requires 1 <= M <= 2400, 1 <= N <= 20.
-FillReport togo(PatchWork& work, int M, int N);
+FillReport run_infilling(PatchWork& work, int M, int N);
 
 }  // namespace tovrin

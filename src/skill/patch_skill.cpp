@@ -208,7 +208,7 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
       neighbour.push_back(stored(fills.best_neighbour(c.J, c.I, c.K)));
     }
   }
-  tab2(*copy, window, work);
+  rough_patch(*copy, window, work);
   for (std::size_t n = 0; n < hidden.size(); ++n) {
     const Cell& c = hidden[n];
     const int estimates[kFillMethods] = {copy->value(c.J, c.I, c.K), month_mean[n], neighbour[n]};

@@ -28,9 +28,9 @@ Classification analysed(Analysis analysis, ClassifyWork& w, int intact_row_count
   Classification c = testing::classification(analysis, gauge_count);
   c.biplot.outcome = Biplot::Outcome::kAnalysed;
   c.biplot.intact_row_count = intact_row_count;
-  c.biplot.IMAX = comp.IMAX;
-  c.biplot.ISEC = comp.ISEC;
-  c.biplot.PCT = comp.PCT;
+  c.biplot.first_axis = comp.IMAX;
+  c.biplot.second_axis = comp.ISEC;
+  c.biplot.share_percent = comp.PCT;
   c.biplot.singular_values.assign(w.W, w.W + gauge_count);
   c.biplot.station_scale = SCL;
   biplot_points(w, intact_row_count, gauge_count, comp, SCL, c.biplot);
@@ -233,7 +233,7 @@ TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
   Classification c = testing::classification(Analysis::one_month(3), 10);
   c.biplot.intact_row_count = 28;
   for (int j = 1; j <= 10; ++j) {
-    for (int i = 1; i <= 28; ++i) c.biplot.A.push_back(static_cast<float>(10 * i + j));
+    for (int i = 1; i <= 28; ++i) c.biplot.data.push_back(static_cast<float>(10 * i + j));
   }
   for (int i = 1; i <= 28; ++i) c.biplot.row_labels.push_back(1949 + i);
   std::ostringstream report;
@@ -311,9 +311,9 @@ TEST(Classy, KeepsTheShareOfEachAxis) {
   Classification result = testing::classification(Analysis::one_month(1), 3);
   classy(*w, 3, 3, Shift::kNone, result.biplot, result.groups);
   ASSERT_EQ(result.biplot.outcome, Biplot::Outcome::kAnalysed);
-  EXPECT_FLOAT_EQ(result.biplot.PCT1, 100.0f * 16.0f / 21.0f);
-  EXPECT_FLOAT_EQ(result.biplot.PCT2, 100.0f * 4.0f / 21.0f);
-  EXPECT_FLOAT_EQ(result.biplot.PCT, 100.0f * 20.0f / 21.0f);
+  EXPECT_FLOAT_EQ(result.biplot.first_share_percent, 100.0f * 16.0f / 21.0f);
+  EXPECT_FLOAT_EQ(result.biplot.second_share_percent, 100.0f * 4.0f / 21.0f);
+  EXPECT_FLOAT_EQ(result.biplot.share_percent, 100.0f * 20.0f / 21.0f);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ Outcome classify(CFMatrix ZOR, int first_label, int month, Patched patched = Pat
   std::unique_ptr<ClassifyWork> own = work ? nullptr : testing::new_work();
   const Analysis analysis =
       month == 0 ? Analysis::stations_versus_months() : Analysis::one_month(month);
-  const Classification c = gog(work ? *work : *own, ZOR, first_label, analysis, patched, shift);
+  const Classification c = classify(work ? *work : *own, ZOR, first_label, analysis, patched, shift);
   add_outlier_counts(c, run.JCOUNT);
   write_classification(c, gauge_labels(), report, console);
   run.report = report.str();

@@ -18,12 +18,12 @@ constexpr char kHashes[] =
 struct AverRun {
   std::string report;
   YearlyAverages result;
-  float ave(int K, int I) const { return result.AVE(K, I); }
+  float ave(int K, int I) const { return result.monthly_means(K, I); }
 };
 
 AverRun run_aver(const Gauges& g, int first_year, int last_year, int patched) {
   AverRun run;
-  run.result = aver(g.data(), YearWindow::of(first_year, last_year),
+  run.result = yearly_averages(g.data(), YearWindow::of(first_year, last_year),
                     patched == 0 ? Patched::kNo : Patched::kYes);
   std::ostringstream report;
   write_yearly_listing(g.data(), run.result, report);
@@ -84,7 +84,7 @@ TEST(Aver, OnlyTheIntactMiddleYearIsAveraged) {
     EXPECT_EQ(run.ave(K, 3), 0.0f) << "columns beyond gauge_count stay 0";
   }
   EXPECT_EQ(run.result.intact, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(run.result.NINT, 1);
+  EXPECT_EQ(run.result.intact_years, 1);
 }
 
 TEST(Aver, PatchedDataAverageEveryYearUnderTheBanner) {

@@ -21,8 +21,8 @@ struct Tab1Run {
   std::vector<std::string> lines;
   std::string unread;  // console input left after the tables
   CompletenessTables tables;
-  const std::array<int, kYearSlots>& MAT3 = tables.MAT3;
-  int mat4(int K, int I) const { return tables.MAT4(K, I); }
+  const std::array<int, kYearSlots>& MAT3 = tables.intact_percent_by_slot;
+  int mat4(int K, int I) const { return tables.intact_percent_by_month(K, I); }
 };
 
 Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
@@ -30,7 +30,7 @@ Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
   std::istringstream in("first\nsecond\nthird\n");
   std::ostringstream out;
   Console console(in, out);
-  run.tables = tab1(g.data(), YearWindow::of(first_year, last_year));
+  run.tables = completeness_tables(g.data(), YearWindow::of(first_year, last_year));
   write_completeness_tables(run.tables, console);
   run.lines = lines_of(out.str());
   std::getline(in, run.unread);
@@ -154,7 +154,7 @@ TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
 TEST(Tab1, TablesThatDoNotWaitDoNotAskForEnter) {
   Gauges g(2);
   g.flat(1950, 1, 7).flat(1950, 2, 7).flat(1951, 1, 7).flat(1951, 2, 7).flag(1951, 2, 3, '@');
-  const CompletenessTables tables = tab1(g.data(), YearWindow::of(1950, 1951));
+  const CompletenessTables tables = completeness_tables(g.data(), YearWindow::of(1950, 1951));
   std::istringstream typed("\n\n"), nothing;
   std::ostringstream waiting, not_waiting;
   Console at_terminal(typed, waiting, AnswerInput::kTerminal);

@@ -51,12 +51,12 @@ class ExportFixture {
   YearWindow window() const { return YearWindow::of(kFirst, kLast); }
   DataSetRecord record() { return describe_data_set(data(), window(), "GAUGES.TXT", "a label  "); }
 
-  CompletenessTables completeness() { return tab1(data(), window()); }
+  CompletenessTables completeness() { return completeness_tables(data(), window()); }
 
   // Patches the window in place.
   PatchResult patch() {
     patched_ = Patched::kYes;
-    return tab2(data(), window(), *patch_work_);
+    return rough_patch(data(), window(), *patch_work_);
   }
   Patched patched() const { return patched_; }
   TaskContext context() const { return {window(), patched_, Shift::kNone}; }
@@ -72,7 +72,7 @@ class ExportFixture {
         (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.value(J, I, month));
       }
     }
-    return gog(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(month), patched_,
+    return classify(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(month), patched_,
                Shift::kNone);
   }
   std::vector<Classification> months() {
@@ -81,8 +81,8 @@ class ExportFixture {
     return all;
   }
   Classification averages() {
-    const YearlyAverages a = aver(data(), window(), patched_);
-    return gog(*work_, a.AVE.view(kMonths, kGauges), 1, Analysis::stations_versus_months(), patched_,
+    const YearlyAverages a = yearly_averages(data(), window(), patched_);
+    return classify(*work_, a.monthly_means.view(kMonths, kGauges), 1, Analysis::stations_versus_months(), patched_,
                Shift::kNone);
   }
   AnalysisRecord analysis(const Classification& c) {

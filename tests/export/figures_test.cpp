@@ -174,7 +174,7 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
   }
   const YearWindow window = YearWindow::of(kFirstYear, kLastYear);
   auto work = std::make_unique<PatchWork>();
-  const PatchResult p = tab2(data, window, *work);
+  const PatchResult p = rough_patch(data, window, *work);
   const XmlDocument doc = parsed(patch_figure(describe_data_set(data, window, "N", "L"), p, data));
   int panels = 0;
   for (const XmlElement* panel : doc.all("g")) {
@@ -254,7 +254,7 @@ void check_biplot(const AnalysisRecord& a, int expected_left_out) {
       EXPECT_NEAR(x, at.x0 + at.station_scale * want.pc1, 0.06);
       EXPECT_NEAR(y, at.y0 - at.station_scale * want.pc2, 0.06);
     }
-    EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), grouping ? grouping->IC1[j - 1] : 0);
+    EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), grouping ? grouping->cluster_of[j - 1] : 0);
     ++stations;
   }
   // The rows' dots and labels, in row order, the points that are not

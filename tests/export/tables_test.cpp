@@ -110,8 +110,8 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   const CsvTable passes = checked(text_of([&](std::ostream& o) { patch_passes_csv(p, o); }), {"pass", "total_change"});
   ASSERT_EQ(passes.rows.size(), p.fill.passes.size() - 1);
   for (std::size_t r = 0; r < passes.rows.size(); ++r) {
-    EXPECT_EQ(integer(passes.at(r, "pass")), p.fill.passes[r + 1].ITER);
-    EXPECT_EQ(real(passes.at(r, "total_change")), p.fill.passes[r + 1].DIFF);
+    EXPECT_EQ(integer(passes.at(r, "pass")), p.fill.passes[r + 1].number);
+    EXPECT_EQ(real(passes.at(r, "total_change")), p.fill.passes[r + 1].total_change);
   }
 }
 
@@ -193,12 +193,12 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
     ASSERT_EQ(bp.outcome, Biplot::Outcome::kAnalysed);
     const Grouping* g = colouring_grouping(a->c);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->K, 3);
+    EXPECT_EQ(g->clusters, 3);
     for (int j = 1; j <= 6; ++j, ++r) {
       EXPECT_EQ(b.at(r, "analysis"), analysis_name(a->c.analysis));
       EXPECT_EQ(b.at(r, "kind"), "station");
       EXPECT_EQ(b.at(r, "label"), a->labels[j - 1]);
-      EXPECT_EQ(integer(b.at(r, "group")), g->IC1[j - 1]);
+      EXPECT_EQ(integer(b.at(r, "group")), g->cluster_of[j - 1]);
       EXPECT_EQ(real(b.at(r, "pc1")), bp.stations[j - 1].pc1);
       EXPECT_EQ(real(b.at(r, "pc2")), bp.stations[j - 1].pc2);
     }
@@ -222,11 +222,11 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
     const Biplot& bp = both[k]->c.biplot;
     EXPECT_EQ(a.at(k, "analysis"), k == 0 ? "months" : "month-07");
     EXPECT_EQ(integer(a.at(k, "rows")), bp.intact_row_count);
-    EXPECT_EQ(integer(a.at(k, "pc1_component")), bp.IMAX);
-    EXPECT_EQ(integer(a.at(k, "pc2_component")), bp.ISEC);
-    EXPECT_EQ(real(a.at(k, "pc1_share")), bp.PCT1);
-    EXPECT_EQ(real(a.at(k, "pc2_share")), bp.PCT2);
-    EXPECT_EQ(real(a.at(k, "biplot_share")), bp.PCT);
+    EXPECT_EQ(integer(a.at(k, "pc1_component")), bp.first_axis);
+    EXPECT_EQ(integer(a.at(k, "pc2_component")), bp.second_axis);
+    EXPECT_EQ(real(a.at(k, "pc1_share")), bp.first_share_percent);
+    EXPECT_EQ(real(a.at(k, "pc2_share")), bp.second_share_percent);
+    EXPECT_EQ(real(a.at(k, "biplot_share")), bp.share_percent);
     for (int j = 1; j <= 6; ++j) {
       EXPECT_EQ(real(a.at(k, "singular_value_" + std::to_string(j))), bp.singular_values[j - 1]);
     }
@@ -238,10 +238,10 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
   for (const AnalysisRecord* an : both) {
     for (const Grouping& grouping : an->c.groups.by_clusters) {
       for (int j = 1; j <= 6; ++j, ++r) {
-        EXPECT_EQ(integer(g.at(r, "clusters")), grouping.K);
+        EXPECT_EQ(integer(g.at(r, "clusters")), grouping.clusters);
         EXPECT_EQ(g.at(r, "gauge"), letter(j));
-        EXPECT_EQ(integer(g.at(r, "group")), grouping.IC1[j - 1]);
-        EXPECT_EQ(real(g.at(r, "min_sum_of_squares")), grouping.SSMIN);
+        EXPECT_EQ(integer(g.at(r, "group")), grouping.cluster_of[j - 1]);
+        EXPECT_EQ(real(g.at(r, "min_sum_of_squares")), grouping.total_within_ss);
         EXPECT_EQ(integer(g.at(r, "failed_starts")), grouping.empty_cluster_faults);
       }
     }

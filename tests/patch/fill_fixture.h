@@ -43,7 +43,7 @@ class FillRun {
   // of its report.
   const std::string& run() {
     const std::vector<float> before = Z;
-    report = makfil(Z.data(), ZOR.data(), ZOLD.data(), U.data(), W.data(), V.data(), STATS.data(),
+    report = infill_by_regression(Z.data(), ZOR.data(), ZOLD.data(), U.data(), W.data(), V.data(), STATS.data(),
                     BETA.data(), M, N, 0.001f, 1.0E-5f, A.data(), kFillRows, kFillGauges,
                     kFillRows, kFillGauges);
     std::ostringstream out;

@@ -41,7 +41,7 @@ Gauges related(const std::function<double(double, double, double)>& relation, in
 
 PatchResult patch(Gauges& g, std::unique_ptr<PatchWork>& work) {
   work = std::make_unique<PatchWork>();
-  return tab2(g.data(), YearWindow::of(kFirst, kLast), *work);
+  return rough_patch(g.data(), YearWindow::of(kFirst, kLast), *work);
 }
 
 TEST(GaugeFit, CountsAndStatisticsOfTheObservedValues) {
@@ -127,15 +127,15 @@ TEST(GaugeFit, AgreesWithTheLastPassCoefficients) {
     double sum = 0.0;
     int n = 0;
     for (int row = 1; row <= r.rows(); ++row) {
-      if (work->MAT5(row, K) < -900.0f) continue;
+      if (work->raw(row, K) < -900.0f) continue;
       double e = 0.0;
       for (int J = 1; J <= 3; ++J) {
-        if (J != K) e += static_cast<double>(work->BETA(J, K)) * work->ZOLD(row, J);
+        if (J != K) e += static_cast<double>(work->coefficients(J, K)) * work->standardised(row, J);
       }
-      sum += (work->ZOLD(row, K) - e) * (work->ZOLD(row, K) - e);
+      sum += (work->standardised(row, K) - e) * (work->standardised(row, K) - e);
       ++n;
     }
-    const double expected = std::sqrt(sum / n) * work->STATS(3, K);
+    const double expected = std::sqrt(sum / n) * work->gauge_stats(3, K);
     EXPECT_NEAR(r.gauges[K - 1].residual_rms, expected, 1e-4 * expected) << K;
   }
 }

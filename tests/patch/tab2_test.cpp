@@ -18,7 +18,7 @@ using testing::slot;
 // Patches the window first_year..last_year of `g`; returns the console text.
 std::string patch(Gauges& g, int first_year, int last_year, PatchResult* result = nullptr) {
   auto work = std::make_unique<PatchWork>();
-  const PatchResult r = tab2(g.data(), YearWindow::of(first_year, last_year), *work);
+  const PatchResult r = rough_patch(g.data(), YearWindow::of(first_year, last_year), *work);
   if (result) *result = r;
   std::ostringstream console;
   write_fill_report(r.fill, console);
