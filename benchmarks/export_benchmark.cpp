@@ -53,15 +53,15 @@ struct Capacity {
         }
       }
     }
-    tables = tab1(d, window);
+    tables = completeness_tables(d, window);
     auto work = std::make_unique<PatchWork>();
-    patch = tab2(d, window, *work);
+    patch = rough_patch(d, window, *work);
     auto month_values = std::make_unique<FixedMatrix<float, kYearSlots, kMaxGauges>>();
     for (int J = 1; J <= kYearSlots; ++J) {
       for (int I = 1; I <= kMaxGauges; ++I) (*month_values)(J, I) = static_cast<float>(d.value(J, I, 7));
     }
     auto classify_work = std::make_unique<ClassifyWork>();
-    month.c = gog(*classify_work, month_values->view(kYearSlots, kMaxGauges), kFirstYear,
+    month.c = classify(*classify_work, month_values->view(kYearSlots, kMaxGauges), kFirstYear,
                   Analysis::one_month(7), Patched::kYes, Shift::kNone);
     month.context = {window, Patched::kYes, Shift::kNone};
     for (int I = 1; I <= kMaxGauges; ++I) month.labels.push_back(d.labels[I - 1]);

@@ -1,4 +1,4 @@
-// makfil at capacity: 2400 year-month rows by 20 gauges with about 10 % of
+// infill_by_regression at capacity: 2400 year-month rows by 20 gauges with about 10 % of
 // the entries missing, values correlated across the gauges like a regional
 // network, so that the passes run as they do on real data (the counter
 // "decompositions" shows how many svd calls one infilling made).
@@ -44,7 +44,7 @@ void BM_MakfilCapacity(benchmark::State& state) {
   int passes = 0;
   for (auto _ : state) {
     const FillReport report =
-        makfil(f.Z.data(), f.ZOR.data(), f.ZOLD.data(), f.U.data(), f.W.data(), f.V.data(),
+        infill_by_regression(f.Z.data(), f.ZOR.data(), f.ZOLD.data(), f.U.data(), f.W.data(), f.V.data(),
                f.STATS.data(), f.BETA.data(), kRows, kGauges, 0.001f, 1.0E-5f, f.A.data(), kRows,
                kGauges, kRows, kGauges);
     passes = static_cast<int>(report.passes.size());

@@ -28,7 +28,7 @@ void run(benchmark::State& state, bool WANTU, int NDA) {
   if (IERR != 0) state.SkipWithError("svd did not converge");
 }
 
-// makfil: W and V only.
+// infill_by_regression: W and V only.
 void BM_SvdWV(benchmark::State& state) { run(state, false, 2400); }
 BENCHMARK(BM_SvdWV)->Args({2400, 20})->Args({600, 20})->Unit(benchmark::kMicrosecond);
 
