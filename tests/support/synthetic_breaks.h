@@ -70,18 +70,14 @@ inline double totals_correlation(const breaks::YearlyTotals& a, const breaks::Ye
   return sab / std::sqrt(saa * sbb);
 }
 
-// The `count` best-correlated other gauges of `gauge` among `candidates`
-// (all gauges when empty), best first.
-inline std::vector<breaks::Neighbour> best_neighbours(const std::vector<breaks::YearlyTotals>& totals,
-                                                      int gauge, int count,
-                                                      const std::vector<int>& candidates = {}) {
+// The `count` best-correlated other gauges of `gauge`, best first (their
+// numbers); `correlations` gets each one's correlation.
+inline std::vector<int> best_neighbour_ids(const std::vector<breaks::YearlyTotals>& totals, int gauge,
+                                           int count, std::vector<double>* correlations = nullptr) {
   std::vector<int> others;
   std::vector<double> r(totals.size(), std::numeric_limits<double>::quiet_NaN());
   for (int j = 0; j < static_cast<int>(totals.size()); ++j) {
     if (j == gauge) continue;
-    if (!candidates.empty() && std::find(candidates.begin(), candidates.end(), j) == candidates.end()) {
-      continue;
-    }
     r[static_cast<std::size_t>(j)] =
         totals_correlation(totals[static_cast<std::size_t>(gauge)], totals[static_cast<std::size_t>(j)]);
     if (!std::isnan(r[static_cast<std::size_t>(j)])) others.push_back(j);
@@ -90,9 +86,21 @@ inline std::vector<breaks::Neighbour> best_neighbours(const std::vector<breaks::
     return r[static_cast<std::size_t>(a)] > r[static_cast<std::size_t>(b)];
   });
   if (static_cast<int>(others.size()) > count) others.resize(static_cast<std::size_t>(count));
+  if (correlations) {
+    correlations->clear();
+    for (int j : others) correlations->push_back(r[static_cast<std::size_t>(j)]);
+  }
+  return others;
+}
+
+// The same neighbours with their totals, as the test takes them.
+inline std::vector<breaks::Neighbour> best_neighbours(const std::vector<breaks::YearlyTotals>& totals,
+                                                      int gauge, int count) {
+  std::vector<double> r;
+  const std::vector<int> ids = best_neighbour_ids(totals, gauge, count, &r);
   std::vector<breaks::Neighbour> neighbours;
-  for (int j : others) {
-    neighbours.push_back({totals[static_cast<std::size_t>(j)], r[static_cast<std::size_t>(j)]});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    neighbours.push_back({totals[static_cast<std::size_t>(ids[i])], r[i]});
   }
   return neighbours;
 }
