@@ -19,8 +19,9 @@ namespace tovrin::breaks {
 inline constexpr int kMinTestedYears = 20;        // a gauge with fewer tested years is not tested
 inline constexpr int kMinNeighboursPerYear = 3;   // neighbours observed for a year to be tested
 
-// Yearly totals over a run of years (index 0 = the run's first year).  The
-// total of a year that is not observed is ignored.
+// Yearly totals over a run of years (index 0 = the run's first year);
+// `observed` has the size of `total`.  The total of a year that is not
+// observed is ignored.
 struct YearlyTotals {
   std::vector<double> total;
   std::vector<bool> observed;  // all 12 months observed

@@ -81,7 +81,8 @@ struct Break {
   int segment_length = 0;       // values of that segment
   double ratio_before = 0.0;    // mean of q over the final segment before the break
   double ratio_after = 0.0;     // ... and after it
-  double change_percent = 0.0;  // 100 * (ratio_after / ratio_before - 1)
+  double change_percent = 0.0;  // 100 * (ratio_after / ratio_before - 1); infinite when
+                                //   ratio_before is 0 (a gauge dry for a whole segment)
 };
 
 // Binary segmentation: the whole series is tested over the trimmed splits;
