@@ -162,14 +162,14 @@ TEST(SyntheticNetwork, SameSeedSameFilesAndTheReaderTakesThem) {
   std::istringstream names(fs.contents("GAUGES.LST"));
   std::ostringstream report, console;
   read_gauges(*data, window, names, fs, report, console, ReadRequest{});
-  EXPECT_EQ(data->NSTAT, 20);
-  EXPECT_EQ(window.ISTART, 1901);
-  EXPECT_EQ(window.IEND, 2000);
+  EXPECT_EQ(data->gauge_count, 20);
+  EXPECT_EQ(window.first_year(), 1901);
+  EXPECT_EQ(window.last_year(), 2000);
   o.seed = 17;
   const SyntheticNetwork network = make_synthetic_network(o);
   const SyntheticGauge& g = network.gauges[6];
-  EXPECT_EQ(data->IDATA(1950 - kFirstYear + 1, 7, 4), g.value(1950, 4));
-  EXPECT_EQ(data->JCODE(1950 - kFirstYear + 1, 7, 4), g.observed(1950, 4) ? ' ' : '@');
+  EXPECT_EQ(data->value(1950 - kFirstYear + 1, 7, 4), g.value(1950, 4));
+  EXPECT_EQ(data->flag(1950 - kFirstYear + 1, 7, 4), g.observed(1950, 4) ? ' ' : '@');
 }
 
 }  // namespace
