@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -135,7 +136,8 @@ cli::Program make_declaration() {
   };
   p.modes.resize(3);
   p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
-  p.modes[kBatchMode] = {"a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
+  p.modes[kBatchMode] = {
+      "a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
   p.modes[kCheckPatchMode] = {"--check-patch", {kCheckPatch}, {}, {kNames}};
   p.sections = {kHelpStart, kHelpBoth, kHelpCheck};
   p.help_end = kHelpEnd;
@@ -152,7 +154,9 @@ using cli::refuse;
 
 std::string dashed(int id) { return cli::dashed(command_line_declaration(), id); }
 
-bool has_line_end(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool has_line_end(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // True when `text` holds a control character: a byte below 32, DEL, or a
 // UTF-8 character from U+0080 to U+009F.
@@ -230,23 +234,19 @@ bool fraction_as_written(const std::string& text) {
   std::size_t k = 0;
   if (text[k] == '-') return false;
   if (text[k] == '+') ++k;
-  bool found = false;
-  long place = 0;  // of the first digit that is not 0: 0 the units, -1 the tenths ...
   const std::size_t whole = k;
   while (k < text.size() && is_digit(text[k])) ++k;
-  for (std::size_t d = whole; d < k && !found; ++d) {
-    found = text[d] != '0';
-    place = static_cast<long>(k - d) - 1;
+  const std::size_t point = k;
+  std::optional<long> place;  // of the first digit that is not 0: 0 the units, -1 the tenths ...
+  for (std::size_t d = whole; d < point && !place; ++d) {
+    if (text[d] != '0') place = static_cast<long>(point - d) - 1;
   }
   if (k < text.size() && text[k] == '.') {
-    for (++k, place = found ? place : 0; k < text.size() && is_digit(text[k]); ++k) {
-      if (!found) {
-        --place;
-        found = text[k] != '0';
-      }
+    for (++k; k < text.size() && is_digit(text[k]); ++k) {
+      if (!place && text[k] != '0') place = -static_cast<long>(k - point);
     }
   }
-  if (!found) return false;  // zero
+  if (!place) return false;  // zero
   long exponent = 0;
   if (k < text.size()) {  // the exponent's letter, its sign and digits
     const bool negative = text[++k] == '-';
@@ -255,13 +255,16 @@ bool fraction_as_written(const std::string& text) {
     }
     if (negative) exponent = -exponent;
   }
-  return place + exponent < 0;
+  return *place + exponent < 0;
 }
 
-// The least share, in millionths, that hides one of kMostMonths, as text.
+// The least share of whole millionths that hides one of kMostMonths months,
+// as text.
 std::string least_share() {
   int millionths = 1;
-  while (static_cast<float>(millionths * 1e-6) * static_cast<float>(kMostMonths) < 1.0f) ++millionths;
+  while (static_cast<float>(millionths * 1e-6) * static_cast<float>(kMostMonths) < 1.0f) {
+    ++millionths;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%g", millionths * 1e-6);
   return text;
@@ -432,7 +435,8 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     const cli::Arguments args = cli::read_arguments(
         declaration, argc, argv, [&](int id, const std::string& value) { take(id, value, line); });
     if (args.answer) {
-      line.action = *args.answer == kHelp ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
+      line.action =
+          *args.answer == kHelp ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
       return line;
     }
     if (!args.operands.empty()) {

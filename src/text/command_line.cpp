@@ -61,18 +61,25 @@ const Option& lettered(const Program& program, std::string_view arg) {
 
 bool is_option(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-'; }
 
-// The flags of `mode` that `within` does not have.
-std::vector<int> flags_beyond(const Mode& mode, const Mode& within) {
+// The ids of `ids` that `within` does not hold.
+std::vector<int> beyond(const std::vector<int>& ids, const std::vector<int>& within) {
   std::vector<int> extra;
-  for (const int id : mode.flags) {
-    if (!contains(within.flags, id)) extra.push_back(id);
+  for (const int id : ids) {
+    if (!contains(within, id)) extra.push_back(id);
   }
   return extra;
 }
 
-bool has_all_flags(const Mode& mode, const Mode& of) {
-  return std::all_of(of.flags.begin(), of.flags.end(),
-                     [&](int id) { return contains(mode.flags, id); });
+bool holds_all(const std::vector<int>& ids, const std::vector<int>& of) {
+  return std::all_of(of.begin(), of.end(), [&](int id) { return contains(ids, id); });
+}
+
+bool any_given(const std::vector<int>& ids, const Arguments& args) {
+  return std::any_of(ids.begin(), ids.end(), [&](int id) { return contains(args.given, id); });
+}
+
+bool takes(const Option& o, std::size_t mode) {
+  return (o.modes & mode_bit(static_cast<int>(mode))) != 0;
 }
 
 // The mode with the fewest flags beyond those of mode `m` that takes `o`;
@@ -81,7 +88,7 @@ const Mode* home_of(const Program& program, const Option& o, std::size_t m) {
   const Mode* home = nullptr;
   for (std::size_t k = 0; k < program.modes.size(); ++k) {
     const Mode& h = program.modes[k];
-    if ((o.modes & mode_bit(static_cast<int>(k))) == 0 || !has_all_flags(h, program.modes[m])) continue;
+    if (!takes(o, k) || !holds_all(h.flags, program.modes[m].flags)) continue;
     if (home == nullptr || h.flags.size() < home->flags.size()) home = &h;
   }
   return home;
@@ -93,9 +100,10 @@ void refuse_strangers(const Program& program, const Arguments& args, std::size_t
   const Mode& mode = program.modes[m];
   for (const bool wanting_flags : {true, false}) {
     for (const Option& o : program.options) {
-      if (!contains(args.given, o.id) || (o.modes & mode_bit(static_cast<int>(m))) != 0) continue;
+      if (!contains(args.given, o.id) || takes(o, m)) continue;
       const Mode* home = home_of(program, o, m);
-      const std::vector<int> extra = home == nullptr ? std::vector<int>{} : flags_beyond(*home, mode);
+      const std::vector<int> extra =
+          home == nullptr ? std::vector<int>{} : beyond(home->flags, mode.flags);
       if (wanting_flags != !extra.empty()) continue;
       const std::string name = dashed(program, o.id);
       if (home == nullptr) refuse(name + " is not for " + std::string(mode.name));
@@ -115,23 +123,18 @@ std::vector<std::size_t> modes_of_flags(const Program& program, const Arguments&
   std::vector<std::size_t> modes;
   for (std::size_t k = 0; k < program.modes.size(); ++k) {
     const Mode& m = program.modes[k];
-    const bool same = m.flags.size() == flags.size() &&
-                      std::all_of(flags.begin(), flags.end(), [&](int id) { return contains(m.flags, id); });
-    if (same) modes.push_back(k);
+    if (m.flags.size() == flags.size() && holds_all(m.flags, flags)) modes.push_back(k);
   }
   if (!modes.empty()) return modes;
-  if (flags.empty()) throw std::logic_error(std::string(program.name) + " has no mode without flags");
+  if (flags.empty()) {
+    throw std::logic_error(std::string(program.name) + " has no mode without flags");
+  }
   // The last flag given needs more flags, or does not go with the others.
   const int last = flags.back();
   for (const Mode& m : program.modes) {
-    const bool has_given = std::all_of(flags.begin(), flags.end(),
-                                       [&](int id) { return contains(m.flags, id); });
-    if (!has_given) continue;
-    std::vector<int> extra;
-    for (const int id : m.flags) {
-      if (!contains(flags, id)) extra.push_back(id);
+    if (holds_all(m.flags, flags)) {
+      refuse(dashed(program, last) + " needs " + listed(program, beyond(m.flags, flags)));
     }
-    refuse(dashed(program, last) + " needs " + listed(program, extra));
   }
   flags.pop_back();
   refuse(dashed(program, last) + " is not for " + listed(program, flags));
@@ -172,7 +175,8 @@ Arguments read_arguments(const Program& program, int argc, const char* const* ar
     if (o.takes == Takes::kValue) {
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);
-      } else if (at + 1 < argc && !std::string_view(argv[at + 1]).starts_with("--")) {
+      } else if (at + 1 < argc && !(program.dashed_value_is_missing &&
+                                    std::string_view(argv[at + 1]).starts_with("--"))) {
         value = argv[++at];
       } else {
         refuse("option " + name + " needs a value");
@@ -191,34 +195,19 @@ Arguments read_arguments(const Program& program, int argc, const char* const* ar
 
 std::size_t choose_mode(const Program& program, const Arguments& args) {
   const std::vector<std::size_t> modes = modes_of_flags(program, args);
-  std::size_t chosen = modes.front();
-  bool chosen_by_together = false;
-  for (const std::size_t k : modes) {
-    const std::vector<int>& together = program.modes[k].together;
-    const bool any = std::any_of(together.begin(), together.end(),
-                                 [&](int id) { return contains(args.given, id); });
-    if (any && !chosen_by_together) {
-      chosen = k;
-      chosen_by_together = true;
-    }
-  }
-  if (!chosen_by_together) {
-    for (const std::size_t k : modes) {
-      if (program.modes[k].together.empty()) {
-        chosen = k;
-        break;
-      }
-    }
-  }
+  auto chosen_by = [&](auto rule) {
+    return std::find_if(modes.begin(), modes.end(),
+                        [&](std::size_t k) { return rule(program.modes[k]); });
+  };
+  auto found = chosen_by([&](const Mode& m) { return any_given(m.together, args); });
+  if (found == modes.end()) found = chosen_by([](const Mode& m) { return m.together.empty(); });
+  const std::size_t chosen = found == modes.end() ? modes.front() : *found;
   refuse_strangers(program, args, chosen);
   const Mode& mode = program.modes[chosen];
   for (const int id : mode.needs) {
     if (!contains(args.given, id)) refuse(std::string(mode.name) + " needs " + dashed(program, id));
   }
-  std::vector<int> missing;
-  for (const int id : mode.together) {
-    if (!contains(args.given, id)) missing.push_back(id);
-  }
+  const std::vector<int> missing = beyond(mode.together, args.given);
   if (!missing.empty()) {
     refuse(listed(program, mode.together) + " go together: " + listed(program, missing) +
            (missing.size() == 1 ? " is missing" : " are missing"));

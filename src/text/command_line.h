@@ -7,10 +7,10 @@
 // An option is given as --name, --name VALUE or --name=VALUE, and may be
 // shortened to a prefix that no other option shares (a name given whole
 // always wins over the names it begins).  A value that follows as the next
-// argument must not begin with "--" (that counts as a missing value); after
-// "=" anything is a value.  "--" ends the options; an argument that is "-"
-// or does not begin with "-" is an operand.  Reading keeps no global
-// state.
+// argument must not begin with "--" (that counts as a missing value) unless
+// the program says otherwise; after "=" anything is a value.  "--" ends the
+// options; an argument that is "-" or does not begin with "-" is an
+// operand.  Reading keeps no global state.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,7 @@ struct Mode {
 struct Program {
   std::string_view name;             // begins every refusal: "tovrin"
   std::vector<Option> options;       // in the order of the help
-  std::vector<Mode> modes;           // none: every option belongs everywhere
+  std::vector<Mode> modes;           // none: no mode to choose (choose_mode)
   // The help: section k's text, then the lines of the options of section
   // k; after the last section, `help_end`.
   std::vector<std::string_view> sections;
@@ -67,6 +67,7 @@ struct Program {
   std::size_t help_column = 22;      // where an option's help begins
   bool abbreviations = true;         // --nam for --names while unambiguous
   bool operands_among_options = false;  // else the first operand ends the options
+  bool dashed_value_is_missing = true;  // "--a --b": --a has no value (else "--b" is it)
 };
 
 // A command line that cannot run: the reason, without the program's name.

@@ -275,6 +275,8 @@ TEST(CommandLine, HardenedLinesAreRefusedWithTheReason) {
       {checking({"--share", "0.000e5"}), fraction + "'0.000e5'"},
       {checking({"--share", "-0.5"}), fraction + "'-0.5'"},
       {checking({"--share", "1e99"}), fraction + "'1e99'"},
+      {checking({"--share", "0.5e1"}), fraction + "'0.5e1'"},
+      {checking({"--share", "0.0001e4"}), fraction + "'0.0001e4'"},
       // a label that a terminal or a reader of the report would act on
       {with({"--label", "red\x1b[31m"}), control + "'red\\x1B[31m'"},
       {with({"--label", "tab\tstop"}), control + "'tab\\tstop'"},
@@ -309,7 +311,7 @@ TEST(CommandLine, ValuesAtTheirLimitsAreTaken) {
   const std::vector<std::pair<std::string, float>> shares = {
       {"0.000417", 0.000417f}, {"4.17e-4", 0.000417f}, {"0.99999994", 0.99999994f},
       {".5", 0.5f},           {"+0.5", 0.5f},         {"5D-1", 0.5f},
-      {"0.05", 0.05f},
+      {"0.05", 0.05f},        {"12.5e-2", 0.125f},     {"0.0000000001e+9", 0.1f},
   };
   for (const auto& [text, share] : shares) {
     const CommandLine line = parse({"--check-patch", "--names", "G.TXT", "--share", text});
@@ -326,8 +328,10 @@ TEST(CommandLine, ValuesAtTheirLimitsAreTaken) {
     ASSERT_EQ(line.action, CommandLine::Action::kCheckPatch) << text << "\n" << line.refusal;
     EXPECT_EQ(line.check.skill.seed, seed) << text;
   }
-  for (const std::string label : {"Z\xc3\xbcrich \xe2\x80\x93 1931", "\xc2\xa0no-break", "caf\xe9"}) {
-    const CommandLine line = parse({"--names", "G", "--report", "R", "--do", "3", "--label", label});
+  for (const std::string label :
+       {"Z\xc3\xbcrich \xe2\x80\x93 1931", "\xc2\xa0no-break", "caf\xe9"}) {
+    const CommandLine line =
+        parse({"--names", "G", "--report", "R", "--do", "3", "--label", label});
     ASSERT_EQ(line.action, CommandLine::Action::kRun) << label << "\n" << line.refusal;
     EXPECT_EQ(line.options.label, label);
   }

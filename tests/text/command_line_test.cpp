@@ -91,6 +91,7 @@ const Program& importer() {
     d.help_column = 19;
     d.abbreviations = false;
     d.operands_among_options = true;
+    d.dashed_value_is_missing = false;
     return d;
   }();
   return p;
@@ -137,8 +138,14 @@ TEST(CommandLine, ReadsEachOptionAsGivenWholeShortenedOrWithEquals) {
   };
   const std::vector<Case> cases = {
       {moded(), {}, {}, {}},
-      {moded(), {"--names", "a", "--report=b", "--do", "1"}, {{kNames, "a"}, {kReport, "b"}, {kDo, "1"}}, {}},
-      {moded(), {"--nam", "a", "--repo=b", "--net"}, {{kNames, "a"}, {kReport, "b"}, {kNetwork, ""}}, {}},
+      {moded(),
+       {"--names", "a", "--report=b", "--do", "1"},
+       {{kNames, "a"}, {kReport, "b"}, {kDo, "1"}},
+       {}},
+      {moded(),
+       {"--nam", "a", "--repo=b", "--net"},
+       {{kNames, "a"}, {kReport, "b"}, {kNetwork, ""}},
+       {}},
       {moded(), {"--do", "1"}, {{kDo, "1"}}, {}},     // whole beats --double
       {moded(), {"--dou"}, {{kDouble, ""}}, {}},      // a shortening of one
       {moded(), {"--names=--x", "--export="}, {{kNames, "--x"}, {kExport, ""}}, {}},
@@ -150,6 +157,10 @@ TEST(CommandLine, ReadsEachOptionAsGivenWholeShortenedOrWithEquals) {
       {importer(), {"a.csv", "--missing", "-999", "out", "--missing=NA", "--force"},
        {{kMissing, "-999"}, {kMissing, "NA"}, {kForce, ""}}, {"a.csv", "out"}},
       {importer(), {"--force", "--", "--names"}, {{kForce, ""}}, {"--names"}},
+      {importer(),
+       {"--missing", "---", "--names", "--x"},
+       {{kMissing, "---"}, {kNames, "--x"}},
+       {}},
   };
   for (const Case& c : cases) {
     const Read r = read(c.program, c.args);
@@ -240,11 +251,14 @@ TEST(CommandLine, TheOptionsGivenChooseOneModeOrSayWhatIsAmiss) {
   const std::vector<std::pair<Args, std::string>> refused = {
       {{"--quiet"}, "--quiet needs a batch run"},
       {{"--share", "1"}, "--share needs --check-patch"},
-      {{"--names", "a", "--report", "r", "--do", "1", "--share", "1"}, "--share needs --check-patch"},
+      {{"--names", "a", "--report", "r", "--do", "1", "--share", "1"},
+       "--share needs --check-patch"},
       {{"--neighbours", "3"}, "--neighbours needs --network"},
       {{"--check-patch", "--names", "a", "--neighbours", "3"}, "--neighbours needs --network"},
-      {{"--network", "--names", "a", "--export", "e", "--share", "1"}, "--share needs --check-patch"},
-      {{"--network", "--names", "a", "--export", "e", "--report", "r"}, "--report is not for --network"},
+      {{"--network", "--names", "a", "--export", "e", "--share", "1"},
+       "--share needs --check-patch"},
+      {{"--network", "--names", "a", "--export", "e", "--report", "r"},
+       "--report is not for --network"},
       {{"--check-patch", "--names", "a", "--do", "1", "--report", "r"},
        "--report is not for --check-patch"},  // the first in the declaration
       {{"--check-patch", "--names", "a", "--quiet"}, "--quiet needs --network"},
