@@ -1,15 +1,19 @@
 #include "console/options.h"
 
-#include <getopt.h>
-
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <set>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "input/gauge_data.h"
+#include "skill/patch_skill.h"
 #include "text/lines.h"
 #include "text/stop.h"
 
@@ -21,14 +25,14 @@ namespace tovrin {
 
 namespace {
 
-// getopt_long's values of the options, beyond every character.
+// The options, numbered for the one switch that takes their values.
 enum Option : int {
-  kNames = 256,
+  kNames = 1,
   kReport,
+  kDo,
   kLabel,
   kShift,
   kYears,
-  kDo,
   kQuiet,
   kExport,
   kHelp,
@@ -39,64 +43,148 @@ enum Option : int {
   kSeed,
 };
 
-constexpr int kMostRepeats = 100;  // --repeats: each repeat is a patch
+// The modes, in the order of the declaration's modes.
+enum Mode : int { kDialogueMode, kBatchMode, kCheckPatchMode };
+constexpr cli::ModeSet kDialogue = cli::mode_bit(kDialogueMode);
+constexpr cli::ModeSet kBatch = cli::mode_bit(kBatchMode);
+constexpr cli::ModeSet kCheck = cli::mode_bit(kCheckPatchMode);
 
-constexpr option kOptions[] = {
-    {"names", required_argument, nullptr, kNames},
-    {"report", required_argument, nullptr, kReport},
-    {"label", required_argument, nullptr, kLabel},
-    {"shift", no_argument, nullptr, kShift},
-    {"years", required_argument, nullptr, kYears},
-    {"do", required_argument, nullptr, kDo},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"export", required_argument, nullptr, kExport},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"check-patch", no_argument, nullptr, kCheckPatch},
-    {"share", required_argument, nullptr, kShare},
-    {"repeats", required_argument, nullptr, kRepeats},
-    {"seed", required_argument, nullptr, kSeed},
-    {nullptr, 0, nullptr, 0},
-};
+// The help's sections: the batch run's options, those of both modes, those
+// of --check-patch.
+enum Section : int { kBatchSection, kBothSection, kCheckSection };
 
-// A command line that cannot run, with its usage line.
-struct Refused {
-  std::string line;
-};
+constexpr std::string_view kHelpStart = R"(Usage: tovrin [--export DIR]
+       tovrin --names FILE --report FILE --do LIST [OPTION]...
+       tovrin --check-patch --names FILE [OPTION]...
 
-[[noreturn]] void refuse(const std::string& what) {
-  throw Refused{"tovrin: " + what + " (see tovrin --help)"};
+Screens and classifies monthly rain-gauge records (up to 20 gauges, years
+1899-2098): completeness tables, a rough patch of the gaps, an outlier
+prescreen, biplots and k-means groupings, in a fixed-layout report file.
+
+Without options TOVRIN asks its questions and reads the answers from
+standard input, typed or from a file (tovrin < answers.txt).  With --names,
+--report and --do it runs the whole session without asking anything:
+
+)";
+
+constexpr std::string_view kHelpBoth = R"(
+In both modes:
+)";
+
+constexpr std::string_view kHelpCheck = R"(
+How far can the filled values be trusted?  With --check-patch and --names
+TOVRIN hides a share of every gauge's observed values, patches the year
+window as choice 2 does, and shows how far the estimates are from the hidden
+values, beside two simple fills (the gauge's month mean, and the best-
+correlated other gauge scaled by the ratio of the means); no report:
+)";
+
+constexpr std::string_view kHelpEnd = R"(
+File names are relative to the current folder, at most 40 characters.
+Exit status: 0 done; 1 a data file cannot be used; 2 a usage error, the end
+of the console input, an answer that is not a number, or --years outside
+the data; 3 the report file cannot be written; 4 an internal error.
+
+Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
+          tovrin --check-patch --names GAUGES.TXT
+)";
+
+cli::Program make_declaration() {
+  using cli::Takes;
+  cli::Program p;
+  p.name = "tovrin";
+  p.options = {
+      {kNames, "names", Takes::kValue, "FILE",
+       "the file-names file, which lists the rainfall files", kBatchSection, kBatch | kCheck},
+      {kReport, "report", Takes::kValue, "FILE",
+       "the report file (never one of the input files)", kBatchSection, kBatch},
+      {kDo, "do", Takes::kValue, "LIST",
+       "the menu choices to run in order, comma separated:\n"
+       "  0 refresh the data      3 stations versus months\n"
+       "  1 completeness tables   4 stations versus years\n"
+       "  2 rough patch           5 both 3 and 4\n"
+       "then QUIT",
+       kBatchSection, kBatch},
+      {kLabel, "label", Takes::kValue, "TEXT",
+       "the report's header label, up to 65 characters\n"
+       "(default: the local date and time, YYYY-MM-DD HH:MM)",
+       kBatchSection, kBatch},
+      {kShift, "shift", Takes::kNothing, "", "shift the data about the mean (default: not)",
+       kBatchSection, kBatch},
+      {kYears, "years", Takes::kValue, "FIRST:LAST",
+       "the year window of choices 2 to 5: the first of them,\n"
+       "and the first after each refresh, narrows the window\n"
+       "to these years (default: the years of the data)",
+       kBatchSection, kBatch | kCheck},
+      {kQuiet, "quiet", Takes::kNothing, "",
+       "nothing on standard output; errors on standard error", kBatchSection, kBatch},
+      {kExport, "export", Takes::kValue, "DIR",
+       "also write the results as CSV, SVG and HTML into DIR", kBothSection,
+       kDialogue | kBatch | kCheck},
+      {kHelp, "help", Takes::kAnswer, "", "show this help and exit", kBothSection},
+      {kVersion, "version", Takes::kAnswer, "", "show the version and exit", kBothSection},
+      {kCheckPatch, "check-patch", Takes::kNothing, "",
+       "measure the patch (with --names, --years, --export)", kCheckSection, kCheck},
+      {kShare, "share", Takes::kValue, "FRACTION",
+       "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection, kCheck},
+      {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
+       kCheckSection, kCheck},
+      {kSeed, "seed", Takes::kValue, "N",
+       "of the random sequence (default 1): the same options\n"
+       "give the same table on every machine",
+       kCheckSection, kCheck},
+  };
+  p.modes.resize(3);
+  p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
+  p.modes[kBatchMode] = {
+      "a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
+  p.modes[kCheckPatchMode] = {"--check-patch", {kCheckPatch}, {}, {kNames}};
+  p.sections = {kHelpStart, kHelpBoth, kHelpCheck};
+  p.help_end = kHelpEnd;
+  return p;
 }
 
-// `text` in quotes, its line ends shown as \n and \r so that it stays on the line.
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (const char c : text) {
-    if (c == '\n') {
-      q += "\\n";
-    } else if (c == '\r') {
-      q += "\\r";
-    } else {
-      q += c;
+constexpr int kMostRepeats = 100;  // --repeats: each repeat is a patch
+// The most months a gauge can hold in the years TOVRIN stores: a share hides
+// at least one of them, or nothing at all.
+constexpr int kMostMonths = kYearSlots * kMonths;
+
+using cli::in_quotes;
+using cli::refuse;
+
+std::string dashed(int id) { return cli::dashed(command_line_declaration(), id); }
+
+bool has_line_end(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// True when `text` holds a control character: a byte below 32, DEL, or a
+// UTF-8 character from U+0080 to U+009F.
+bool has_control(const std::string& text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 0x20 || c == 0x7f) return true;
+    if (c == 0xc2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) < 0xa0 &&
+        static_cast<unsigned char>(text[k + 1]) >= 0x80) {
+      return true;
     }
   }
-  return q + "'";
+  return false;
 }
-
-std::string dashed(int id) {
-  for (const option& o : kOptions) {
-    if (o.name != nullptr && o.val == id) return std::string("--") + o.name;
-  }
-  return "--?";
-}
-
-bool has_line_end(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 std::string file_name(int id, const std::string& value) {
   if (all_blank(value) || value.size() > static_cast<std::size_t>(kFileNameWidth) ||
       has_line_end(value)) {
     refuse(dashed(id) + " wants a file name of 1 to " + std::to_string(kFileNameWidth) +
-           " characters, not " + quoted(value));
+           " characters, not " + in_quotes(value));
+  }
+  return value;
+}
+
+std::string label(const std::string& value) {
+  if (has_line_end(value)) refuse("--label wants one line of text");
+  if (has_control(value)) {
+    refuse("--label wants text without control characters, not " + in_quotes(value));
   }
   return value;
 }
@@ -117,7 +205,7 @@ YearRange year_range(const std::string& value) {
   if (colon == std::string::npos || !read_year(value.substr(0, colon), &r.first) ||
       !read_year(value.substr(colon + 1), &r.last) || r.first > r.last) {
     refuse("--years wants FIRST:LAST, years from " + std::to_string(kFirstYear) + " to " +
-           std::to_string(kLastYear) + " and FIRST not after LAST, not " + quoted(value));
+           std::to_string(kLastYear) + " and FIRST not after LAST, not " + in_quotes(value));
   }
   return r;
 }
@@ -130,17 +218,73 @@ std::vector<int> menu_choices(const std::string& value) {
     const bool then = at + 1 == value.size() || (at + 1 < value.size() && value[at + 1] == ',');
     if (!choice || !then) {
       refuse("--do wants menu choices from 0 to 5 separated by commas, such as 1,2,5, not " +
-             quoted(value));
+             in_quotes(value));
     }
     choices.push_back(value[at] - '0');
     if (at + 1 == value.size()) return choices;
   }
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the number `text`, in parse_list_real's form, is above 0 and
+// below 1 as written, however many digits it has: its first digit that is
+// not 0 stands after the decimal point once the exponent has moved it.
+bool fraction_as_written(const std::string& text) {
+  std::size_t k = 0;
+  if (text[k] == '-') return false;
+  if (text[k] == '+') ++k;
+  const std::size_t whole = k;
+  while (k < text.size() && is_digit(text[k])) ++k;
+  const std::size_t point = k;
+  std::optional<long> place;  // of the first digit that is not 0: 0 the units, -1 the tenths ...
+  for (std::size_t d = whole; d < point && !place; ++d) {
+    if (text[d] != '0') place = static_cast<long>(point - d) - 1;
+  }
+  if (k < text.size() && text[k] == '.') {
+    for (++k; k < text.size() && is_digit(text[k]); ++k) {
+      if (!place && text[k] != '0') place = -static_cast<long>(k - point);
+    }
+  }
+  if (!place) return false;  // zero
+  long exponent = 0;
+  if (k < text.size()) {  // the exponent's letter, its sign and digits
+    const bool negative = text[++k] == '-';
+    for (; k < text.size(); ++k) {
+      if (is_digit(text[k])) exponent = std::min(exponent * 10 + (text[k] - '0'), 100000L);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return *place + exponent < 0;
+}
+
+// The least share of whole millionths that hides one of kMostMonths months,
+// as text.
+std::string least_share() {
+  int millionths = 1;
+  while (static_cast<float>(millionths * 1e-6) * static_cast<float>(kMostMonths) < 1.0f) {
+    ++millionths;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", millionths * 1e-6);
+  return text;
+}
+
 float share(const std::string& value) {
   float f = 0.0f;
-  if (!parse_list_real(value, &f) || !(f > 0.0f && f < 1.0f)) {
-    refuse("--share wants a fraction above 0 and below 1, such as 0.05, not " + quoted(value));
+  if (!parse_list_real(value, &f) || !fraction_as_written(value)) {
+    refuse("--share wants a fraction above 0 and below 1, such as 0.05, not " + in_quotes(value));
+  }
+  if (f >= 1.0f) {
+    char largest[32];
+    std::snprintf(largest, sizeof largest, "%.8g", std::nextafter(1.0f, 0.0f));
+    refuse("--share " + in_quotes(value) + " is too close to 1 to be held apart from it; the " +
+           "largest share below 1 is " + largest);
+  }
+  if (f * static_cast<float>(kMostMonths) < 1.0f) {
+    refuse("--share " + in_quotes(value) + " hides no value: a gauge holds at most " +
+           std::to_string(kMostMonths) + " months (" + std::to_string(kFirstYear) + " to " +
+           std::to_string(kLastYear) + "), so the share must be at least " + least_share());
   }
   return f;
 }
@@ -149,90 +293,74 @@ int repeats(const std::string& value) {
   int n = 0;
   if (!parse_list_int(value, &n) || n < 1 || n > kMostRepeats) {
     refuse("--repeats wants a whole number from 1 to " + std::to_string(kMostRepeats) + ", not " +
-           quoted(value));
+           in_quotes(value));
   }
   return n;
 }
 
 std::uint64_t seed(const std::string& value) {
-  const bool digits = !value.empty() && value.size() <= 19 &&
-                      value.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) refuse("--seed wants a whole number from 0, not " + quoted(value));
-  return std::stoull(value);
-}
-
-// Takes the value of option `id` into `c` (the options of --check-patch).
-void take_check(int id, const std::string& value, CheckOptions& c) {
-  switch (id) {
-    case kShare: c.skill.share = share(value); break;
-    case kRepeats: c.skill.repeats = repeats(value); break;
-    case kSeed: c.skill.seed = seed(value); break;
+  std::uint64_t n = 0;
+  const char* end = value.data() + value.size();
+  const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+  const auto [stop, error] = std::from_chars(value.data(), end, n);
+  if (!digits || error != std::errc{} || stop != end) {
+    refuse("--seed wants a whole number from 0 to " +
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + in_quotes(value));
   }
+  return n;
 }
 
-// Takes the value of option `id` into `o`.
-void take(int id, const std::string& value, RunOptions& o) {
+// Takes the value of option `id` into `line`: the one place where an
+// option's value becomes what the session or the check runs with.
+void take(int id, const std::string& value, CommandLine& line) {
+  RunOptions& o = line.options;
+  SkillOptions& skill = line.check.skill;
   switch (id) {
     case kNames: o.names = file_name(id, value); break;
     case kReport: o.report = file_name(id, value); break;
-    case kLabel:
-      if (has_line_end(value)) refuse("--label wants one line of text");
-      o.label = value;
-      break;
+    case kDo: o.choices = menu_choices(value); break;
+    case kLabel: o.label = label(value); break;
     case kShift: o.shift = true; break;
     case kYears: o.years = year_range(value); break;
-    case kDo: o.choices = menu_choices(value); break;
     case kQuiet: o.quiet = true; break;
     case kExport:
       if (value.empty() || has_line_end(value)) refuse("--export wants a folder name");
       o.export_dir = value;
       break;
+    case kShare: skill.share = share(value); break;
+    case kRepeats: skill.repeats = repeats(value); break;
+    case kSeed: skill.seed = seed(value); break;
   }
 }
 
-// Refuses what getopt_long could not take: `id` is '?' or ':'.
-[[noreturn]] void refuse_option(int id, char* argv[]) {
-  if (id == ':') refuse("option " + dashed(optopt) + " needs a value");
-  if (optopt >= kNames) refuse("option " + dashed(optopt) + " takes no value");
-  if (optopt != 0) refuse("unknown option " + quoted(std::string("-") + static_cast<char>(optopt)));
-  const std::string given = argv[optind - 1];
-  refuse("unknown option " + quoted(given.substr(0, given.find('='))));
-}
-
-// What --check-patch takes, and what only it takes.
-void check_patch_mode(const std::set<int>& seen) {
-  if (seen.count(kCheckPatch) == 0) {
-    for (const int id : {kShare, kRepeats, kSeed}) {
-      if (seen.count(id) > 0) refuse(dashed(id) + " needs --check-patch");
-    }
-    return;
-  }
-  for (const int id : {kReport, kDo, kLabel, kShift, kQuiet}) {
-    if (seen.count(id) > 0) refuse(dashed(id) + " is not for --check-patch");
-  }
-  if (seen.count(kNames) == 0) refuse("--check-patch needs --names");
-}
-
-// The options that only a batch run takes, and those that make one.
-void check_modes(const RunOptions& o, const std::set<int>& seen) {
-  std::vector<std::string> missing;
-  for (const int id : {kNames, kReport, kDo}) {
-    if (seen.count(id) == 0) missing.push_back(dashed(id));
-  }
-  if (missing.size() == 3) {
-    for (const int id : {kLabel, kShift, kYears, kQuiet}) {
-      if (seen.count(id) > 0) refuse(dashed(id) + " needs a batch run (--names, --report and --do)");
-    }
-    return;
-  }
-  if (missing.size() == 1) refuse("--names, --report and --do go together: " + missing[0] + " is missing");
-  if (missing.size() == 2) {
-    refuse("--names, --report and --do go together: " + missing[0] + " and " + missing[1] +
-           " are missing");
-  }
+// --years narrows the window of choices 2 to 5 only.
+void check_years(const RunOptions& o) {
   bool narrows = false;
   for (const int c : o.choices) narrows = narrows || c >= 2;
   if (o.years && !narrows) refuse("--years is for choices 2 to 5, and --do has none of them");
+}
+
+// `name` without the "/" that may end it.
+std::string without_end_slash(std::string name) {
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name;
+}
+
+// A batch run's report and export folder: refused when they are one, and the
+// folder made first when the report lies in it (the report is created before
+// anything is exported).
+void prepare_report_folder(const RunOptions& o, FileSystem& files) {
+  if (o.export_dir.empty() || o.report.empty()) return;
+  const std::string folder = without_end_slash(o.export_dir);
+  if (files.same_file(without_end_slash(o.report), folder)) {
+    refuse("--report " + in_quotes(o.report) + " is the export folder; give the report a file " +
+           "name of its own");
+  }
+  const std::string parent = std::filesystem::path(o.report).parent_path().string();
+  if (!parent.empty() && !files.exists(folder) && !files.is_directory(folder) &&
+      files.same_file(without_end_slash(parent), folder)) {
+    files.make_directory(folder);
+  }
 }
 
 // __DATE__ ("Mmm dd yyyy") as YYYY-MM-DD.
@@ -259,66 +387,27 @@ std::string compiler() {
 
 }  // namespace
 
-std::string usage() {
-  return R"(Usage: tovrin [--export DIR]
-       tovrin --names FILE --report FILE --do LIST [OPTION]...
-       tovrin --check-patch --names FILE [OPTION]...
-
-Screens and classifies monthly rain-gauge records (up to 20 gauges, years
-1899-2098): completeness tables, a rough patch of the gaps, an outlier
-prescreen, biplots and k-means groupings, in a fixed-layout report file.
-
-Without options TOVRIN asks its questions and reads the answers from
-standard input, typed or from a file (tovrin < answers.txt).  With --names,
---report and --do it runs the whole session without asking anything:
-
-  --names FILE        the file-names file, which lists the rainfall files
-  --report FILE       the report file (never one of the input files)
-  --do LIST           the menu choices to run in order, comma separated:
-                        0 refresh the data      3 stations versus months
-                        1 completeness tables   4 stations versus years
-                        2 rough patch           5 both 3 and 4
-                      then QUIT
-  --label TEXT        the report's header label, up to 65 characters
-                      (default: the local date and time, YYYY-MM-DD HH:MM)
-  --shift             shift the data about the mean (default: not)
-  --years FIRST:LAST  the year window of choices 2 to 5: the first of them,
-                      and the first after each refresh, narrows the window
-                      to these years (default: the years of the data)
-  --quiet             nothing on standard output; errors on standard error
-
-In both modes:
-  --export DIR        also write the results as CSV, SVG and HTML into DIR
-  --help              show this help and exit
-  --version           show the version and exit
-
-How far can the filled values be trusted?  With --check-patch and --names
-TOVRIN hides a share of every gauge's observed values, patches the year
-window as choice 2 does, and shows how far the estimates are from the hidden
-values, beside two simple fills (the gauge's month mean, and the best-
-correlated other gauge scaled by the ratio of the means); no report:
-  --check-patch       measure the patch (with --names, --years, --export)
-  --share FRACTION    the share hidden, above 0 and below 1 (default 0.05)
-  --repeats N         hidden sets, pooled, 1 to 100 (default 3)
-  --seed N            of the random sequence (default 1): the same options
-                      give the same table on every machine
-
-File names are relative to the current folder, at most 40 characters.
-Exit status: 0 done; 1 a data file cannot be used; 2 a usage error, the end
-of the console input, an answer that is not a number, or --years outside
-the data; 3 the report file cannot be written; 4 an internal error.
-
-Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
-          tovrin --check-patch --names GAUGES.TXT
-)";
+const cli::Program& command_line_declaration() {
+  static const cli::Program declaration = make_declaration();
+  return declaration;
 }
+
+std::string usage() { return cli::help(command_line_declaration()); }
 
 std::string version() {
   return "tovrin " TOVRIN_VERSION "\nbuilt " + build_date() + " with " + compiler() + "\n";
 }
 
 int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files) {
-  const CommandLine line = parse_command_line(argc, argv);
+  CommandLine line = parse_command_line(argc, argv);
+  if (line.action == CommandLine::Action::kRun && line.options.batch) {
+    try {
+      prepare_report_folder(line.options, files);
+    } catch (const cli::UsageError& e) {
+      line.action = CommandLine::Action::kRefuse;
+      line.refusal = cli::refusal_line(command_line_declaration(), e.message);
+    }
+  }
   switch (line.action) {
     case CommandLine::Action::kRun:
       return run(console, err, files, line.options);
@@ -340,43 +429,36 @@ int run_program(int argc, char* argv[], Console& console, std::ostream& err, Fil
 }
 
 CommandLine parse_command_line(int argc, char* argv[]) {
+  const cli::Program& declaration = command_line_declaration();
   CommandLine line;
   try {
-    optind = 0;  // start afresh (glibc)
-    opterr = 0;  // the refusals are ours
-    std::set<int> seen;
-    for (int id; (id = getopt_long(argc, argv, "+:", kOptions, nullptr)) != -1;) {
-      if (id == kHelp || id == kVersion) {
-        line.action = id == kHelp ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
-        return line;
-      }
-      if (id == '?' || id == ':') refuse_option(id, argv);
-      // A value taken from the next argument that is itself an option.
-      if (optarg != nullptr && optarg == argv[optind - 1] && std::strncmp(optarg, "--", 2) == 0) {
-        refuse("option " + dashed(id) + " needs a value");
-      }
-      if (!seen.insert(id).second) refuse(dashed(id) + " is given twice");
-      take(id, optarg != nullptr ? optarg : "", line.options);
-      take_check(id, optarg != nullptr ? optarg : "", line.check);
-    }
-    if (optind < argc) {
-      refuse("unexpected argument " + quoted(argv[optind]) +
-             ": the dialogue reads its answers from standard input");
-    }
-    check_patch_mode(seen);
-    if (seen.count(kCheckPatch) > 0) {
-      line.action = CommandLine::Action::kCheckPatch;
-      line.check.names = line.options.names;
-      line.check.years = line.options.years;
-      line.check.export_dir = line.options.export_dir;
+    const cli::Arguments args = cli::read_arguments(
+        declaration, argc, argv, [&](int id, const std::string& value) { take(id, value, line); });
+    if (args.answer) {
+      line.action =
+          *args.answer == kHelp ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
       return line;
     }
-    check_modes(line.options, seen);
-    line.options.batch = !line.options.choices.empty();
-  } catch (const Refused& r) {
+    if (!args.operands.empty()) {
+      refuse("unexpected argument " + in_quotes(args.operands.front()) +
+             ": the dialogue reads its answers from standard input");
+    }
+    switch (cli::choose_mode(declaration, args)) {
+      case kCheckPatchMode:
+        line.action = CommandLine::Action::kCheckPatch;
+        line.check.names = line.options.names;
+        line.check.years = line.options.years;
+        line.check.export_dir = line.options.export_dir;
+        break;
+      case kBatchMode:
+        check_years(line.options);
+        line.options.batch = true;
+        break;
+    }
+  } catch (const cli::UsageError& e) {
     line = CommandLine{};
     line.action = CommandLine::Action::kRefuse;
-    line.refusal = r.line;
+    line.refusal = cli::refusal_line(declaration, e.message);
   }
   return line;
 }

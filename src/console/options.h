@@ -1,7 +1,7 @@
-// The command line: the options of a batch run, --export, --help and
-// --version, read with getopt_long.  A command line that cannot run gives one
-// usage line (for standard error, status 2) before anything is read or
-// written.
+// The command line: the options of a batch run, --check-patch, --export,
+// --help and --version, declared once (text/command_line.h).  A command line
+// that cannot run gives one usage line (for standard error, status 2) before
+// anything is read or written.
 #pragma once
 
 #include <ostream>
@@ -11,6 +11,7 @@
 #include "console/tovrin.h"
 #include "input/file_system.h"
 #include "text/answers.h"
+#include "text/command_line.h"
 
 namespace tovrin {
 
@@ -37,24 +38,34 @@ struct CommandLine {
 // --names, --report and --do go together; --label, --shift, --years and
 // --quiet need them; --years needs a choice from 2 to 5 in --do.
 // --check-patch needs --names and takes none of --report, --do, --label,
-// --shift and --quiet; --share (a fraction above 0 and below 1), --repeats
-// (1 to 100) and --seed (a whole number from 0) need it.  Each option
+// --shift and --quiet; --share, --repeats and --seed need it.  Each option
 // is given once.  An option's value may follow as the next argument or after
 // "="; a next argument that begins with "--" is taken as a missing value.
-// Options may be shortened while they stay unambiguous (getopt_long).
-// File names are 1 to 40 characters; a year is 1899 to 2098; text holds no
-// line end.  Uses getopt_long's global state: not for two threads at once.
+// Options may be shortened while they stay unambiguous; a shortening that
+// several options share is refused, naming them.  File names are 1 to 40
+// characters; a year is 1899 to 2098; a label holds no control character;
+// --share is a fraction above 0 and below 1, as written, whose float is
+// below 1 and hides one of the 2400 months a gauge can hold (0.000417 to
+// 0.99999994); --repeats is 1 to 100; --seed a whole number from 0 to
+// 2^64 - 1.  Keeps no global state.
 CommandLine parse_command_line(int argc, char* argv[]);
 
 // What --help shows.
 std::string usage();
+
+// The declaration of the options and modes, from which the reading, the
+// help and the checks are made.
+const cli::Program& command_line_declaration();
 
 // What --version shows: the version, the compiler and the build date.
 std::string version();
 
 // The program as its command line asks: the usage or the version on the
 // console (status 0), a refused command line's usage line on `err`
-// (status 2), or the session (run in console/tovrin.h) and its status.
+// (status 2), or the session (run in console/tovrin.h) and its status.  A
+// batch run whose --report names the --export folder is refused there
+// (status 2); one whose report lies in a new export folder gets the folder
+// made first.
 int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files);
 
 }  // namespace tovrin

@@ -2,6 +2,8 @@
 // exact usage line of each refused one.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -205,7 +207,7 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {{"--check-patch", "--names", "G.TXT", "--repeats", "0"},
        "--repeats wants a whole number from 1 to 100, not '0'"},
       {{"--check-patch", "--names", "G.TXT", "--seed", "-1"},
-       "--seed wants a whole number from 0, not '-1'"},
+       "--seed wants a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"--check-patch", "--names", "G.TXT", "--years", "1950-1960"}, years + "'1950-1960'"},
   };
   for (const auto& [args, why] : cases) {
@@ -222,6 +224,135 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
     EXPECT_EQ(out.str(), "") << shown(args);
     EXPECT_FALSE(files.exists("R.TXT")) << shown(args);
     EXPECT_EQ(in.tellg(), 0) << shown(args);
+  }
+}
+
+// The lines a careless user or an attacker tried: each refused before
+// anything is read or written, with one line that says why.
+TEST(CommandLine, HardenedLinesAreRefusedWithTheReason) {
+  const Args check = {"--check-patch", "--names", "G.TXT"};
+  auto checking = [&](Args more) {
+    Args args = check;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const Args base = {"--names", "G.TXT", "--report", "R.TXT", "--do", "1"};
+  auto with = [&](Args more) {
+    Args args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string seed = "--seed wants a whole number from 0 to 18446744073709551615, not ";
+  const std::string fraction = "--share wants a fraction above 0 and below 1, such as 0.05, not ";
+  const std::string close = "' is too close to 1 to be held apart from it; the largest share "
+                            "below 1 is 0.99999994";
+  const std::string none = "' hides no value: a gauge holds at most 2400 months (1899 to 2098), "
+                           "so the share must be at least 0.000417";
+  const std::string control = "--label wants text without control characters, not ";
+  const std::string same = "' is the export folder; give the report a file name of its own";
+  const std::vector<std::pair<Args, std::string>> cases = {
+      // shortenings that several options share
+      {{"--rep", "R.TXT"}, "option '--rep' is ambiguous: --report, --repeats"},
+      {{"--re=R.TXT"}, "option '--re' is ambiguous: --report, --repeats"},
+      {{"--sh"}, "option '--sh' is ambiguous: --shift, --share"},
+      {{"--s", "1"}, "option '--s' is ambiguous: --shift, --share, --seed"},
+      {{"--x\x1b[2J"}, "unknown option '--x\\x1B[2J'"},
+      // numbers beyond what TOVRIN holds
+      {checking({"--seed", "18446744073709551616"}), seed + "'18446744073709551616'"},
+      {checking({"--seed", "99999999999999999999999"}), seed + "'99999999999999999999999'"},
+      {checking({"--seed", "1e3"}), seed + "'1e3'"},
+      {checking({"--seed", ""}), seed + "''"},
+      {checking({"--share", "0.9999999999"}), "--share '0.9999999999" + close},
+      {checking({"--share", "0.99999999999999999999999"}),
+       "--share '0.99999999999999999999999" + close},
+      {checking({"--share", "0.99999998"}), "--share '0.99999998" + close},
+      {checking({"--share", "1e-5"}), "--share '1e-5" + none},
+      {checking({"--share", "0.000416"}), "--share '0.000416" + none},
+      {checking({"--share", "1e-99999999999999"}), "--share '1e-99999999999999" + none},
+      {checking({"--share", "1.0"}), fraction + "'1.0'"},
+      {checking({"--share", "10e-1"}), fraction + "'10e-1'"},
+      {checking({"--share", "0"}), fraction + "'0'"},
+      {checking({"--share", "0.000e5"}), fraction + "'0.000e5'"},
+      {checking({"--share", "-0.5"}), fraction + "'-0.5'"},
+      {checking({"--share", "1e99"}), fraction + "'1e99'"},
+      {checking({"--share", "0.5e1"}), fraction + "'0.5e1'"},
+      {checking({"--share", "0.0001e4"}), fraction + "'0.0001e4'"},
+      // a label that a terminal or a reader of the report would act on
+      {with({"--label", "red\x1b[31m"}), control + "'red\\x1B[31m'"},
+      {with({"--label", "tab\tstop"}), control + "'tab\\tstop'"},
+      {with({"--label", "del\x7f"}), control + "'del\\x7F'"},
+      {with({"--label", "csi\xc2\x9b" "2J"}), control + "'csi\\xC2\\x9B2J'"},
+      {with({"--label", "bell\x07"}), control + "'bell\\x07'"},
+      // a report that is the export folder
+      {{"--names", "G.TXT", "--report", "outx", "--export", "outx", "--do", "1"},
+       "--report 'outx" + same},
+      {{"--names", "G.TXT", "--report", "./outx", "--export", "outx/", "--do", "1"},
+       "--report './outx" + same},
+  };
+  for (const auto& [args, why] : cases) {
+    Argv a(args);
+    std::istringstream in("0\nG.TXT\nlabel\nR.TXT\n6\n");
+    std::ostringstream out, err;
+    Console console(in, out, AnswerInput::kScript);
+    MemoryFileSystem files;
+    files.add("G.TXT", "A.DAT\n");
+    files.add("A.DAT", "A         1950 1950    850.\nA        1950 " + std::string(60, ' ') + "\n");
+    EXPECT_EQ(run_program(a.argc(), a.argv(), console, err, files), kExitConsoleError)
+        << shown(args);
+    EXPECT_EQ(err.str(), "tovrin: " + why + " (see tovrin --help)\n") << shown(args);
+    EXPECT_EQ(out.str(), "") << shown(args);
+    EXPECT_FALSE(files.exists("R.TXT") || files.exists("outx") || files.is_directory("outx"))
+        << shown(args);
+  }
+}
+
+// What the same lines may hold and still run.
+TEST(CommandLine, ValuesAtTheirLimitsAreTaken) {
+  const std::vector<std::pair<std::string, float>> shares = {
+      {"0.000417", 0.000417f}, {"4.17e-4", 0.000417f}, {"0.99999994", 0.99999994f},
+      {".5", 0.5f},           {"+0.5", 0.5f},         {"5D-1", 0.5f},
+      {"0.05", 0.05f},        {"12.5e-2", 0.125f},     {"0.0000000001e+9", 0.1f},
+  };
+  for (const auto& [text, share] : shares) {
+    const CommandLine line = parse({"--check-patch", "--names", "G.TXT", "--share", text});
+    ASSERT_EQ(line.action, CommandLine::Action::kCheckPatch) << text << "\n" << line.refusal;
+    EXPECT_EQ(line.check.skill.share, share) << text;
+  }
+  const std::vector<std::pair<std::string, std::uint64_t>> seeds = {
+      {"0", 0u},
+      {"18446744073709551615", 18446744073709551615u},
+      {"0000000000000000000000042", 42u},
+  };
+  for (const auto& [text, seed] : seeds) {
+    const CommandLine line = parse({"--check-patch", "--names", "G.TXT", "--seed", text});
+    ASSERT_EQ(line.action, CommandLine::Action::kCheckPatch) << text << "\n" << line.refusal;
+    EXPECT_EQ(line.check.skill.seed, seed) << text;
+  }
+  for (const std::string label :
+       {"Z\xc3\xbcrich \xe2\x80\x93 1931", "\xc2\xa0no-break", "caf\xe9"}) {
+    const CommandLine line =
+        parse({"--names", "G", "--report", "R", "--do", "3", "--label", label});
+    ASSERT_EQ(line.action, CommandLine::Action::kRun) << label << "\n" << line.refusal;
+    EXPECT_EQ(line.options.label, label);
+  }
+}
+
+// A report inside a new export folder: the folder is made before the
+// report is created, and the session runs as without it.
+TEST(CommandLine, TheReportMayLieInTheExportFolder) {
+  for (const std::string folder : {"results", "results/"}) {
+    const std::string report = "results/R.TXT";
+    Argv a({"--names", "G.TXT", "--report", report, "--export", folder, "--do", "1", "--quiet"});
+    std::istringstream in;
+    std::ostringstream out, err;
+    Console console(in, out, AnswerInput::kScript);
+    MemoryFileSystem files;
+    files.add("G.TXT", "A.DAT\n");
+    files.add("A.DAT", "A         1950 1950    850.\nA        1950 " + std::string(60, ' ') + "\n");
+    EXPECT_EQ(run_program(a.argc(), a.argv(), console, err, files), kExitOk) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(files.contents(report).find("THE CONTENTS OF THE FILE"), std::string::npos);
+    EXPECT_TRUE(files.exists("results/index.html"));
   }
 }
 
@@ -281,6 +412,25 @@ TEST(CommandLine, TheHelpNamesEveryOptionWithinEightyColumns) {
   }
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// The man page and the user guide name every option that tovrin declares.
+TEST(CommandLine, EveryOptionIsInTheManPageAndTheGuide) {
+  auto text_of = [](const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.is_open()) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string man = text_of("../docs/tovrin.1");
+  const std::string guide = text_of("../docs/user-guide.md");
+  for (const cli::Option& o : command_line_declaration().options) {
+    std::string roff = "\\-\\-";  // --check-patch is \-\-check\-patch
+    for (const char c : o.name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.find(roff), std::string::npos) << o.name;
+    EXPECT_NE(guide.find("`--" + std::string(o.name)), std::string::npos) << o.name;
+  }
 }
 
 }  // namespace
