@@ -65,16 +65,29 @@ struct Outcome {
   MemoryFileSystem files;
 };
 
-Outcome run_case(const fs::path& dir, const std::string& export_dir) {
-  Outcome o;
+// The case's data files: those of the folder its `data-from` names (a path
+// from the top of the source tree), then its own, which win.
+void add_case_files(const fs::path& dir, MemoryFileSystem& files) {
+  if (fs::exists(dir / "data-from")) {
+    std::string from = read_file(dir / "data-from");
+    from.erase(from.find_last_not_of("\r\n") + 1);
+    for (const auto& entry : fs::directory_iterator(fs::path("..") / from)) {
+      if (entry.is_regular_file()) files.add(entry.path().filename().string(), read_file(entry.path()));
+    }
+  }
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name.ends_with(".expected") || name == "answers.txt" ||
-        name == "args" || name == "status") {
+        name == "args" || name == "status" || name == "data-from") {
       continue;
     }
-    o.files.add(name, read_file(entry.path()));
+    files.add(name, read_file(entry.path()));
   }
+}
+
+Outcome run_case(const fs::path& dir, const std::string& export_dir) {
+  Outcome o;
+  add_case_files(dir, o.files);
   std::istringstream in(read_file(dir / "answers.txt"));
   std::ostringstream out;
   RunOptions options;

@@ -5,12 +5,21 @@
 # folder down, DIR/NAME.expected) with the file NAME the run left behind,
 # byte for byte.  An optional file `status` holds the expected exit status
 # (0 when absent), an optional file `args` the program's arguments, one a
-# line; without answers.txt nothing is typed.
+# line; without answers.txt nothing is typed.  An optional file `data-from`
+# names a folder of the source tree (such as examples/colorado_frontrange)
+# whose files are copied in first, so a real data set is kept once.  With a
+# third argument, the scratch folder is copied there afterwards.
 set -u
 bin=$1
 case_dir=$2
+keep=${3:-}
+root=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+if [ -f "$case_dir/data-from" ]; then
+  from=$root/$(head -n 1 "$case_dir/data-from")
+  find "$from" -maxdepth 1 -type f -exec cp {} "$scratch"/ \;
+fi
 cp -r "$case_dir"/. "$scratch"/
 cd "$scratch" || exit 2
 args=()
@@ -45,4 +54,5 @@ for expected in *.expected */*.expected; do
     failed=1
   fi
 done
+[ -n "$keep" ] && cp -r "$scratch"/. "$keep"/
 exit $failed
