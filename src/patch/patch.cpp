@@ -40,8 +40,7 @@ void write_back(GaugeData& data, const YearWindow& w, const PatchWork& work,
     for (int y = w.first_slot(); y <= w.last_slot(); ++y) {
       for (int m = 1; m <= kMonths; ++m) {
         const int r = row_of(y, m, w.first_slot()) - 1;
-        const float raised = filled[r] + kRoundUp;
-        const int value = std::max(0, trunc_to_int(raised));
+        const int value = stored_estimate(filled[r]);
         const int old = data.value(y, g, m);
         if (value != old) result.changed.push_back({(g - 1) * result.rows() + r, old});
         data.value(y, g, m) = value;
@@ -87,6 +86,11 @@ float standardised_rms(const PatchWork& w, int M, int N, int K, std::vector<floa
 }
 
 }  // namespace
+
+int stored_estimate(float estimate) {
+  const float raised = estimate + kRoundUp;
+  return std::max(0, trunc_to_int(raised));
+}
 
 std::vector<GaugeFit> gauge_fits(const PatchWork& w, const FillReport& fill, int M, int N) {
   std::vector<GaugeFit> fits(static_cast<std::size_t>(N));

@@ -84,6 +84,11 @@ PatchResult rough_patch(GaugeData& data, const YearWindow& window, PatchWork& wo
 // order.
 std::vector<GaugeFit> gauge_fits(const PatchWork& work, const FillReport& fill, int M, int N);
 
+// How the patch stores an estimate: the integer part, cut toward zero, of
+// estimate + 0.3 (so a fraction of 0.7 or more goes up), and 0 when that is
+// negative.
+int stored_estimate(float estimate);
+
 // Runs makfil on rows 1..M, gauges 1..N of work.MAT5 into work.MAT6 with
 // TOLFAC = 0.001 and WMIN = 1.0E-5.  Requires 1 <= M <= 2400, 1 <= N <= 20.
 FillReport run_infilling(PatchWork& work, int M, int N);

@@ -14,7 +14,6 @@ namespace tovrin {
 namespace {
 
 constexpr char kHiddenFlag = '?';  // a hidden value: not intact, so the patch re-estimates it
-constexpr float kRoundUp = 0.3f;   // the patch stores an estimate + 0.3, truncated
 
 struct Cell {
   int J = 0, I = 0, K = 0;  // year slot, gauge, month
@@ -30,11 +29,6 @@ std::uint64_t below(std::mt19937_64& rng, std::uint64_t n) {
     const std::uint64_t x = rng();
     if (x < limit) return x % n;
   }
-}
-
-int stored(float estimate) {
-  const int v = trunc_to_int(estimate + kRoundUp);
-  return v < 0 ? 0 : v;
 }
 
 // Each gauge's observed values in the window, floor(share x their number)
@@ -204,8 +198,8 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
   {
     const SimpleFills fills(*copy, window);
     for (const Cell& c : hidden) {
-      month_mean.push_back(stored(fills.month_mean(c.I, c.K)));
-      neighbour.push_back(stored(fills.best_neighbour(c.J, c.I, c.K)));
+      month_mean.push_back(stored_estimate(fills.month_mean(c.I, c.K)));
+      neighbour.push_back(stored_estimate(fills.best_neighbour(c.J, c.I, c.K)));
     }
   }
   rough_patch(*copy, window, work);

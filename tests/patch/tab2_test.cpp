@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,6 +89,19 @@ TEST(Tab2, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
       EXPECT_EQ(g.data().flag(slot(1950), 1, K), K <= static_cast<int>(n) ? ' ' : "@+E"[K % 3]);
     }
   }
+}
+
+// The one rounding of an estimate, shared by the patch's write-back, the
+// patch check's simple fills and the network patch.
+TEST(Tab2, StoredEstimateRoundsUpFromSevenTenths) {
+  static const struct {
+    float estimate;
+    int stored;
+  } cases[] = {
+      {12.6f, 12}, {12.69f, 12}, {12.7f, 13}, {12.8f, 13}, {0.0f, 0},   {0.69f, 0},
+      {-0.5f, 0},  {-3.2f, 0},   {99999.7f, 100000},       {NAN, 0},   {1e12f, INT_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stored_estimate(c.estimate), c.stored) << c.estimate;
 }
 
 TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
