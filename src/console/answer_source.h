@@ -13,6 +13,16 @@ namespace tovrin {
 
 inline constexpr int kLabelAnswerWidth = 65;  // (A65): the report's header label
 
+// Whether a menu answer runs a choice: 0, 1, 2 and 6 exactly, and any answer
+// above 2 and below 6, which the menu takes as 3, 4 or 5 by the whole part of
+// answer - 3 (so 2.5 is 3).  Every other answer (7, 1.5, -1) ends the program
+// after the year dialogue, as the menu has always done with answers read from
+// a file.
+inline bool runs_a_menu_choice(float answer) {
+  return answer == 0.0f || answer == 1.0f || answer == 2.0f || answer == 6.0f ||
+         (answer > 2.0f && answer < 6.0f);
+}
+
 // An answer the session refused.
 enum class Refusal {
   kNoNamesFile,     // no such file-names file, or it cannot be opened
@@ -60,7 +70,16 @@ class TypedAnswers final : public AnswerSource {
   std::string names_file() override { return console_.read_text(kFileNameWidth); }
   std::string label() override { return console_.read_text(kLabelAnswerWidth); }
   std::string report_file() override { return console_.read_text(kFileNameWidth); }
-  float choice() override { return console_.read_real(); }
+  // At a terminal, an answer that is no menu choice is refused and read again
+  // before it could end the session; from a file or a pipe it is taken.
+  float choice() override {
+    for (;;) {
+      std::string shown;
+      const float answer = console_.read_real(&shown);
+      if (!console_.at_terminal() || runs_a_menu_choice(answer)) return answer;
+      console_.out() << " THE ANSWER \"" << shown << "\" IS NOT A MENU CHOICE - PLEASE TYPE IT AGAIN\n";
+    }
+  }
   int change_years() override { return console_.read_int(); }
   int start_year() override { return console_.read_int(); }
   int end_year() override { return console_.read_int(); }

@@ -233,28 +233,86 @@ PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const Sk
   return skill;
 }
 
+namespace {
+
+// The widths of the error fields: rmse in `wide`, mae and bias in `narrow`.
+// 9 and 7 hold every error below 10,000 and every bias above -1,000; larger
+// errors widen every column alike, so that fields never run together.
+struct ErrorWidths {
+  int wide = 9;
+  int narrow = 7;
+};
+
+// The characters x takes with one decimal, its sign included.
+int chars_with_one_decimal(float x) {
+  const float magnitude = std::fabs(x);
+  int digits = 1;
+  for (float bound = 9.95f; magnitude >= bound && digits < 38; bound *= 10.0f) ++digits;
+  return digits + 2 + (x < 0.0f ? 1 : 0);
+}
+
+ErrorWidths error_widths(const PatchSkill& skill) {
+  int needed = 0;
+  auto take = [&](const GaugeSkill& g) {
+    if (g.hidden == 0) return;
+    for (const FillErrors& e : g.errors) {
+      for (float x : {e.rmse, e.mae, e.bias}) {
+        if (std::isfinite(x)) needed = std::max(needed, chars_with_one_decimal(x));
+      }
+    }
+  };
+  for (const GaugeSkill& g : skill.gauges) take(g);
+  take(skill.all);
+  ErrorWidths w;
+  const int extra = std::max(0, needed + 1 - w.narrow);  // one blank before every field
+  w.wide += extra;
+  w.narrow += extra;
+  return w;
+}
+
+// " patch " centred in dashes over a method's three columns.
+std::string method_heading(const char* name, int left, int right, int extra) {
+  return std::string(static_cast<std::size_t>(left + extra), '-') + name +
+         std::string(static_cast<std::size_t>(right + 2 * extra), '-');
+}
+
+// A zero that rounds from below prints as 0.0, not -0.0.
+float without_negative_zero(float x) { return std::fabs(x) < 0.05f ? 0.0f : x; }
+
+}  // namespace
+
 void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out) {
   static const fmt::Layout kTitle{
       "(' How far the patch is off: ',I3,' repeat(s), each hiding ',F5.1,' % of the'/"
       "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,');'/"
       "' errors of the estimates in the units of the rainfall files'/)"};
-  static const fmt::Layout kHeads{
-      "(25X,'------- patch -------  ---- month mean -----  --- best neighbour ---'/"
-      "' gauge label     hidden',3('     rmse    mae   bias'))"};
-  static const fmt::Layout kRow{"(4X,A1,1X,A8,I8,3(F9.1,2F7.1))"};
+  const ErrorWidths w = error_widths(skill);
+  const int extra = w.narrow - 7;
+  const std::string wide = std::to_string(w.wide);
+  const std::string narrow = std::to_string(w.narrow);
+  const std::string errors = "3(F" + wide + ".1,2F" + narrow + ".1))";
+  const std::string pad = std::to_string(w.wide - 4);
+  const std::string pad_narrow = std::to_string(w.narrow - 3);
+  const std::string pad_bias = std::to_string(w.narrow - 4);
+  const fmt::Layout heads{"(25X,'" + method_heading(" patch ", 7, 7, extra) + "  " +
+                          method_heading(" month mean ", 4, 5, extra) + "  " +
+                          method_heading(" best neighbour ", 3, 3, extra) +
+                          "'/' gauge label     hidden',3(" + pad + "X,'rmse'," + pad_narrow +
+                          "X,'mae'," + pad_bias + "X,'bias'))"};
+  const fmt::Layout row_layout{"(4X,A1,1X,A8,I8," + errors};
   static const fmt::Layout kNothingHidden{"(4X,A1,1X,A8,I8)"};
-  static const fmt::Layout kAll{"(' all',10X,I8,3(F9.1,2F7.1))"};
+  const fmt::Layout all_layout{"(' all',10X,I8," + errors};
   const SkillOptions& o = skill.options;
   fmt::write(out, kTitle,
              {o.repeats, 100.0f * o.share, skill.window.first_year(), skill.window.last_year(),
               std::to_string(o.seed)});
-  fmt::write(out, kHeads, {});
+  fmt::write(out, heads, {});
   auto row = [](const GaugeSkill& g, std::vector<fmt::Item>& items) {
     items.emplace_back(g.hidden);
     for (const FillErrors& e : g.errors) {
       items.emplace_back(e.rmse);
       items.emplace_back(e.mae);
-      items.emplace_back(e.bias);
+      items.emplace_back(without_negative_zero(e.bias));
     }
   };
   std::vector<fmt::Item> items;
@@ -264,7 +322,7 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
     items.emplace_back(data.labels[static_cast<std::size_t>(g.gauge - 1)]);
     if (g.hidden > 0) {
       row(g, items);
-      fmt::write(out, kRow, items);
+      fmt::write(out, row_layout, items);
     } else {
       items.emplace_back(0);
       fmt::write(out, kNothingHidden, items);
@@ -272,7 +330,7 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
   }
   items.clear();
   row(skill.all, items);
-  fmt::write(out, kAll, items);
+  fmt::write(out, all_layout, items);
 }
 
 }  // namespace tovrin

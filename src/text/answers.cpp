@@ -38,9 +38,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string Console::shown_answer(const std::string& text) {
+  constexpr std::size_t kShown = 20;  // keep a message on one short line
+  return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
+
 void Console::not_a_number(const std::string& text) {
-  constexpr std::size_t kShown = 20;  // keep the message on one short line
-  const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  const std::string shown = shown_answer(text);
   if (input_ != AnswerInput::kTerminal) {
     stop(" THE ANSWER \"" + shown + "\" IS NOT A NUMBER - TOVRIN STOPS", kExitConsoleError);
   }
@@ -101,11 +105,16 @@ int Console::read_int() {
   }
 }
 
-float Console::read_real() {
+float Console::read_real() { return read_real(nullptr); }
+
+float Console::read_real(std::string* shown) {
   for (;;) {
     const std::string text = next_value();
     float value = 0.0f;
-    if (parse_list_real(text, &value)) return value;
+    if (parse_list_real(text, &value)) {
+      if (shown != nullptr) *shown = shown_answer(text);
+      return value;
+    }
     not_a_number(text);
   }
 }

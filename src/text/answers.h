@@ -49,6 +49,12 @@ class Console {
   // characters of the answer are shown.
   int read_int();
   float read_real();  // 3, 3. and 3.0 are the same; exponents accepted
+  // The same, also giving the answer as typed (as a message shows it: at
+  // most 20 characters, then "...").
+  float read_real(std::string* shown);
+
+  // Whether a person types the answers at a terminal.
+  bool at_terminal() const { return input_ == AnswerInput::kTerminal; }
 
   // A text answer read with (Aw): the first w bytes of the typed line,
   // padded with blanks; a UTF-8 character that would not fit whole is left
@@ -64,6 +70,7 @@ class Console {
   std::string next_value();
   // Stops on `text`, which is not a number, or at a terminal says so.
   void not_a_number(const std::string& text);
+  static std::string shown_answer(const std::string& text);
 
   std::istream& in_;
   std::ostream& out_;

@@ -119,6 +119,25 @@ TEST_F(Terminal, ASlipIsAskedAgain) {
   EXPECT_TRUE(s.text.ends_with(" There UGO !\n")) << s.text;
 }
 
+// An answer that would end the session without being 6 is refused before the
+// year dialogue and read again; the work in progress is kept.
+TEST_F(Terminal, AnAnswerThatIsNoMenuChoiceIsAskedAgain) {
+  const Shown s = type("0\nNAMES\nlabel\nOUT\n7\n0.5\n-1\n6.5\n2.5\n0\n6\n");
+  if (s.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(s.status, 0) << s.text;
+  const std::string again = "\" IS NOT A MENU CHOICE - PLEASE TYPE IT AGAIN\n";
+  EXPECT_NE(s.text.find("?\n THE ANSWER \"7" + again + " THE ANSWER \"0.5" + again +
+                        " THE ANSWER \"-1" + again + " THE ANSWER \"6.5" + again),
+            std::string::npos)
+      << s.text;
+  // 2.5 is taken (the menu runs choice 3 for it) and asks for the years first.
+  EXPECT_NE(s.text.find(" The current limits for start and end years are 1950 and 1955"),
+            std::string::npos)
+      << s.text;
+  EXPECT_NE(s.text.find(" Computing and writing to output file"), std::string::npos) << s.text;
+  EXPECT_TRUE(s.text.ends_with(" There UGO !\n")) << s.text;
+}
+
 TEST_F(Terminal, TheEndOfTheInputStillEndsTheSession) {
   const Shown s = type("0\nNAMES\nlabel\nOUT\nq\n\x04");  // Ctrl-D at the start of a line
   if (s.status == -2) GTEST_SKIP() << "no pseudo-terminal here";
