@@ -20,17 +20,6 @@ struct Cell {
   int value = 0;
 };
 
-// A whole number below n (n >= 1), uniform: the generator's numbers from
-// the largest multiple of n up are drawn again.  The standard library's
-// distributions differ between libraries; this does not.
-std::uint64_t below(std::mt19937_64& rng, std::uint64_t n) {
-  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
-  for (;;) {
-    const std::uint64_t x = rng();
-    if (x < limit) return x % n;
-  }
-}
-
 // Each gauge's observed values in the window, floor(share x their number)
 // of them drawn without replacement (a partial shuffle).
 std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float share,
@@ -47,7 +36,7 @@ std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float s
     const std::size_t count = static_cast<std::size_t>(
         std::max(0, floor_to_int(share * static_cast<float>(observed.size()))));
     for (std::size_t n = 0; n < count; ++n) {
-      std::swap(observed[n], observed[n + below(rng, observed.size() - n)]);
+      std::swap(observed[n], observed[n + uniform_below(rng, observed.size() - n)]);
     }
     hidden.insert(hidden.end(), observed.begin(), observed.begin() + count);
   }
@@ -156,42 +145,11 @@ class SimpleFills {
   std::vector<Link> links_[kMaxGauges + 1];
 };
 
-// Sums of the errors of one method over hidden values, in the order added.
-struct ErrorSums {
-  float sum = 0.0f, absolute = 0.0f, squares = 0.0f;
-  void add(int estimate, int value) {
-    const float e = static_cast<float>(estimate - value);
-    sum = sum + e;
-    absolute = absolute + std::fabs(e);
-    squares = squares + e * e;
-  }
-  FillErrors over(int n) const {
-    if (n == 0) return {};
-    const float count = static_cast<float>(n);
-    return {std::sqrt(squares / count), absolute / count, sum / count};
-  }
-};
-
-struct Tally {
-  int hidden = 0;
-  ErrorSums sums[kFillMethods];
-  void add(const int estimates[kFillMethods], int value) {
-    ++hidden;
-    for (int m = 0; m < kFillMethods; ++m) sums[m].add(estimates[m], value);
-  }
-  GaugeSkill result(int gauge) const {
-    GaugeSkill g;
-    g.gauge = gauge;
-    g.hidden = hidden;
-    for (int m = 0; m < kFillMethods; ++m) g.errors[static_cast<std::size_t>(m)] = sums[m].over(hidden);
-    return g;
-  }
-};
 
 // One repeat: hides the cells in a copy of the data set, fills them three
 // ways and adds the errors to the tallies.
 void run_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
-                PatchWork& work, std::vector<Tally>& tally, Tally& all) {
+                PatchWork& work, std::vector<SkillTally>& tally, SkillTally& all) {
   auto copy = std::make_unique<GaugeData>(data);
   for (const Cell& c : hidden) copy->flag(c.J, c.I, c.K) = kHiddenFlag;
   std::vector<int> month_mean, neighbour;
@@ -213,14 +171,46 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
 
 }  // namespace
 
+void SkillTally::add(const int (&estimates)[kFillMethods], int value) {
+  ++hidden_;
+  for (std::size_t m = 0; m < sums_.size(); ++m) {
+    const float e = static_cast<float>(estimates[m] - value);
+    Sums& s = sums_[m];
+    s.sum = s.sum + e;
+    s.absolute = s.absolute + std::fabs(e);
+    s.squares = s.squares + e * e;
+  }
+}
+
+GaugeSkill SkillTally::result(int gauge) const {
+  GaugeSkill g;
+  g.gauge = gauge;
+  g.hidden = hidden_;
+  if (hidden_ == 0) return g;
+  const float count = static_cast<float>(hidden_);
+  for (std::size_t m = 0; m < sums_.size(); ++m) {
+    const Sums& s = sums_[m];
+    g.errors[m] = {std::sqrt(s.squares / count), s.absolute / count, s.sum / count};
+  }
+  return g;
+}
+
+std::uint64_t uniform_below(std::mt19937_64& rng, std::uint64_t n) {
+  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
+  for (;;) {
+    const std::uint64_t x = rng();
+    if (x < limit) return x % n;
+  }
+}
+
 PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const SkillOptions& options,
                        PatchWork& work) {
   PatchSkill skill;
   skill.options = options;
   skill.window = window;
   std::mt19937_64 rng(options.seed);
-  std::vector<Tally> tally(static_cast<std::size_t>(data.gauge_count) + 1);
-  Tally all;
+  std::vector<SkillTally> tally(static_cast<std::size_t>(data.gauge_count) + 1);
+  SkillTally all;
   for (int r = 0; r < options.repeats; ++r) {
     const std::vector<Cell> hidden = choose_hidden(data, window, options.share, rng);
     if (hidden.empty()) continue;
@@ -282,6 +272,16 @@ float without_negative_zero(float x) { return std::fabs(x) < 0.05f ? 0.0f : x; }
 }  // namespace
 
 void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out) {
+  std::vector<std::string> names, labels;
+  for (const GaugeSkill& g : skill.gauges) {
+    names.emplace_back(1, static_cast<char>('A' + g.gauge - 1));
+    labels.push_back(data.labels[static_cast<std::size_t>(g.gauge - 1)]);
+  }
+  write_patch_skill(skill, names, labels, out);
+}
+
+void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& names,
+                       const std::vector<std::string>& labels, std::ostream& out) {
   static const fmt::Layout kTitle{
       "(' How far the patch is off: ',I3,' repeat(s), each hiding ',F5.1,' % of the'/"
       "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,');'/"
@@ -294,14 +294,20 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
   const std::string pad = std::to_string(w.wide - 4);
   const std::string pad_narrow = std::to_string(w.narrow - 3);
   const std::string pad_bias = std::to_string(w.narrow - 4);
-  const fmt::Layout heads{"(25X,'" + method_heading(" patch ", 7, 7, extra) + "  " +
+  // The gauge's name right-aligned in 5 columns, or as many as the longest takes.
+  std::size_t name_width = 5;
+  for (const std::string& n : names) name_width = std::max(name_width, n.size());
+  std::string more;  // the blanks the wider names add before the headings
+  if (name_width > 5) more = std::to_string(name_width - 5).append("X,");
+  const std::string name_field = std::string("A").append(std::to_string(name_width));
+  const fmt::Layout heads{"(" + more + "25X,'" + method_heading(" patch ", 7, 7, extra) + "  " +
                           method_heading(" month mean ", 4, 5, extra) + "  " +
-                          method_heading(" best neighbour ", 3, 3, extra) +
-                          "'/' gauge label     hidden',3(" + pad + "X,'rmse'," + pad_narrow +
+                          method_heading(" best neighbour ", 3, 3, extra) + "'/" + more +
+                          "' gauge label     hidden',3(" + pad + "X,'rmse'," + pad_narrow +
                           "X,'mae'," + pad_bias + "X,'bias'))"};
-  const fmt::Layout row_layout{"(4X,A1,1X,A8,I8," + errors};
-  static const fmt::Layout kNothingHidden{"(4X,A1,1X,A8,I8)"};
-  const fmt::Layout all_layout{"(' all',10X,I8," + errors};
+  const fmt::Layout row_layout{"(" + name_field + ",1X,A8,I8," + errors};
+  const fmt::Layout nothing_hidden{"(" + name_field + ",1X,A8,I8)"};
+  const fmt::Layout all_layout{"(' all'," + more + "10X,I8," + errors};
   const SkillOptions& o = skill.options;
   fmt::write(out, kTitle,
              {o.repeats, 100.0f * o.share, skill.window.first_year(), skill.window.last_year(),
@@ -316,16 +322,17 @@ void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostr
     }
   };
   std::vector<fmt::Item> items;
-  for (const GaugeSkill& g : skill.gauges) {
+  for (std::size_t k = 0; k < skill.gauges.size(); ++k) {
+    const GaugeSkill& g = skill.gauges[k];
     items.clear();
-    items.emplace_back(static_cast<char>('A' + g.gauge - 1));
-    items.emplace_back(data.labels[static_cast<std::size_t>(g.gauge - 1)]);
+    items.emplace_back(std::string(name_width - std::min(name_width, names[k].size()), ' ') + names[k]);
+    items.emplace_back(labels[k]);
     if (g.hidden > 0) {
       row(g, items);
       fmt::write(out, row_layout, items);
     } else {
       items.emplace_back(0);
-      fmt::write(out, kNothingHidden, items);
+      fmt::write(out, nothing_hidden, items);
     }
   }
   items.clear();

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "input/gauge_data.h"
@@ -46,6 +48,23 @@ struct GaugeSkill {
   const FillErrors& of(FillMethod m) const { return errors[static_cast<std::size_t>(m)]; }
 };
 
+// The errors of the three fills over hidden values, summed in 32 bits in
+// the order the values are added.
+class SkillTally {
+ public:
+  // One hidden value and its estimates by the methods in FillMethod order.
+  void add(const int (&estimates)[kFillMethods], int value);
+  // The errors so far, as gauge `gauge`'s (all 0 when nothing was added).
+  GaugeSkill result(int gauge) const;
+
+ private:
+  struct Sums {
+    float sum = 0.0f, absolute = 0.0f, squares = 0.0f;
+  };
+  int hidden_ = 0;
+  std::array<Sums, static_cast<std::size_t>(kFillMethods)> sums_{};
+};
+
 struct PatchSkill {
   SkillOptions options;
   YearWindow window;
@@ -68,9 +87,20 @@ struct PatchSkill {
 PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const SkillOptions& options,
                        PatchWork& work);
 
+// A whole number below n (n >= 1), uniform: the generator's numbers from
+// the largest multiple of n up are drawn again.  The standard library's
+// distributions differ between libraries; this does not.
+std::uint64_t uniform_below(std::mt19937_64& rng, std::uint64_t n);
+
 // The table: a heading with the options and the window, then one line per
 // gauge and one for the whole network, each with the hidden values and the
 // RMSE, MAE and bias of the three methods.
 void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out);
+
+// The same table for gauges of any number: the row of skill.gauges[k] is
+// named names[k] (right-aligned in 5 columns, or in as many as the longest
+// name takes; the 20-gauge table names its gauges by letter) and labels[k].
+void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& names,
+                       const std::vector<std::string>& labels, std::ostream& out);
 
 }  // namespace tovrin

@@ -69,8 +69,8 @@ template <typename F>
 NetworkGauge made_gauge(int line, int first_year, int years, F value) {
   NetworkGauge g;
   g.line = line;
-  g.file = "G" + std::to_string(line) + ".DAT";
-  g.label = "      G" + std::to_string(line % 10);
+  g.file = std::string("G").append(std::to_string(line)).append(".DAT");
+  g.label = std::string("      G").append(std::to_string(line % 10));
   g.first_year = first_year;
   g.last_year = first_year + years - 1;
   for (int t = 0; t < years * kMonths; ++t) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "network/parallel.h"
@@ -40,14 +42,16 @@ TEST(Parallel, CallsEveryIndexOnceOnItsWorkers) {
 }
 
 TEST(Parallel, AFailureStopsTheWorkAndReachesTheCaller) {
+  // Each call takes a millisecond: without the stop the rest would take 2.5 s.
   std::atomic<int> calls{0};
   EXPECT_THROW(for_each_index(10000, 4,
                               [&](int index, int) {
                                 ++calls;
-                                if (index == 3) throw std::runtime_error("gauge 3");
+                                if (index == 0) throw std::runtime_error("gauge 1");
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                               }),
                std::runtime_error);
-  EXPECT_LT(calls.load(), 10000);
+  EXPECT_LT(calls.load(), 100);
 }
 
 }  // namespace

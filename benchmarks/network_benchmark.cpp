@@ -1,0 +1,122 @@
+// The network mode at scale: synthetic networks of N gauges x 125 years
+// (support/synthetic_network.h: a regional signal that is correlated over
+// about 150 km, 2 % of the months missing), the neighbour search and the
+// patch timed apart, on one thread and on every processor.  The counters
+// give the gauges, the threads and the peak resident memory of the process
+// so far (getrusage ru_maxrss, which only grows: run one size per process,
+// --benchmark_filter, to read the memory of that size).
+//
+//   build/benchmarks/network_benchmark --benchmark_filter='/1500/'
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+
+#include "network/neighbours.h"
+#include "network/network_data.h"
+#include "network/network_patch.h"
+#include "network/parallel.h"
+#include "support/synthetic_network.h"
+
+namespace tovrin {
+namespace {
+
+constexpr int kYears = 125;
+
+// The network of N gauges, made once per size.  Its box grows with N so
+// that the gauges keep about the density of a dense national network.
+const NetworkData& network(int gauges) {
+  static std::map<int, std::unique_ptr<NetworkData>> made;
+  auto& slot = made[gauges];
+  if (slot) return *slot;
+  testing::SyntheticOptions o;
+  o.gauges = gauges;
+  o.first_year = 1900;
+  o.years = kYears;
+  o.seed = 7;
+  const double side = 2.0 * std::sqrt(gauges / 100.0);  // degrees: 100 gauges on 2 x 2
+  o.south = 40.0, o.north = 40.0 + side, o.west = 0.0, o.east = side;
+  const testing::SyntheticNetwork net = testing::make_synthetic_network(o);
+  slot = std::make_unique<NetworkData>();
+  for (std::size_t k = 0; k < net.gauges.size(); ++k) {
+    const testing::SyntheticGauge& s = net.gauges[k];
+    NetworkGauge g;
+    g.line = static_cast<int>(k) + 1;
+    g.file = s.name + ".DAT";
+    g.first_year = s.first_year;
+    g.last_year = s.last_year;
+    for (std::size_t y = 0; y < s.values.size(); ++y) {
+      for (int m = 0; m < kMonths; ++m) {
+        g.values.push_back(s.values[y][static_cast<std::size_t>(m)]);
+        g.flags.push_back(s.flags[y][static_cast<std::size_t>(m)]);
+      }
+    }
+    g.station.latitude = s.latitude;
+    g.station.longitude = s.longitude;
+    slot->window.widen(g.first_year, g.last_year);
+    slot->gauges.push_back(std::move(g));
+  }
+  return *slot;
+}
+
+int threads_of(const benchmark::State& state) {
+  return state.range(1) == 0 ? available_threads() : static_cast<int>(state.range(1));
+}
+
+void count(benchmark::State& state, int threads) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["gauges"] = static_cast<double>(state.range(0));
+  state.counters["threads"] = threads;
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_Neighbours(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    benchmark::DoNotOptimize(hoods);
+  }
+  count(state, threads);
+}
+
+void BM_Patch(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  const Neighbourhoods hoods =
+      find_neighbours(data, data.window, NeighbourOptions{}, available_threads());
+  for (auto _ : state) {
+    NetworkPatch patch = patch_network(data, hoods, threads);
+    benchmark::DoNotOptimize(patch);
+  }
+  count(state, threads);
+}
+
+// Both, as a run does them.
+void BM_NeighboursAndPatch(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    NetworkPatch patch = patch_network(data, hoods, threads);
+    benchmark::DoNotOptimize(patch);
+  }
+  count(state, threads);
+}
+
+// Sizes x threads (0: every processor).
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 500, 1500, 5000}) {
+    for (int t : {1, 2, 0}) b->Args({n, t});
+  }
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+BENCHMARK(BM_Neighbours)->Apply(sizes);
+BENCHMARK(BM_Patch)->Apply(sizes);
+BENCHMARK(BM_NeighboursAndPatch)->Apply(sizes);
+
+}  // namespace
+}  // namespace tovrin
