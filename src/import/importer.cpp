@@ -1,18 +1,17 @@
 #include "import/importer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <system_error>
 
+#include "import/arguments.h"
+#include "import/inputs.h"
+#include "import/output_folder.h"
 #include "import/problems.h"
 #include "import/rainfall_writer.h"
 #include "import/stems.h"
 
 namespace tovrin {
+
+using import::ImportError;
 
 namespace import {
 
@@ -181,8 +180,8 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
     entries.push_back({&s, file_names.back(), unit_of(options.format, table.scale_decimals),
                        long_values ? 5 : value_width(s)});
   }
-  plan.files.push_back({options.names_file, names_file_text(file_names)});
   plan.files.push_back({std::string(kStationsFile), stations_file_text(entries)});
+  plan.files.push_back({options.names_file, names_file_text(file_names)});
   for (const std::string& note : table.notes) plan.summary += note + "\n";
   plan.summary += table_heading();
   for (const StationEntry& e : entries) plan.summary += table_line(e);
@@ -194,237 +193,6 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
 }  // namespace import
 
 namespace {
-
-namespace fs = std::filesystem;
-using import::ImportError;
-using import::ImportOptions;
-using import::InputFormat;
-using import::refuse;
-
-struct Arguments {
-  bool force = false;
-  bool help = false;
-  ImportOptions options;
-  std::vector<std::string> paths;  // the inputs, then OUTDIR
-};
-
-[[noreturn]] void usage_error(std::string message) {
-  throw ImportError{import::kImportUsage, {import::Problem{"", 0, std::move(message)}}};
-}
-
-constexpr std::string_view kUsageLine =
-    "usage: tovrin-import [options] CSV OUTDIR, or --format ghcnm4|ghcnm2 FILE... OUTDIR  "
-    "(--help for more)";
-
-// Walks the arguments; an option's value follows it or comes after "=".
-class ArgumentReader {
- public:
-  ArgumentReader(int argc, char** argv) : argc_(argc), argv_(argv) {}
-
-  bool next() { return ++i_ < argc_; }
-  std::string arg() const { return argv_[i_]; }
-
-  // True when the current argument is `option` or `option`=...; *value is
-  // then what follows.
-  bool takes(std::string_view option, std::string* value) {
-    const std::string a = arg();
-    if (a.starts_with(std::string(option) + "=")) {
-      *value = a.substr(option.size() + 1);
-      return true;
-    }
-    if (a != option) return false;
-    if (i_ + 1 == argc_) usage_error(std::string(option) + " needs a value");
-    *value = argv_[++i_];
-    return true;
-  }
-
- private:
-  int argc_;
-  char** argv_;
-  int i_ = 0;
-};
-
-char separator_option(const std::string& value) {
-  if (value == "," || value == ";") return value[0];
-  if (value == "tab" || value == "\\t" || value == "\t") return '\t';
-  usage_error("--delimiter " + import::printable(value) + " is not \",\", \";\" or tab");
-}
-
-int scale_option(const std::string& value) {
-  static constexpr std::string_view kScales[] = {"1", "10", "100", "1000"};
-  static_assert(std::size(kScales) == import::kMaxScaleDecimals + 1);
-  for (std::size_t k = 0; k < std::size(kScales); ++k) {
-    if (value == kScales[k]) return static_cast<int>(k);
-  }
-  usage_error("--scale " + import::printable(value) + " is not 1, 10, 100 or 1000");
-}
-
-InputFormat format_option(const std::string& value) {
-  if (value == "csv") return InputFormat::kCsv;
-  if (value == "ghcnm4") return InputFormat::kGhcnm4;
-  if (value == "ghcnm2") return InputFormat::kGhcnm2;
-  usage_error("--format " + import::printable(value) + " is not csv, ghcnm4 or ghcnm2");
-}
-
-std::vector<std::string> stations_option(const std::string& value) {
-  std::vector<std::string> ids;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    const std::size_t comma = std::min(value.find(',', start), value.size());
-    const std::string id = value.substr(start, comma - start);
-    const bool digits =
-        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || (id.size() != 11 && id.size() != 12)) {
-      usage_error("--stations: " + import::printable(id) +
-                  " is not a station number of 11 digits (or 12 with the duplicate digit)");
-    }
-    ids.push_back(id);
-    start = comma + 1;
-  }
-  if (ids.size() > static_cast<std::size_t>(import::kMaxStationsAsked)) {
-    usage_error("--stations names " + std::to_string(ids.size()) +
-                " stations; TOVRIN reads at most " + std::to_string(import::kMaxStationsAsked));
-  }
-  return ids;
-}
-
-// Reads one option at the reader's argument; false when it is none.
-bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only) {
-  ImportOptions& o = args.options;
-  std::string value;
-  const std::string a = r.arg();
-  if (a == "--help" || a == "-h") {
-    args.help = true;
-  } else if (a == "--force") {
-    args.force = true;
-  } else if (r.takes("--names", &value)) {
-    o.names_file = value;
-  } else if (r.takes("--format", &value)) {
-    o.format = format_option(value);
-  } else if (r.takes("--delimiter", &value)) {
-    o.csv.separator = separator_option(value);
-    csv_only.push_back("--delimiter");
-  } else if (r.takes("--columns", &value)) {
-    o.csv.columns = import::parse_given_columns(value);
-    csv_only.push_back("--columns");
-  } else if (r.takes("--scale", &value)) {
-    o.csv.scale_decimals = scale_option(value);
-    csv_only.push_back("--scale");
-  } else if (r.takes("--missing", &value)) {
-    o.csv.missing_codes.push_back(value);
-    csv_only.push_back("--missing");
-  } else if (r.takes("--stations", &value)) {
-    o.stations = stations_option(value);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// The checks that need every argument.
-void check_arguments(const Arguments& args, const std::vector<std::string>& csv_only) {
-  const ImportOptions& o = args.options;
-  const std::size_t inputs = args.paths.empty() ? 0 : args.paths.size() - 1;
-  if (o.format == InputFormat::kGhcnm4 ? inputs < 1 : inputs != 1) {
-    usage_error(o.format == InputFormat::kCsv      ? "give the CSV and the output folder"
-                : o.format == InputFormat::kGhcnm4 ? "give the GHCN-M files and the output folder"
-                                                   : "give the GHCN-M file and the output folder");
-  }
-  if (o.format != InputFormat::kCsv && !csv_only.empty()) {
-    usage_error(csv_only.front() + " is for CSV input only");
-  }
-  if ((o.format == InputFormat::kGhcnm2) != !o.stations.empty()) {
-    usage_error(o.stations.empty() ? "--format ghcnm2 needs --stations ID,..."
-                                   : "--stations is for --format ghcnm2 only");
-  }
-  if (!import::is_safe_file_name(o.names_file)) {
-    usage_error("--names " + import::printable(o.names_file) +
-                " is not a plain file name of at most 40 characters");
-  }
-  std::string upper = o.names_file;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (upper == import::kStationsFile) {
-    usage_error("--names " + import::printable(o.names_file) + " is the station table's name");
-  }
-}
-
-Arguments parse_arguments(int argc, char** argv) {
-  Arguments args;
-  std::vector<std::string> csv_only;
-  bool options_done = false;
-  ArgumentReader r(argc, argv);
-  while (r.next()) {
-    const std::string a = r.arg();
-    if (options_done || a.size() < 2 || a[0] != '-') {
-      args.paths.push_back(a);
-    } else if (a == "--") {
-      options_done = true;
-    } else if (!read_option(r, args, csv_only)) {
-      usage_error("unknown option " + a);
-    }
-  }
-  if (!args.help) check_arguments(args, csv_only);
-  return args;
-}
-
-import::ImportPlan plan_from_files(const Arguments& args){
-    std::vector<std::unique_ptr<std::ifstream>> streams;
-std::vector<import::NamedInput> inputs;
-for (std::size_t k = 0; k + 1 < args.paths.size(); ++k) {
-  const std::string& path = args.paths[k];
-  std::error_code ec;
-  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!in->is_open() || fs::is_directory(path, ec)) refuse(0, "cannot read " + path);
-  inputs.push_back({path, in.get()});
-  streams.push_back(std::move(in));
-}
-return import::plan_import(inputs, args.options);
-}  // namespace
-
-// Refuses before anything is written when OUTDIR is not a folder or a file
-// to be written is there already (without --force), or is not a regular file.
-void check_targets(const fs::path& dir, const import::ImportPlan& plan, bool force) {
-  std::error_code ec;
-  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
-    refuse(0, dir.string() + " is not a folder");
-  for (const import::OutputFile& file : plan.files) {
-    const fs::path target = dir / file.name;
-    const fs::file_status st = fs::symlink_status(target, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      refuse(0, "cannot check " + target.string() + ": " + ec.message());
-    }
-    if (!fs::exists(st)) continue;
-    if (!fs::is_regular_file(st)) refuse(0, target.string() + " exists and is not a regular file");
-    if (!force) refuse(0, target.string() + " already exists; give --force to overwrite it");
-  }
-}
-
-void write_files(const fs::path& dir, const import::ImportPlan& plan) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) refuse(0, "cannot create " + dir.string() + ": " + ec.message());
-  for (const import::OutputFile& file : plan.files) {
-    const fs::path target = dir / file.name;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out << file.text;
-    out.close();
-    if (!out) refuse(0, "cannot write " + target.string());
-  }
-}
-
-int run(const Arguments& args, std::ostream& out) {
-  if (args.help) {
-    out << import::kUsage;
-    return import::kImportOk;
-  }
-  const import::ImportPlan plan = plan_from_files(args);
-  const fs::path dir = args.paths.back();
-  check_targets(dir, plan, args.force);
-  write_files(dir, plan);
-  out << plan.summary << "written to " << dir.string() << "\n";
-  return import::kImportOk;
-}
 
 void report(const ImportError& e, std::ostream& err) {
   const std::size_t shown = std::min(e.problems.size(), import::kProblemsShown);
@@ -438,18 +206,38 @@ void report(const ImportError& e, std::ostream& err) {
     err << "tovrin-import: " << e.problems.size() - shown << " more problems not shown ("
         << e.problems.size() << " in all)\n";
   }
-  if (e.status == import::kImportUsage) err << kUsageLine << "\n";
+  if (e.status == import::kImportUsage) err << import::kUsageLine << "\n";
 }
 
-}  // namespace tovrin
+int run(const import::Arguments& args, FileSystem& files, std::ostream& out) {
+  if (args.help) {
+    out << import::kUsage;
+    return import::kImportOk;
+  }
+  std::vector<std::string> input_paths(args.paths.begin(), args.paths.end() - 1);
+  std::string folder = args.paths.back();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const import::Inputs inputs(files, input_paths);
+  const import::ImportPlan plan = import::plan_import(inputs.named(), args.options);
+  import::write_import(files, folder, plan, args.force, input_paths);
+  out << plan.summary << "written to " << args.paths.back() << "\n";
+  return import::kImportOk;
+}
 
-int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+int import_main(int argc, char** argv, FileSystem& files, std::ostream& out, std::ostream& err) {
   try {
-    return run(parse_arguments(argc, argv), out);
+    return run(import::parse_arguments(argc, argv), files, out);
   } catch (const ImportError& e) {
     report(e, err);
     return e.status;
   }
+}
+
+int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  DiskFileSystem files;
+  return import_main(argc, argv, files, out, err);
 }
 
 }  // namespace tovrin

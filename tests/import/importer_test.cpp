@@ -51,10 +51,10 @@ TEST(ImportPlan, WritesTheRecordLayoutsExactly) {
       plan.files[1].text,
       "VALLEYF    1950 1950      0. L\n"
       "VALLEYF  1950     0@    0@12345E    0@    0@    0@    0@    0@    0@    0@    0@    0@\n");
-  EXPECT_EQ(plan.files[2].name, "GAUGES.LST");
-  EXPECT_EQ(plan.files[2].text, "HILL.DAT\nVALLEYF.DAT\n");
-  EXPECT_EQ(plan.files[3].name, "STATIONS.CSV");
-  EXPECT_EQ(plan.files[3].text,
+  EXPECT_EQ(plan.files[3].name, "GAUGES.LST");
+  EXPECT_EQ(plan.files[3].text, "HILL.DAT\nVALLEYF.DAT\n");
+  EXPECT_EQ(plan.files[2].name, "STATIONS.CSV");
+  EXPECT_EQ(plan.files[2].text,
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
             "years_before_1899\n"
             "HILL,HILL.DAT,1950,1951,1 CSV unit,4,1,0,23,0\n"
@@ -620,7 +620,7 @@ TEST_F(ImportFolder, OtherNamesFileAndUnusableFolder) {
 
   const Outcome no_csv = run_import({(root_ / "absent.csv").string(), outdir_ + "2"});
   EXPECT_EQ(no_csv.status, import::kImportRefused);
-  EXPECT_EQ(no_csv.err, "tovrin-import: cannot read " + (root_ / "absent.csv").string() + "\n");
+  EXPECT_EQ(no_csv.err, "tovrin-import: cannot read " + (root_ / "absent.csv").string() + ": no such file\n");
   EXPECT_FALSE(fs::exists(outdir_ + "2"));
 }
 
