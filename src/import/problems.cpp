@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "import/utf8.h"
+#include "text/utf8.h"
 
 namespace tovrin::import {
 
@@ -39,8 +39,7 @@ std::string printable(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t code = 0;
     const int length = utf8_character(text, pos, &code);
-    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
-    if (length > 0 && !control) {
+    if (length > 0 && !is_control(code)) {
       out.append(text, pos, static_cast<std::size_t>(length));
       pos += static_cast<std::size_t>(length);
       continue;

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "import/utf8.h"
+#include "text/utf8.h"
 
 namespace tovrin::import {
 
