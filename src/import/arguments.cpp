@@ -65,6 +65,9 @@ InputFormat format_option(const std::string& value) {
   usage_error("--format " + printable(value) + " is not csv, ghcnm4 or ghcnm2");
 }
 
+// The station numbers of --stations: 11 digits (every series of the
+// station) or 12 (one series, by its duplicate digit), each once; a
+// 12-digit number whose station is asked for whole is asked twice.
 std::vector<std::string> stations_option(const std::string& value) {
   std::vector<std::string> ids;
   std::size_t start = 0;
@@ -77,6 +80,14 @@ std::vector<std::string> stations_option(const std::string& value) {
       usage_error("--stations: " + printable(id) +
                   " is not a station number of 11 digits (or 12 with the duplicate digit)");
     }
+    for (const std::string& earlier : ids) {
+      if (earlier == id) usage_error("--stations names " + id + " twice");
+      if (earlier.starts_with(id) || id.starts_with(earlier)) {
+        const std::string& whole = earlier.size() < id.size() ? earlier : id;
+        const std::string& series = earlier.size() < id.size() ? id : earlier;
+        usage_error("--stations names " + series + ", a series of " + whole + ", which it names too");
+      }
+    }
     ids.push_back(id);
     start = comma + 1;
   }
@@ -88,12 +99,19 @@ std::vector<std::string> stations_option(const std::string& value) {
 }
 
 // Reads one option at the reader's argument; false when it is none.  The
-// options that are for the CSV only are added to `csv_only`, every option
-// to `seen`.
-bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only) {
+// options that are for the CSV only are added to `csv_only`; an option
+// given before is refused, except --missing, which may be given for each
+// code.
+bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only,
+                 std::set<std::string>& seen) {
   ImportOptions& o = args.options;
   std::string value;
   const std::string a = r.arg();
+  const std::string name = a.substr(0, a.find('='));
+  if (name.starts_with("--") && name != "--missing" && seen.count(name) > 0) {
+    usage_error(name + " is given twice");
+  }
+  seen.insert(name);
   if (a == "--help" || a == "-h") {
     args.help = true;
   } else if (a == "--force") {
@@ -155,6 +173,7 @@ void check_arguments(const Arguments& args, const std::vector<std::string>& csv_
 Arguments parse_arguments(int argc, char** argv) {
   Arguments args;
   std::vector<std::string> csv_only;
+  std::set<std::string> seen;
   bool options_done = false;
   ArgumentReader r(argc, argv);
   while (r.next()) {
@@ -163,7 +182,7 @@ Arguments parse_arguments(int argc, char** argv) {
       args.paths.push_back(a);
     } else if (a == "--") {
       options_done = true;
-    } else if (!read_option(r, args, csv_only)) {
+    } else if (!read_option(r, args, csv_only, seen)) {
       usage_error("unknown option " + a);
     }
   }

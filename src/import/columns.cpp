@@ -343,9 +343,12 @@ std::vector<GivenColumn> parse_given_columns(std::string_view text) {
     GivenColumn g;
     g.role = role->role;
     const std::string_view column = entry.substr(equals + 1);
-    const std::optional<long long> position = parse_whole(column);
-    if (position && column.find('.') == std::string_view::npos && *position >= 1 &&
-        *position <= 1000) {
+    if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      const std::optional<long long> position = parse_whole(column);
+      if (!position || *position < 1 || *position > kMostColumns) {
+        usage(std::string(role->word) + "=" + std::string(column) +
+              ": a position counts from 1 to " + std::to_string(kMostColumns));
+      }
       g.position = static_cast<int>(*position);
     } else {
       g.name = column;

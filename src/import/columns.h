@@ -41,6 +41,7 @@ struct GivenColumn {
 std::vector<GivenColumn> parse_given_columns(std::string_view text);
 
 inline constexpr int kNoColumn = -1;
+inline constexpr int kMostColumns = 9999;  // the highest position --columns takes
 
 // The columns chosen, as field indexes from 0.
 struct ColumnChoice {

@@ -71,7 +71,7 @@ class CsvTableReader {
   }
 
   void read_wide(const std::vector<std::string>& f, const std::string& station, int line) {
-    const std::optional<int> year = whole(field(f, columns_.year), "year", line);
+    const std::optional<long long> year = whole(field(f, columns_.year), "year", line);
     if (!year) return;
     std::array<RawCell, kMonths> cells;
     for (int m = 0; m < kMonths; ++m) {
@@ -81,13 +81,15 @@ class CsvTableReader {
       cells[static_cast<std::size_t>(m)] = *cell;
     }
     for (int m = 0; m < kMonths; ++m) {
-      builder_.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], line);
+      builder_.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], line,
+                   field(f, columns_.year));
     }
   }
 
   void read_long(const std::vector<std::string>& f, const std::string& station, int line) {
-    int year = 0;
+    long long year = 0;
     int month = 0;
+    std::string_view year_text;
     if (columns_.date != kNoColumn) {
       const std::string& text = field(f, columns_.date);
       const std::optional<YearMonth> date = parse_date(text);
@@ -98,32 +100,30 @@ class CsvTableReader {
       year = date->year;
       month = date->month;
     } else {
-      const std::optional<int> y = whole(field(f, columns_.year), "year", line);
-      const std::optional<int> m = y ? whole(field(f, columns_.month), "month", line) : y;
+      const std::optional<long long> y = whole(field(f, columns_.year), "year", line);
+      const std::optional<long long> m = y ? whole(field(f, columns_.month), "month", line) : y;
       if (!m) return;
       if (*m < 1 || *m > kMonths) {
-        return problems_.add(line, "month " + std::to_string(*m) + " is outside 1-12");
+        return problems_.add(line, "month " + shown_whole(*m, field(f, columns_.month)) +
+                                       " is outside 1-12");
       }
       year = *y;
-      month = *m;
+      year_text = field(f, columns_.year);
+      month = static_cast<int>(*m);
     }
     std::optional<RawCell> cell = value_cell(field(f, columns_.value), line, year);
     if (!cell || !flag_column(f, line, &*cell)) return;
-    builder_.add(station, year, month, *cell, line);
+    builder_.add(station, year, month, *cell, line, year_text);
   }
 
   static const std::string& field(const std::vector<std::string>& f, int index) {
     return f[static_cast<std::size_t>(index)];
   }
 
-  std::optional<int> whole(const std::string& text, const char* what, int line) {
+  std::optional<long long> whole(const std::string& text, const char* what, int line) {
     const std::optional<long long> v = parse_whole(text);
-    if (!v) {
-      problems_.add(line, std::string(what) + " " + printable(text) + " is not a whole number");
-      return std::nullopt;
-    }
-    // Held far outside every range that is checked.
-    return static_cast<int>(std::clamp<long long>(*v, -kHeldWhole, kHeldWhole));
+    if (!v) problems_.add(line, std::string(what) + " " + printable(text) + " is not a whole number");
+    return v;
   }
 
   // The missing-value word or code `text` stands for, as the summary names
@@ -175,11 +175,36 @@ class CsvTableReader {
                               digits);
       return std::nullopt;
     }
+    if (!one_decimal_mark(digits, line)) return std::nullopt;
     if (cell.flag != kObservedFlag) marks_[cell.flag] += counted;
     comma_used_ = comma_used_ || digits.find(',') != std::string::npos;
     cell.number = *number;
     cell.text = digits;
     return cell;
+  }
+
+  // A file writes its values with one decimal mark: a value with a point
+  // after values with a comma (or the other way round) is refused, since
+  // one of the two is likely a thousands separator ("1.500" beside "12,5"
+  // is 1500, not 1.5).  False, with the problem added, for such a value.
+  bool one_decimal_mark(const std::string& digits, int line) {
+    const char mark = digits.find(',') != std::string::npos   ? ','
+                      : digits.find('.') != std::string::npos ? '.'
+                                                              : '\0';
+    if (mark == '\0') return true;
+    if (first_mark_ == '\0') {
+      first_mark_ = mark;
+      first_mark_line_ = line;
+      first_mark_value_ = digits;
+      return true;
+    }
+    if (mark == first_mark_) return true;
+    const auto name = [](char m) { return m == ',' ? "decimal comma" : "decimal point"; };
+    problems_.add(line, "value " + digits + " has a " + name(mark) + " but line " +
+                            std::to_string(first_mark_line_) + " has a " + name(first_mark_) +
+                            " (" + first_mark_value_ + "): write every value with one decimal "
+                            "mark and no thousands separator");
+    return false;
   }
 
   // Sets the cell's flag from the flag column, when there is one; false when
@@ -253,6 +278,9 @@ class CsvTableReader {
   int first_line_ = 0;
   bool comma_ = false;  // a decimal comma is read
   bool comma_used_ = false;
+  char first_mark_ = '\0';  // the decimal mark of the first value with one
+  int first_mark_line_ = 0;
+  std::string first_mark_value_;
   std::map<std::string, std::size_t> missing_;
   std::map<char, std::size_t> marks_;
 };

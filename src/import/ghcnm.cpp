@@ -136,7 +136,7 @@ void read_v2_line(const std::string& line, const std::string& station, int n, Ta
     cells[static_cast<std::size_t>(m)] = *cell;
   }
   for (int m = 0; m < kMonths; ++m) {
-    builder.add(station, static_cast<int>(*year), m + 1, cells[static_cast<std::size_t>(m)], n);
+    builder.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], n, year_text);
   }
 }
 
@@ -195,28 +195,43 @@ MonthlyTable read_ghcnm2(const NamedInput& file, const std::vector<std::string>&
   problems.set_file(file.name);
   TableBuilder builder(problems);
   Counts counts;
-  std::vector<bool> found(stations.size(), false);
+  // The duplicate digits met for each station asked for: one series is
+  // read (the first met); a station asked for by 11 digits that has more
+  // is refused, with the numbers that ask for each.
+  std::vector<std::string> digits(stations.size());
   std::string line;
   bool too_long = false;
   for (int n = 1; read_line(*file.in, &line, &too_long); ++n) {
     for (std::size_t k = 0; k < stations.size(); ++k) {
       if (!line.starts_with(stations[k])) continue;
-      found[k] = true;
-      read_v2_line(line, line.substr(0, kV2StationWidth), n, builder, problems, counts);
+      const char digit = line.size() > kV2StationWidth ? line[kV2StationWidth] : ' ';
+      if (digits[k].find(digit) == std::string::npos) digits[k].push_back(digit);
+      if (digit == digits[k].front()) {
+        read_v2_line(line, stations[k], n, builder, problems, counts);
+      }
       break;
     }
   }
   for (std::size_t k = 0; k < stations.size(); ++k) {
-    if (!found[k]) problems.add(0, "station " + stations[k] + " is not in " + file.name);
+    if (digits[k].empty()) {
+      problems.add(0, "station " + stations[k] + " is not in " + file.name);
+    } else if (digits[k].size() > 1) {
+      std::string series, listed;
+      for (char d : digits[k]) {
+        series += (series.empty() ? "" : ",") + stations[k] + d;
+        listed += (listed.empty() ? "" : ", ") + printable(std::string(1, d));
+      }
+      problems.add(0, "station " + stations[k] + " has " + std::to_string(digits[k].size()) +
+                          " series in " + file.name + " (duplicate digits " + listed +
+                          "); ask for one or more by 12 digits: --stations " + series);
+    }
   }
   const std::string what = "read " + file.name + ": GHCN-M version 2 precipitation, " +
                            count(stations.size(), "station") + " asked for";
   MonthlyTable table = finished(builder, problems, notes(what, counts));
   // The stations in the order they were asked for.
   const auto place = [&](const Station& s) {
-    return std::find_if(stations.begin(), stations.end(), [&](const std::string& id) {
-      return id.substr(0, kV2StationWidth) == s.name;
-    });
+    return std::find(stations.begin(), stations.end(), s.name);
   };
   std::stable_sort(table.stations.begin(), table.stations.end(),
                    [&](const Station& a, const Station& b) { return place(a) < place(b); });

@@ -202,9 +202,9 @@ void report(const ImportError& e, std::ostream& err) {
     if (p.line > 0) err << p.file << ", line " << p.line << ": ";
     err << p.message << "\n";
   }
-  if (e.problems.size() > shown) {
-    err << "tovrin-import: " << e.problems.size() - shown << " more problems not shown ("
-        << e.problems.size() << " in all)\n";
+  if (e.count() > shown) {
+    err << "tovrin-import: " << e.count() - shown << " more problems not shown (" << e.count()
+        << " in all)\n";
   }
   if (e.status == import::kImportUsage) err << import::kUsageLine << "\n";
 }
@@ -218,7 +218,14 @@ int run(const import::Arguments& args, FileSystem& files, std::ostream& out) {
   std::string folder = args.paths.back();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const import::Inputs inputs(files, input_paths);
-  const import::ImportPlan plan = import::plan_import(inputs.named(), args.options);
+  import::ImportPlan plan;
+  try {
+    plan = import::plan_import(inputs.named(), args.options);
+  } catch (const ImportError&) {
+    inputs.check_sizes();  // a cut input explains its problems
+    throw;
+  }
+  inputs.check_sizes();
   import::write_import(files, folder, plan, args.force, input_paths);
   out << plan.summary << "written to " << args.paths.back() << "\n";
   return import::kImportOk;

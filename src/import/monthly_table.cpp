@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace tovrin::import {
 
 namespace {
@@ -23,6 +25,26 @@ std::size_t TableBuilder::source() {
   return files_.size() - 1;
 }
 
+// A station's name in UTF-8 for the files and the summary: as written when
+// it is UTF-8, else read as Windows-1252 (and counted); a control character
+// (a NUL, an escape ...) is refused.
+std::string TableBuilder::readable_name(const std::string& name, int line) {
+  std::string readable = name;
+  if (!is_utf8(readable)) {
+    readable = utf8_from_windows_1252(name);
+    ++recoded_;
+  }
+  for (std::size_t pos = 0; pos < readable.size();) {
+    char32_t code = 0;
+    pos += static_cast<std::size_t>(utf8_character(readable, pos, &code));
+    if (is_control(code)) {
+      problems_.add(line, "station name " + printable(name) + " holds a control character");
+      break;
+    }
+  }
+  return readable;
+}
+
 TableBuilder::Gathered* TableBuilder::station_for(const std::string& name, int line) {
   const auto found = index_.find(name);
   if (found != index_.end()) return &stations_[found->second];
@@ -36,7 +58,7 @@ TableBuilder::Gathered* TableBuilder::station_for(const std::string& name, int l
   }
   index_[name] = stations_.size();
   Gathered& g = stations_.emplace_back();
-  g.name = name;
+  g.name = readable_name(name, line);
   const auto early = early_.find(name);
   if (early != early_.end()) {
     g.skipped_years = std::move(early->second);
@@ -45,25 +67,30 @@ TableBuilder::Gathered* TableBuilder::station_for(const std::string& name, int l
   return &g;
 }
 
-void TableBuilder::add(const std::string& station, int year, int month, const RawCell& cell,
-                       int line) {
+void TableBuilder::add(const std::string& station, long long year, int month, const RawCell& cell,
+                       int line, std::string_view year_text) {
   if (year > kLastYear) {
-    problems_.add(line, "year " + std::to_string(year) + " is after " + std::to_string(kLastYear) +
-                            ", the last year TOVRIN can hold");
+    problems_.add(line, "year " + shown_whole(year, year_text) + " is after " +
+                            std::to_string(kLastYear) + ", the last year TOVRIN can hold");
     return;
   }
-  if (year < kFirstYear) {
+  if (year < kEarliestYear) {
+    problems_.add(line, "year " + shown_whole(year, year_text) + " is not a four-digit year");
+    return;
+  }
+  const int y = static_cast<int>(year);  // 1000 to 2098 from here on
+  if (y < kFirstYear) {
     const auto found = index_.find(station);
     if (found != index_.end()) {
-      stations_[found->second].skipped_years.insert(year);
+      stations_[found->second].skipped_years.insert(y);
     } else if (!extra_.count(station)) {
-      early_[station].insert(year);
+      early_[station].insert(y);
     }
     return;
   }
   Gathered* g = station_for(station, line);
   if (!g) return;
-  const std::size_t k = cell_index(year, month);
+  const std::size_t k = cell_index(y, month);
   const std::size_t from = source();
   if (g->lines[k] != 0) {
     const std::string where = g->sources[k] == from ? "" : " of " + files_[g->sources[k]];
@@ -162,6 +189,10 @@ MonthlyTable TableBuilder::finish(int scale_decimals) {
   }
   for (const auto& [name, years] : early_) {
     notes_.push_back("station " + printable(name) + ": every year is before 1899; no file");
+  }
+  if (recoded_ > 0) {
+    notes_.push_back("station names: " + count(static_cast<std::size_t>(recoded_), "name") +
+                     " not in UTF-8, read as Windows-1252");
   }
   if (stations_.empty() && problems_.empty()) {
     problems_.add(0, "no station has a year from 1899 on; nothing to write");

@@ -31,6 +31,7 @@ using rainfall::kShortMax;
 using rainfall::kShortMin;
 using tovrin::kLastYear;  // 2098, the year of slot 200
 
+inline constexpr int kEarliestYear = 1000;  // a year has four digits
 inline constexpr int kAutoScale = -1;        // finish(): the fewest decimals that keep every value
 inline constexpr int kMaxAutoDecimals = 2;   // ... which are at most hundredths
 inline constexpr int kMaxScaleDecimals = 3;  // --scale goes to thousandths
@@ -86,9 +87,11 @@ class TableBuilder {
   explicit TableBuilder(Problems& problems) : problems_(problems) {}
 
   // One month of `station` from line `line` of the input the problems are
-  // about (Problems::set_file).  Years after 2098 are
-  // refused; years before 1899 are counted and skipped.
-  void add(const std::string& station, int year, int month, const RawCell& cell, int line);
+  // about (Problems::set_file).  Years after 2098 and before 1000 are
+  // refused (shown as `year_text` when the number was held, numbers.h);
+  // years before 1899 are counted and skipped.
+  void add(const std::string& station, long long year, int month, const RawCell& cell, int line,
+           std::string_view year_text = {});
 
   // The table, with every value in units of 10^-scale_decimals of the
   // input's (kAutoScale: the fewest decimals, at most 2, that every value
@@ -110,6 +113,7 @@ class TableBuilder {
 
   std::size_t source();  // the input being read, as an index into files_
 
+  std::string readable_name(const std::string& name, int line);
   Gathered* station_for(const std::string& name, int line);
   int chosen_decimals(int scale_decimals);
   Station converted(const Gathered& g, int decimals);
@@ -123,6 +127,7 @@ class TableBuilder {
   std::string first_extra_;                     // the 21st, and the line of its first row
   int first_extra_line_ = 0;
   int rounded_ = 0;
+  int recoded_ = 0;  // station names read as Windows-1252
   int max_decimals_ = 0;   // most decimals of a value, of those with at most 2
   int over_decimals_ = 0;  // most decimals of a value with more than 2; 0 when none
   std::vector<std::string> notes_;

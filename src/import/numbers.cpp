@@ -49,6 +49,11 @@ std::optional<long long> parse_whole(std::string_view text) {
   return d->units / kPowers[kHeldDecimals];
 }
 
+std::string shown_whole(long long number, std::string_view text) {
+  if (number >= kHeldWhole || number <= -kHeldWhole) return std::string(text);
+  return std::to_string(number);
+}
+
 long long in_units(const Decimal& number, int scale_decimals) {
   const long long divisor = kPowers[kHeldDecimals - scale_decimals];
   const long long quotient = number.units / divisor;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tovrin::import {
@@ -28,6 +29,11 @@ std::optional<Decimal> parse_decimal(std::string_view text, bool comma);
 // A whole number as parse_decimal reads it with a point: "1950", "12.0";
 // nullopt for anything with decimals that are not zero.
 std::optional<long long> parse_whole(std::string_view text);
+
+// A whole number read from `text` as a message shows it: the number, or,
+// when it was held at kHeldWhole, the text as written (a year
+// 99999999999999999999999 is shown so, never as 1000000001).
+std::string shown_whole(long long number, std::string_view text);
 
 // `number` in units of 10^-scale_decimals (0 to kHeldDecimals - 1), rounded
 // half away from zero.
