@@ -91,10 +91,6 @@ std::vector<std::string> stations_option(const std::string& value) {
     ids.push_back(id);
     start = comma + 1;
   }
-  if (ids.size() > static_cast<std::size_t>(kMaxStationsAsked)) {
-    usage_error("--stations names " + std::to_string(ids.size()) +
-                " stations; TOVRIN reads at most " + std::to_string(kMaxStationsAsked));
-  }
   return ids;
 }
 

@@ -18,13 +18,17 @@ struct RoleNames {
 
 const std::vector<RoleNames>& role_names() {
   static const std::vector<RoleNames> kRoles = {
-      {Role::kStation, "station", {"station", "stationid", "id", "name"}},
+      {Role::kStation, "station", {"station", "stationid", "id", "stationname", "name"}},
       {Role::kYear, "year", {"year"}},
       {Role::kMonth, "month", {"month"}},
       {Role::kDate, "date", {"date"}},
       {Role::kValue, "value", {"value", "precipitation", "prcp", "rain"}},
       {Role::kFlag, "flag", {"flag", "quality", "qc"}},
       {Role::kMonths, "months", {}},
+      {Role::kName, "name", {"stationname", "name"}},
+      {Role::kLatitude, "latitude", {"latitude", "lat"}},
+      {Role::kLongitude, "longitude", {"longitude", "lon"}},
+      {Role::kElevation, "elevation", {"elevation", "elev", "altitude"}},
   };
   return kRoles;
 }
@@ -168,6 +172,14 @@ class Chooser {
         return choice_.value;
       case Role::kFlag:
         return choice_.flag;
+      case Role::kName:
+        return choice_.name;
+      case Role::kLatitude:
+        return choice_.latitude;
+      case Role::kLongitude:
+        return choice_.longitude;
+      case Role::kElevation:
+        return choice_.elevation;
       case Role::kMonths:
         break;
     }
@@ -226,6 +238,9 @@ class Chooser {
   void detect() {
     detect_role(Role::kStation);
     detect_role(Role::kYear);
+    for (Role role : {Role::kName, Role::kLatitude, Role::kLongitude, Role::kElevation}) {
+      detect_role(role);
+    }
     if (!choice_.wide) choice_.wide = detect_months();
     if (choice_.wide) return;
     detect_role(Role::kMonth);
@@ -300,6 +315,10 @@ class Chooser {
     add("date", choice_.date);
     add("value", choice_.value);
     add("flag", choice_.flag);
+    add("name", choice_.name);
+    add("latitude", choice_.latitude);
+    add("longitude", choice_.longitude);
+    add("elevation", choice_.elevation);
     for (std::size_t i = 0; i < first_.size(); ++i) {
       if (!used_[i]) choice_.ignored.push_back(column(static_cast<int>(i)));
     }
@@ -331,7 +350,8 @@ std::vector<GivenColumn> parse_given_columns(std::string_view text) {
     }();
     if (!role) {
       usage("unknown role " + printable(word) +
-            " (station, year, month, date, value, flag, months)");
+            " (station, year, month, date, value, flag, months, name, latitude, longitude, "
+            "elevation)");
     }
     if (equals == std::string_view::npos || equals + 1 == entry.size()) {
       usage(std::string(role->word) + " needs a column: " + role->word + "=NAME or " + role->word +

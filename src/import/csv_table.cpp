@@ -26,7 +26,7 @@ std::string_view trimmed(std::string_view s) {
 class CsvTableReader {
  public:
   CsvTableReader(const CsvOptions& options, Problems& problems)
-      : options_(options), problems_(problems), builder_(problems) {}
+      : options_(options), problems_(problems), builder_(problems, options.scale_decimals) {}
 
   MonthlyTable read(std::istream& csv, const std::string& name) {
     CsvReader reader(csv, options_.separator);
@@ -43,7 +43,7 @@ class CsvTableReader {
     }
     for (CsvRow row; reader.next(&row); rows = true) read_row(row);
     if (!rows) refuse(first.line, "no rows follow the header");
-    MonthlyTable table = builder_.finish(options_.scale_decimals);
+    MonthlyTable table = builder_.finish();
     std::vector<std::string> notes = reading_notes(name, reader.separator());
     notes.push_back(table.unit_note);
     notes.insert(notes.end(), table.notes.begin(), table.notes.end());
@@ -63,14 +63,57 @@ class CsvTableReader {
     }
     const std::string& station = f[static_cast<std::size_t>(columns_.station)];
     if (station.empty()) return problems_.add(row.line, "the station name is empty");
+    const std::optional<StationInfo> info = station_info(f, row.line);
+    if (!info) return;
     if (columns_.wide) {
-      read_wide(f, station, row.line);
+      read_wide(f, station, *info, row.line);
     } else {
-      read_long(f, station, row.line);
+      read_long(f, station, *info, row.line);
     }
   }
 
-  void read_wide(const std::vector<std::string>& f, const std::string& station, int line) {
+  bool described() const {
+    return columns_.name != kNoColumn || columns_.latitude != kNoColumn ||
+           columns_.longitude != kNoColumn || columns_.elevation != kNoColumn;
+  }
+
+  // What the row says about its station; nullopt, with the problem added,
+  // when a coordinate is not one.
+  std::optional<StationInfo> station_info(const std::vector<std::string>& f, int line) {
+    StationInfo info;
+    if (columns_.name != kNoColumn) info.name = field(f, columns_.name);
+    const struct {
+      int column;
+      const char* what;
+      const long long* range;
+      std::string* to;
+    } measures[] = {
+        {columns_.latitude, "latitude", kLatitudeRange, &info.latitude},
+        {columns_.longitude, "longitude", kLongitudeRange, &info.longitude},
+        {columns_.elevation, "elevation", kElevationRange, &info.elevation},
+    };
+    for (const auto& m : measures) {
+      if (m.column == kNoColumn) continue;
+      const std::string text(trimmed(field(f, m.column)));
+      if (missing_token(text)) continue;
+      const std::optional<Decimal> number = parse_decimal(text, comma_);
+      if (m.to == &info.elevation && number &&
+          number->units <= kUnknownElevation * kHeldScale) {
+        continue;  // the code of an unknown elevation
+      }
+      const std::optional<std::string> measure = parse_measure(text, comma_, m.range[0], m.range[1]);
+      if (!measure) {
+        problems_.add(line, std::string(m.what) + " " + printable(text) + " is not a number from " +
+                                std::to_string(m.range[0]) + " to " + std::to_string(m.range[1]));
+        return std::nullopt;
+      }
+      *m.to = *measure;
+    }
+    return info;
+  }
+
+  void read_wide(const std::vector<std::string>& f, const std::string& station,
+                 const StationInfo& info, int line) {
     const std::optional<long long> year = whole(field(f, columns_.year), "year", line);
     if (!year) return;
     std::array<RawCell, kMonths> cells;
@@ -84,9 +127,11 @@ class CsvTableReader {
       builder_.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], line,
                    field(f, columns_.year));
     }
+    if (described()) builder_.describe(station, *year, kMonths, info, line);
   }
 
-  void read_long(const std::vector<std::string>& f, const std::string& station, int line) {
+  void read_long(const std::vector<std::string>& f, const std::string& station,
+                 const StationInfo& info, int line) {
     long long year = 0;
     int month = 0;
     std::string_view year_text;
@@ -114,6 +159,7 @@ class CsvTableReader {
     std::optional<RawCell> cell = value_cell(field(f, columns_.value), line, year);
     if (!cell || !flag_column(f, line, &*cell)) return;
     builder_.add(station, year, month, *cell, line, year_text);
+    if (described()) builder_.describe(station, year, month, info, line);
   }
 
   static const std::string& field(const std::vector<std::string>& f, int index) {

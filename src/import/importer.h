@@ -44,7 +44,6 @@ namespace import {
 
 extern const std::string_view kUsage;
 inline constexpr std::string_view kDefaultNamesFile = "GAUGES.LST";
-inline constexpr int kMaxStationsAsked = kMaxGauges;  // --stations of a version 2 file
 
 enum class InputFormat { kCsv, kGhcnm4, kGhcnm2 };
 

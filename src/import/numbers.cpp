@@ -54,12 +54,34 @@ std::string shown_whole(long long number, std::string_view text) {
   return std::to_string(number);
 }
 
+std::optional<std::string> parse_measure(std::string_view text, bool comma, long long low,
+                                         long long high) {
+  const std::optional<Decimal> d = parse_decimal(text, comma);
+  if (!d) return std::nullopt;
+  const long long scale = kPowers[kHeldDecimals];
+  // Beyond `high` by a part too small to hold counts as beyond it too.
+  const bool over = d->units > high * scale || (d->units == high * scale && d->decimals > kHeldDecimals);
+  const bool under = d->units < low * scale || (d->units == low * scale && d->decimals > kHeldDecimals && d->negative);
+  if (over || under) return std::nullopt;
+  std::string out(text.starts_with('+') ? text.substr(1) : text);
+  for (char& c : out) c = c == ',' ? '.' : c;
+  if (out.ends_with('.')) out.pop_back();
+  return out;
+}
+
 long long in_units(const Decimal& number, int scale_decimals) {
   const long long divisor = kPowers[kHeldDecimals - scale_decimals];
   const long long quotient = number.units / divisor;
   const long long rest = number.units % divisor;  // takes the sign of units
   if (2 * (rest < 0 ? -rest : rest) < divisor) return quotient;
   return quotient + (number.units < 0 ? -1 : 1);
+}
+
+std::optional<YearMonth> parse_yyyymm(std::string_view text) {
+  if (text.size() != 6 || !all_digits(text)) return std::nullopt;
+  const int month = two_digits(text.substr(4));
+  if (month < 1 || month > 12) return std::nullopt;
+  return YearMonth{two_digits(text) * 100 + two_digits(text.substr(2)), month};
 }
 
 std::optional<YearMonth> parse_date(std::string_view text) {

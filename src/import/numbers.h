@@ -11,6 +11,7 @@ namespace tovrin::import {
 
 inline constexpr int kHeldDecimals = 4;                 // decimals a Decimal holds
 inline constexpr long long kHeldWhole = 1'000'000'001;  // magnitudes are held at this
+inline constexpr long long kHeldScale = 10'000;         // 10^kHeldDecimals
 
 // A decimal number: its value times 10^4, truncated after the fourth
 // decimal.  Whole parts beyond a billion are held at kHeldWhole, far outside
@@ -35,6 +36,19 @@ std::optional<long long> parse_whole(std::string_view text);
 // 99999999999999999999999 is shown so, never as 1000000001).
 std::string shown_whole(long long number, std::string_view text);
 
+// A latitude, longitude or elevation: a number as parse_decimal reads it
+// from `low` to `high` (whole units), given back as written with a decimal
+// point and without "+" ("+40,17" is "40.17"); nullopt for anything else.
+std::optional<std::string> parse_measure(std::string_view text, bool comma, long long low,
+                                         long long high);
+
+// The ranges of parse_measure.  An elevation of -999 or below is the code
+// of an unknown one in many sources (GHCN-M writes -999.9).
+inline constexpr long long kLatitudeRange[] = {-90, 90};
+inline constexpr long long kLongitudeRange[] = {-180, 360};
+inline constexpr long long kElevationRange[] = {-998, 9000};
+inline constexpr long long kUnknownElevation = -999;
+
 // `number` in units of 10^-scale_decimals (0 to kHeldDecimals - 1), rounded
 // half away from zero.
 long long in_units(const Decimal& number, int scale_decimals);
@@ -43,6 +57,9 @@ struct YearMonth {
   int year = 0;
   int month = 0;
 };
+
+// A month written as exactly six digits, YYYYMM, the month 01 to 12.
+std::optional<YearMonth> parse_yyyymm(std::string_view text);
 
 // A month written as YYYY-MM, YYYY-MM-DD (the day 01 to 31, not used) or
 // YYYYMM, with a month 01 to 12; nullopt for anything else.

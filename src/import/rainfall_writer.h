@@ -48,9 +48,11 @@ struct StationEntry {
 };
 
 // STATIONS.CSV: the header line
-//     station,file,first_year,last_year,unit,digits,observed,flagged,missing,years_before_1899
-// and one line per station, the name in double quotes when it holds a comma,
-// a quote or blanks at an end.
+//     station,file,first_year,last_year,unit,digits,observed,flagged,missing,years_before_1899,
+//     name,latitude,longitude,elevation
+// and one line per station, the identifier and the name in double quotes
+// when they hold a comma, a quote or blanks at an end; name, latitude,
+// longitude and elevation (StationInfo) empty where the source does not say.
 std::string stations_file_text(const std::vector<StationEntry>& entries);
 
 }  // namespace tovrin::import

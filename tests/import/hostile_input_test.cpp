@@ -88,7 +88,7 @@ TEST(HostileInput, NamesNotInUtf8AreReadAsWindows1252) {
   files.add("in", "station,year,month,value\nZ\xFCrich,1950,1,5\nS\xC3\xA3o Paulo,1950,1,6\n");
   const Outcome run = run_import(files, {"in", "out"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\nstation names: 1 name not in UTF-8, read as Windows-1252\n"),
+  EXPECT_NE(run.out.find("\nnames: 1 name not in UTF-8, read as Windows-1252\n"),
             std::string::npos)
       << run.out;
   const std::string table = files.contents("out/STATIONS.CSV");

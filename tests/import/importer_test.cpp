@@ -56,9 +56,9 @@ TEST(ImportPlan, WritesTheRecordLayoutsExactly) {
   EXPECT_EQ(plan.files[2].name, "STATIONS.CSV");
   EXPECT_EQ(plan.files[2].text,
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
-            "years_before_1899\n"
-            "HILL,HILL.DAT,1950,1951,1 CSV unit,4,1,0,23,0\n"
-            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 CSV unit,5,0,1,11,0\n");
+            "years_before_1899,name,latitude,longitude,elevation\n"
+            "HILL,HILL.DAT,1950,1951,1 CSV unit,4,1,0,23,0,,,,\n"
+            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 CSV unit,5,0,1,11,0,,,,\n");
   EXPECT_EQ(plan.summary,
             "read t.csv: separator \",\", header on line 1\n"
             "layout: one row per station and month\n"
@@ -168,8 +168,8 @@ std::vector<Shape> shapes() {
        "GB1,51.7,1950,1,12,,gts\nGB1,51.7,1950,2,13,X,gts\n",
        {{"GB1", 1950, 1, 12, ' '}, {"GB1", 1950, 2, 13, 'X'}}, "GB1.DAT\n",
        {"columns: station \"Station_ID\", year \"Year\", month \"Month\", value \"PRCP\", flag "
-        "\"QC\"",
-        "ignored columns: \"Latitude\", \"source\""}},
+        "\"QC\", latitude \"Latitude\"",
+        "ignored columns: \"source\""}},
       {"a name column when there is no station column", {},
        "id_of_record,name,year,month,rain\n7,Hill,1950,1,1\n8,Hill,1950,2,2\n",
        {{"Hill", 1950, 1, 1, ' '}, {"Hill", 1950, 2, 2, ' '}}, "Hill.DAT\n",
@@ -380,8 +380,6 @@ std::string refusal(const std::string& csv, const std::vector<std::string>& line
 
 TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
   const std::string head = "station,year,month,value,flag\n";
-  std::string stations25 = head;
-  for (int n = 1; n <= 25; ++n) stations25 += "S" + std::to_string(n) + ",1950,1,1,\n";
   std::string bad30 = head;
   for (int n = 1; n <= 30; ++n) bad30 += "A,1950,13,1,\n";
   std::vector<std::string> bad30_lines;
@@ -437,8 +435,6 @@ TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
       {{}, "station,date,value\nA,1950-13,1\nA,50-01,1\n",
        {"@, line 2: date \"1950-13\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM",
         "@, line 3: date \"50-01\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM"}},
-      {{}, stations25,
-       {"@, line 22: station \"S21\" would be station 21 of 25; TOVRIN reads at most 20"}},
       {{}, bad30, bad30_lines},
       {{}, head + "A,1850,1,1,\n",
        {"no station has a year from 1899 on; nothing to write"}},
@@ -511,7 +507,8 @@ TEST(Arguments, UsageErrorsAndHelp) {
       {{"--scale", "5", "a.csv", "out"}, "--scale \"5\" is not 1, 10, 100 or 1000"},
       {{"--format=ghcn", "a.csv", "out"}, "--format \"ghcn\" is not csv, ghcnm4 or ghcnm2"},
       {{"--columns", "stn=1", "a.csv", "out"},
-       "--columns: unknown role \"stn\" (station, year, month, date, value, flag, months)"},
+       "--columns: unknown role \"stn\" (station, year, month, date, value, flag, months, name, "
+       "latitude, longitude, elevation)"},
       {{"--columns", "station", "a.csv", "out"},
        "--columns: station needs a column: station=NAME or station=POSITION"},
       {{"--columns", "station=1,Station=2", "a.csv", "out"}, "--columns: station is given twice"},
@@ -533,12 +530,6 @@ TEST(Arguments, UsageErrorsAndHelp) {
                            "ghcnm4|ghcnm2 FILE... OUTDIR  (--help for more)\n");
     EXPECT_EQ(run.out, "");
   }
-  std::string many = "--stations=";
-  for (int n = 0; n <= 20; ++n) many += (n ? "," : "") + std::to_string(42500050800LL + n);
-  const Outcome too_many = run_import({"--format", "ghcnm2", many, "v2.prcp", "out"});
-  EXPECT_EQ(too_many.status, import::kImportUsage);
-  EXPECT_TRUE(too_many.err.starts_with(
-      "tovrin-import: --stations names 21 stations; TOVRIN reads at most 20\n"));
   const Outcome help = run_import({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, import::kUsage);
@@ -570,9 +561,9 @@ TEST_F(ImportFolder, CreatesTheFolderWithThoseFilesAndNothingElse) {
       << run.out;
   EXPECT_EQ(slurp(fs::path(outdir_) / "STATIONS.CSV"),
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
-            "years_before_1899\n"
-            "A,A.DAT,1950,1950,1 CSV unit,4,1,0,11,0\n"
-            "LONG NAME,LONGNAM.DAT,1950,1950,1 CSV unit,4,1,0,11,0\n");
+            "years_before_1899,name,latitude,longitude,elevation\n"
+            "A,A.DAT,1950,1950,1 CSV unit,4,1,0,11,0,,,,\n"
+            "LONG NAME,LONGNAM.DAT,1950,1950,1 CSV unit,4,1,0,11,0,,,,\n");
 }
 
 TEST_F(ImportFolder, OverwritesOnlyWithForce) {
