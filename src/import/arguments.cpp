@@ -58,6 +58,19 @@ int scale_option(const std::string& value) {
   usage_error("--scale " + printable(value) + " is not 1, 10, 100 or 1000");
 }
 
+DayOrder date_format_option(const std::string& value) {
+  if (value == "DMY" || value == "dmy") return DayOrder::kDayFirst;
+  if (value == "MDY" || value == "mdy") return DayOrder::kMonthFirst;
+  usage_error("--date-format " + printable(value) + " is not DMY or MDY");
+}
+
+Unit unit_option(const std::string& value) {
+  if (value == "mm") return Unit::kMillimetre;
+  if (value == "cm") return Unit::kCentimetre;
+  if (value == "in") return Unit::kInch;
+  usage_error("--unit " + printable(value) + " is not mm, cm or in");
+}
+
 InputFormat format_option(const std::string& value) {
   if (value == "csv") return InputFormat::kCsv;
   if (value == "ghcnm4") return InputFormat::kGhcnm4;
@@ -128,6 +141,13 @@ bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& c
   } else if (r.takes("--missing", &value)) {
     o.csv.missing_codes.push_back(value);
     csv_only.push_back("--missing");
+  } else if (r.takes("--date-format", &value)) {
+    o.csv.day_order = date_format_option(value);
+    csv_only.push_back("--date-format");
+  } else if (r.takes("--unit", &value)) {
+    o.unit = unit_option(value);
+    o.unit_given = true;
+    csv_only.push_back("--unit");
   } else if (r.takes("--stations", &value)) {
     o.stations = stations_option(value);
   } else {

@@ -65,6 +65,7 @@ struct ColumnChoice {
   int latitude = kNoColumn;
   int longitude = kNoColumn;
   int elevation = kNoColumn;
+  bool month_holds_dates = false;  // the date column is a month column without a year column
   std::array<int, kMonths> months{};  // wide layout: January to December
   std::size_t fields = 0;             // fields every row has (those of the first line)
   std::string chosen;                 // for the summary: role "name" (or role N), ...

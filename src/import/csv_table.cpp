@@ -22,11 +22,26 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Thrown by a reading that meets a date such as 01/02/1990 before it knows
+// which number is the day.
+struct OrderNeeded {
+  int line;
+  std::string date;
+};
+
+// How the day order of slash dates became known, for the summary.
+struct OrderSource {
+  DayOrder order = DayOrder::kUnknown;
+  int line = 0;      // the line of the date that shows it; 0: --date-format
+  std::string date;  // that date
+};
+
 // Reads one CSV: its rows into the builder, its counts into the notes.
 class CsvTableReader {
  public:
-  CsvTableReader(const CsvOptions& options, Problems& problems)
-      : options_(options), problems_(problems), builder_(problems, options.scale_decimals) {}
+  CsvTableReader(const CsvOptions& options, Problems& problems, OrderSource order)
+      : options_(options), problems_(problems), builder_(problems, options.scale_decimals),
+        order_(std::move(order)) {}
 
   MonthlyTable read(std::istream& csv, const std::string& name) {
     CsvReader reader(csv, options_.separator);
@@ -41,7 +56,10 @@ class CsvTableReader {
       read_row(first);
       rows = true;
     }
-    for (CsvRow row; reader.next(&row); rows = true) read_row(row);
+    for (CsvRow row; reader.next(&row); rows = true) {
+      if (!rows) check_month_dates(row, first.line);
+      read_row(row);
+    }
     if (!rows) refuse(first.line, "no rows follow the header");
     MonthlyTable table = builder_.finish();
     std::vector<std::string> notes = reading_notes(name, reader.separator());
@@ -52,6 +70,18 @@ class CsvTableReader {
   }
 
  private:
+  // A month column without a year column is read as dates ("Jan 1990");
+  // when it holds month numbers instead, the year column is what is
+  // missing.
+  void check_month_dates(const CsvRow& row, int header_line) const {
+    if (!columns_.month_holds_dates || row.fields.size() != columns_.fields) return;
+    if (parse_whole(field(row.fields, columns_.date))) {
+      refuse(header_line,
+             "no year column: the header names neither year nor date (give --columns "
+             "year=COLUMN)");
+    }
+  }
+
   void read_row(const CsvRow& row) {
     if (!row.problem.empty()) return problems_.add(row.line, row.problem);
     const std::vector<std::string>& f = row.fields;
@@ -137,13 +167,17 @@ class CsvTableReader {
     std::string_view year_text;
     if (columns_.date != kNoColumn) {
       const std::string& text = field(f, columns_.date);
-      const std::optional<YearMonth> date = parse_date(text);
-      if (!date) {
-        return problems_.add(
-            line, "date " + printable(text) + " is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM");
+      const DateReading date = parse_date(text, order_.order);
+      if (date.kind == DateReading::kNeedsOrder) throw OrderNeeded{line, text};
+      if (date.kind == DateReading::kNotADate) {
+        return problems_.add(line, "date " + printable(text) +
+                                       " is not a month in a form tovrin-import reads (such as "
+                                       "1990-01, 199001, 01/1990, 31.01.1990 or Jan 1990)");
       }
-      year = date->year;
-      month = date->month;
+      if (date.shows != DayOrder::kUnknown) order_ = {date.shows, line, text};
+      order_used_ = order_used_ || std::count(text.begin(), text.end(), '/') == 2;
+      year = date.month.year;
+      month = date.month.month;
     } else {
       const std::optional<long long> y = whole(field(f, columns_.year), "year", line);
       const std::optional<long long> m = y ? whole(field(f, columns_.month), "month", line) : y;
@@ -287,13 +321,20 @@ class CsvTableReader {
                                   : "layout: one row per station and month");
     notes.push_back("columns: " + columns_.chosen);
     if (!columns_.ignored.empty()) notes.push_back("ignored columns: " + joined(columns_.ignored));
+    if (order_used_) {
+      const bool day_first = order_.order == DayOrder::kDayFirst;
+      notes.push_back(std::string("dates: ") + (day_first ? "DD/MM/YYYY, day first" : "MM/DD/YYYY, month first") +
+                      (order_.line == 0 ? ", as --date-format says"
+                                        : ", as line " + std::to_string(order_.line) + " shows (" +
+                                              printable(order_.date) + ")"));
+    }
     if (const std::string missing = tally(missing_, "cell"); !missing.empty()) {
       notes.push_back("missing months: " + missing);
     }
     std::map<std::string, std::size_t> marks;
     for (const auto& [mark, n] : marks_) marks[printable(std::string(1, mark))] = n;
     if (const std::string marked = tally(marks, "value"); !marked.empty()) {
-      notes.push_back("marks kept as flags: " + marked);
+      notes.push_back("quality-flagged by a mark after the value: " + marked);
     }
     return notes;
   }
@@ -324,6 +365,8 @@ class CsvTableReader {
   int first_line_ = 0;
   bool comma_ = false;  // a decimal comma is read
   bool comma_used_ = false;
+  OrderSource order_;        // of dates such as 01/02/1990
+  bool order_used_ = false;  // such dates were read
   char first_mark_ = '\0';  // the decimal mark of the first value with one
   int first_mark_line_ = 0;
   std::string first_mark_value_;
@@ -333,13 +376,62 @@ class CsvTableReader {
 
 }  // namespace
 
+namespace {
+
+// Back to the start of the CSV; false when it cannot go there.
+bool rewind(std::istream& csv) {
+  csv.clear();
+  csv.seekg(0);
+  return !csv.fail();
+}
+
+// The first date of the CSV's date column (as the first line chooses the
+// columns) that shows which number of a slash date is the day.
+OrderSource first_date_showing_order(std::istream& csv, const CsvOptions& options) {
+  CsvReader reader(csv, options.separator);
+  CsvRow row;
+  if (!reader.next(&row) || !row.problem.empty()) return {};
+  const ColumnChoice columns = choose_columns(row.fields, options.columns, row.line);
+  if (columns.date == kNoColumn) return {};
+  const auto date_of = [&](const CsvRow& r) -> OrderSource {
+    if (!r.problem.empty() || r.fields.size() != columns.fields) return {};
+    const std::string& text = r.fields[static_cast<std::size_t>(columns.date)];
+    return {parse_date(text, DayOrder::kUnknown).shows, r.line, text};
+  };
+  if (!columns.header && date_of(row).order != DayOrder::kUnknown) return date_of(row);
+  while (reader.next(&row)) {
+    const OrderSource found = date_of(row);
+    if (found.order != DayOrder::kUnknown) return found;
+  }
+  return {};
+}
+
+MonthlyTable read_in_order(std::istream& csv, const std::string& name, const CsvOptions& options,
+                           const OrderSource& order) {
+  Problems problems;
+  problems.set_file(name);
+  MonthlyTable table = CsvTableReader(options, problems, order).read(csv, name);
+  problems.throw_if_any();
+  return table;
+}
+
+}  // namespace
+
 MonthlyTable read_csv_table(std::istream& csv, const std::string& name, const CsvOptions& options) {
   return named(name, [&] {
-    Problems problems;
-    problems.set_file(name);
-    MonthlyTable table = CsvTableReader(options, problems).read(csv, name);
-    problems.throw_if_any();
-    return table;
+    try {
+      return read_in_order(csv, name, options, {options.day_order, 0, ""});
+    } catch (const OrderNeeded& need) {
+      OrderSource found;
+      if (rewind(csv)) found = first_date_showing_order(csv, options);
+      if (found.order == DayOrder::kUnknown || !rewind(csv)) {
+        refuse(need.line, "date " + printable(need.date) +
+                              " may be day/month/year or month/day/year, and no date of the file "
+                              "has a day over 12 to tell: give --date-format DMY or "
+                              "--date-format MDY");
+      }
+      return read_in_order(csv, name, options, found);
+    }
   });
 }
 

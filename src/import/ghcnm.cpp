@@ -203,8 +203,8 @@ std::vector<std::string> notes(const std::string& what, const Counts& counts) {
           (flags.empty() ? "" : ", ") + printable(std::string(1, flag)) + " " + std::to_string(n);
       all += n;
     }
-    out.push_back("quality-control flags kept as flags: " + count(all, "value") + " (" + flags +
-                  ")");
+    out.push_back("quality-flagged by their quality-control flag: " + count(all, "value") + " (" +
+                  flags + ")");
   }
   return out;
 }

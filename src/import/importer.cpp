@@ -124,10 +124,44 @@ std::string right(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
-std::string unit_of(InputFormat format, int scale_decimals) {
-  static constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};
-  if (format != InputFormat::kCsv) return "0.1 mm";
-  return std::string(kFractions[scale_decimals]) + " CSV unit";
+constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};  // 10^-decimals
+constexpr const char* kHundreds[] = {"100", "10", "1", "0.1"};       // 100 x 10^-decimals
+constexpr int kGhcnDecimals = 1;  // GHCN-M values are tenths of a millimetre
+
+const char* unit_name(Unit unit) {
+  switch (unit) {
+    case Unit::kCentimetre:
+      return "cm";
+    case Unit::kInch:
+      return "in";
+    case Unit::kMillimetre:
+      break;
+  }
+  return "mm";
+}
+
+// What one stored unit is: "0.1 mm", "1 mm", "0.01 in".
+std::string unit_of(const ImportOptions& options, int scale_decimals) {
+  if (options.format != InputFormat::kCsv) return std::string(kFractions[kGhcnDecimals]) + " mm";
+  return std::string(kFractions[scale_decimals]) + " " + unit_name(options.unit);
+}
+
+// The summary's line on the unit: which one, how it was chosen, and what
+// the fixed 100 units of the report's outlier listing then are.
+std::string unit_line(const ImportOptions& options, int scale_decimals) {
+  const bool csv = options.format == InputFormat::kCsv;
+  const int decimals = csv ? scale_decimals : kGhcnDecimals;
+  const char* name = csv ? unit_name(options.unit) : "mm";
+  static constexpr const char* kWords[] = {"millimetres", "centimetres", "inches"};
+  const std::string how =
+      !csv                 ? "as the GHCN-M files hold them"
+      : options.unit_given ? std::string("the CSV in ") + kWords[static_cast<int>(options.unit)] +
+                                 " as --unit says"
+                           : "the CSV in millimetres, the default: give --unit cm or --unit in "
+                             "for others";
+  return "unit: " + unit_of(options, scale_decimals) + " (" + how +
+         "); the report's outlier listing shows values more than 100 units = " +
+         kHundreds[decimals] + " " + name + " from their year's mean";
 }
 
 MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
@@ -144,7 +178,7 @@ MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptio
 
 std::string table_heading() {
   return padded("file", kFileWidth) + padded("years", kYearsWidth) + padded("unit", kUnitWidth) +
-         "digits  observed  flagged  missing  <1899  station\n";
+         "digits  observed  quality-flagged  missing  <1899  station\n";
 }
 
 std::string table_line(const StationEntry& e) {
@@ -153,7 +187,7 @@ std::string table_line(const StationEntry& e) {
   return padded(e.file, kFileWidth) +
          padded(std::to_string(s.first_year) + "-" + std::to_string(s.last_year), kYearsWidth) +
          padded(e.unit, kUnitWidth) + right(std::to_string(e.digits), 6) +
-         right(std::to_string(c.observed), 10) + right(std::to_string(c.flagged), 9) +
+         right(std::to_string(c.observed), 10) + right(std::to_string(c.flagged), 17) +
          right(std::to_string(c.missing), 9) + right(std::to_string(s.skipped_years), 7) + "  " +
          printable(s.name) + "\n";
 }
@@ -177,12 +211,13 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
     const Station& s = table.stations[i];
     file_names.push_back(stems[i] + std::string(kRainfallExtension));
     plan.files.push_back({file_names.back(), rainfall_file_text(s, stems[i], long_values)});
-    entries.push_back({&s, file_names.back(), unit_of(options.format, table.scale_decimals),
+    entries.push_back({&s, file_names.back(), unit_of(options, table.scale_decimals),
                        long_values ? 5 : value_width(s)});
   }
   plan.files.push_back({std::string(kStationsFile), stations_file_text(entries)});
   plan.files.push_back({options.names_file, names_file_text(file_names)});
   for (const std::string& note : table.notes) plan.summary += note + "\n";
+  plan.summary += unit_line(options, table.scale_decimals) + "\n";
   plan.summary += table_heading();
   for (const StationEntry& e : entries) plan.summary += table_line(e);
   plan.summary += file_line(options.names_file, "lists " + count(entries.size(), "rainfall file"));

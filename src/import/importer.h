@@ -47,10 +47,16 @@ inline constexpr std::string_view kDefaultNamesFile = "GAUGES.LST";
 
 enum class InputFormat { kCsv, kGhcnm4, kGhcnm2 };
 
+// The unit a CSV's values are written in (--unit); the GHCN-M files are in
+// tenths of a millimetre.
+enum class Unit { kMillimetre, kCentimetre, kInch };
+
 struct ImportOptions {
   InputFormat format = InputFormat::kCsv;
   std::string names_file{kDefaultNamesFile};  // a safe file name (is_safe_file_name)
   CsvOptions csv;                             // the CSV format's choices
+  Unit unit = Unit::kMillimetre;              // the CSV's unit
+  bool unit_given = false;                    // ... as --unit said, not by default
   std::vector<std::string> stations;          // ghcnm2: the station numbers asked for
 };
 

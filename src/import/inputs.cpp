@@ -11,11 +11,25 @@ namespace tovrin::import {
 // tells whether there was more.
 class Inputs::Bounded : public std::streambuf {
  public:
-  Bounded(std::streambuf* source, std::uint64_t most) : source_(source), left_(most) {}
+  Bounded(std::streambuf* source, std::uint64_t most) : source_(source), most_(most), left_(most) {}
 
   bool exceeded() const { return exceeded_; }
 
  protected:
+  // Back to the start (a reader that reads its input twice); no other
+  // place.
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override {
+    if (off != 0 || dir != std::ios::beg || !(which & std::ios::in)) return pos_type(off_type(-1));
+    if (source_->pubseekpos(0, std::ios::in) != pos_type(0)) return pos_type(off_type(-1));
+    left_ = most_;
+    exceeded_ = false;
+    setg(buf_, buf_, buf_);
+    return pos_type(0);
+  }
+  pos_type seekpos(pos_type pos, std::ios::openmode which) override {
+    return seekoff(off_type(pos), std::ios::beg, which);
+  }
+
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (left_ == 0) {
@@ -33,6 +47,7 @@ class Inputs::Bounded : public std::streambuf {
 
  private:
   std::streambuf* source_;
+  std::uint64_t most_;
   std::uint64_t left_;
   bool exceeded_ = false;
   char buf_[1 << 16];

@@ -61,8 +61,33 @@ struct YearMonth {
 // A month written as exactly six digits, YYYYMM, the month 01 to 12.
 std::optional<YearMonth> parse_yyyymm(std::string_view text);
 
-// A month written as YYYY-MM, YYYY-MM-DD (the day 01 to 31, not used) or
-// YYYYMM, with a month 01 to 12; nullopt for anything else.
-std::optional<YearMonth> parse_date(std::string_view text);
+// Which of the first two numbers of a date such as 01/02/1990 is the day.
+enum class DayOrder {
+  kUnknown,
+  kDayFirst,    // DD/MM/YYYY
+  kMonthFirst,  // MM/DD/YYYY
+};
+
+// What parse_date made of a text.
+struct DateReading {
+  enum Kind {
+    kMonth,       // a month: `month` holds it
+    kNotADate,    // no form of date tovrin-import reads
+    kNeedsOrder,  // DD/MM/YYYY or MM/DD/YYYY, neither day over 12, no order given
+  } kind = kNotADate;
+  YearMonth month;
+  DayOrder shows = DayOrder::kUnknown;  // the order a slash date with a day over 12 shows
+};
+
+// A month written in one of these forms (D, M one or two digits; DD, MM
+// two; YYYY four; a day from 1 to 31, not used; month names in English,
+// any case, three letters or whole, and "Sept"):
+//   YYYYMM  YYYYMMDD  YYYY-MM  YYYY-M  YYYY-MM-DD  YYYY/MM  YYYY/MM/DD
+//   MM/YYYY  MM-YYYY  MM.YYYY  DD.MM.YYYY (dotted dates are day first)
+//   Mon YYYY  Month YYYY  Mon-YYYY
+//   DD/MM/YYYY or MM/DD/YYYY: read in `order`; with kUnknown only when
+//     one of the two numbers is over 12 (which shows the order), else
+//     kNeedsOrder.
+DateReading parse_date(std::string_view text, DayOrder order);
 
 }  // namespace tovrin::import

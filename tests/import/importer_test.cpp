@@ -57,20 +57,23 @@ TEST(ImportPlan, WritesTheRecordLayoutsExactly) {
   EXPECT_EQ(plan.files[2].text,
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
             "years_before_1899,name,latitude,longitude,elevation\n"
-            "HILL,HILL.DAT,1950,1951,1 CSV unit,4,1,0,23,0,,,,\n"
-            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 CSV unit,5,0,1,11,0,,,,\n");
+            "HILL,HILL.DAT,1950,1951,1 mm,4,1,0,23,0,,,,\n"
+            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 mm,5,0,1,11,0,,,,\n");
   EXPECT_EQ(plan.summary,
             "read t.csv: separator \",\", header on line 1\n"
             "layout: one row per station and month\n"
             "columns: station \"station\", year \"year\", month \"month\", value \"value\", flag "
             "\"flag\"\n"
             "values: whole numbers, stored as they are\n"
-            "file          years      unit           digits  observed  flagged  missing  <1899  "
-            "station\n"
-            "HILL.DAT      1950-1951  1 CSV unit          4         1        0       23      0  "
-            "\"HILL\"\n"
-            "VALLEYF.DAT   1950-1950  1 CSV unit          5         0        1       11      0  "
-            "\"VALLEY FLOOR\"\n"
+            "unit: 1 mm (the CSV in millimetres, the default: give --unit cm or --unit in for "
+            "others); the report's outlier listing shows values more than 100 units = 100 mm "
+            "from their year's mean\n"
+            "file          years      unit           digits  observed  quality-flagged  missing  "
+            "<1899  station\n"
+            "HILL.DAT      1950-1951  1 mm                4         1                0       23  "
+            "    0  \"HILL\"\n"
+            "VALLEYF.DAT   1950-1950  1 mm                5         0                1       11  "
+            "    0  \"VALLEY FLOOR\"\n"
             "GAUGES.LST    lists 2 rainfall files\n"
             "STATIONS.CSV  the table above\n");
 }
@@ -212,7 +215,7 @@ std::vector<Shape> shapes() {
        {"layout: one row per station and year, 12 month columns",
         "columns: station \"station\", year \"year\", months \"1\" to \"12\"",
         "ignored columns: \"stem\"", "missing months: 3 cells (\"---\" 1, \"NA\" 1, empty 1)",
-        "marks kept as flags: 1 value (\"*\" 1)"}},
+        "quality-flagged by a mark after the value: 1 value (\"*\" 1)"}},
       {"wide without a header", {"--columns", "station=1,year=2,months=3"},
        "A,1950,1,2,3,4,5,6,7,8,9,10,11,12\n", every_month("A", 1950), "A.DAT\n",
        {"columns: station 1, year 2, months 3 to 14"}},
@@ -433,18 +436,20 @@ TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
         "@, line 4: 6 fields where the header has 5",
         "@, line 5: a quoted field has no closing quote"}},
       {{}, "station,date,value\nA,1950-13,1\nA,50-01,1\n",
-       {"@, line 2: date \"1950-13\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM",
-        "@, line 3: date \"50-01\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM"}},
+       {"@, line 2: date \"1950-13\" is not a month in a form tovrin-import reads (such as "
+        "1990-01, 199001, 01/1990, 31.01.1990 or Jan 1990)",
+        "@, line 3: date \"50-01\" is not a month in a form tovrin-import reads (such as "
+        "1990-01, 199001, 01/1990, 31.01.1990 or Jan 1990)"}},
       {{}, bad30, bad30_lines},
       {{}, head + "A,1850,1,1,\n",
        {"no station has a year from 1899 on; nothing to write"}},
-      {{}, "name_of_gauge,year,month,value\n",
+      {{}, "place,year,month,value\n",
        {"@, line 1: no station column: the header names none of station, station_id, id, name "
         "(give --columns station=COLUMN)"}},
       {{}, "station,year,flag,month\nA,1950,,1\n", {kNoValue + kGiveValue}},
       {{}, "station,year,jan,feb,mar,apr,may,jun,jul,aug,sep,oct,nov\n",
        {kNoValue + ", and 11 of the 12 month columns" + kGiveValue}},
-      {{}, "station,value,month\n",
+      {{}, "station,value,month\nA,5,1\n",
        {"@, line 1: no year column: the header names neither year nor date (give --columns "
         "year=COLUMN)"}},
       {{}, "\n\nStation,YEAR,value\n",
@@ -464,8 +469,11 @@ TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
       {{"--columns", "station=1,year=2,month=3,value=4"}, "A,1950,1,2\nB,1950,1\n",
        {"@, line 2: 3 fields where line 1 has 4"}},
       {{"--delimiter", ";"}, head + "A,1950,1,2,\n",
-       {"@, line 1: no station column: the header names none of station, station_id, id, name "
-        "(give --columns station=COLUMN)"}},
+       {"@, line 1: no station column: the header names none of station, station_id, id, name; "
+        "no year column: the header names neither year nor date; no month column: the header "
+        "names neither month nor date; no value column: the header names none of value, "
+        "precipitation, prcp, rain (give --columns station=COLUMN,year=COLUMN,month=COLUMN,"
+        "value=COLUMN)"}},
       {{}, head, {"@, line 1: no rows follow the header"}},
       {{}, "\n \n", {"the CSV is empty; it needs a header line and rows"}},
   };
@@ -549,10 +557,11 @@ TEST_F(ImportFolder, CreatesTheFolderWithThoseFilesAndNothingElse) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"A.DAT", "GAUGES.LST", "LONGNAM.DAT",
                                                   "STATIONS.CSV"}));
   EXPECT_TRUE(run.out.ends_with(
-      "file          years      unit           digits  observed  flagged  missing  <1899  "
+      "file          years      unit           digits  observed  quality-flagged  missing  <1899  "
       "station\n"
-      "A.DAT         1950-1950  1 CSV unit          4         1        0       11      0  \"A\"\n"
-      "LONGNAM.DAT   1950-1950  1 CSV unit          4         1        0       11      0  "
+      "A.DAT         1950-1950  1 mm                4         1                0       11      0  "
+      "\"A\"\n"
+      "LONGNAM.DAT   1950-1950  1 mm                4         1                0       11      0  "
       "\"LONG NAME\"\n"
       "GAUGES.LST    lists 2 rainfall files\n"
       "STATIONS.CSV  the table above\n"
@@ -562,8 +571,8 @@ TEST_F(ImportFolder, CreatesTheFolderWithThoseFilesAndNothingElse) {
   EXPECT_EQ(slurp(fs::path(outdir_) / "STATIONS.CSV"),
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
             "years_before_1899,name,latitude,longitude,elevation\n"
-            "A,A.DAT,1950,1950,1 CSV unit,4,1,0,11,0,,,,\n"
-            "LONG NAME,LONGNAM.DAT,1950,1950,1 CSV unit,4,1,0,11,0,,,,\n");
+            "A,A.DAT,1950,1950,1 mm,4,1,0,11,0,,,,\n"
+            "LONG NAME,LONGNAM.DAT,1950,1950,1 mm,4,1,0,11,0,,,,\n");
 }
 
 TEST_F(ImportFolder, OverwritesOnlyWithForce) {
