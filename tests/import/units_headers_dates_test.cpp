@@ -129,19 +129,17 @@ TEST(Units, TheUnitAndWhatTheOutlierListingMeans) {
     const char* line;  // the summary's
   } cases[] = {
       {{}, "12", "1 mm",
-       "unit: 1 mm (the CSV in millimetres, the default: give --unit cm or --unit in for "
-       "others); the report's outlier listing shows values more than 100 units = 100 mm from "
-       "their year's mean"},
+       "unit: 1 mm (values in mm, the default; give --unit cm or in for others), so the "
+       "report's outlier listing (100 units from the year's mean) means 100 mm"},
       {{}, "12.5", "0.1 mm",
-       "unit: 0.1 mm (the CSV in millimetres, the default: give --unit cm or --unit in for "
-       "others); the report's outlier listing shows values more than 100 units = 10 mm from "
-       "their year's mean"},
+       "unit: 0.1 mm (values in mm, the default; give --unit cm or in for others), so the "
+       "report's outlier listing (100 units from the year's mean) means 10 mm"},
       {{"--unit", "cm"}, "1.25", "0.01 cm",
-       "unit: 0.01 cm (the CSV in centimetres as --unit says); the report's outlier listing "
-       "shows values more than 100 units = 1 cm from their year's mean"},
+       "unit: 0.01 cm (values in centimetres, as --unit says), so the report's outlier listing "
+       "(100 units from the year's mean) means 1 cm"},
       {{"--unit=in", "--scale", "1000"}, "0.5", "0.001 in",
-       "unit: 0.001 in (the CSV in inches as --unit says); the report's outlier listing shows "
-       "values more than 100 units = 0.1 in from their year's mean"},
+       "unit: 0.001 in (values in inches, as --unit says), so the report's outlier listing "
+       "(100 units from the year's mean) means 0.1 in"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem files;
@@ -162,8 +160,8 @@ TEST(Units, TheUnitAndWhatTheOutlierListingMeans) {
   const Outcome ghcn = run_import(files, {"--format", "ghcnm4", "v4", "out"});
   ASSERT_EQ(ghcn.status, 0) << ghcn.err;
   EXPECT_EQ(summary_line(ghcn.out, "unit:"),
-            "unit: 0.1 mm (as the GHCN-M files hold them); the report's outlier listing shows "
-            "values more than 100 units = 10 mm from their year's mean");
+            "unit: 0.1 mm (as the GHCN-M files hold them), so the report's outlier listing (100 "
+            "units from the year's mean) means 10 mm");
   for (const auto& [args, err] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--unit", "ft", "in", "out"}, "--unit \"ft\" is not mm, cm or in"},
            {{"--format", "ghcnm4", "--unit", "mm", "v4", "out"}, "--unit is for CSV input only"},
@@ -226,8 +224,8 @@ TEST_F(ImportFolder, FilesAsNewUsersExportThemImportInOneCommandEach) {
        {{"Oxford", 1990, 1, 750, ' '}, {"Sheffield", 1990, 12, 1360, ' '}}},
       {{"--unit", "in", "import/new-user/us-export.csv"},
        {"dates: MM/DD/YYYY, month first, as line 2 shows (\"01/31/1990\")",
-        "unit: 0.01 in (the CSV in inches as --unit says); the report's outlier listing shows "
-        "values more than 100 units = 1 in from their year's mean"},
+        "unit: 0.01 in (values in inches, as --unit says), so the report's outlier listing (100 "
+        "units from the year's mean) means 1 in"},
        {{"USC00055116", 1990, 1, 31, ' '}, {"USC00053005", 1990, 3, 563, ' '}}},
       {{"import/new-user/monthly-totals.tsv"},
        {"columns: station \"Site\", date \"Month\", value \"Total rainfall (mm)\", flag "

@@ -14,8 +14,8 @@ us-export.csv        a US export: "Gauge ID", "Station Name", latitude and
                      examples/colorado_frontrange/source/co_ppt_frontrange.csv
                      divided by 2.54); 1990.
 monthly-totals.tsv   a tab-separated table: "Site", "Month" holding
-                     "Jan 1990", "Total rainfall (mm)", "Quality flag"
-                     (E on Durham's May, for the test); 1990-1991.
+                     "Jan 1990", "Quality flag" (E on Durham's May, for
+                     the test), "Total rainfall (mm)"; 1990-1991.
 """
 import calendar
 import csv
@@ -61,13 +61,13 @@ def us_export():
 
 
 def monthly_totals():
-    lines = ["Site\tMonth\tTotal rainfall (mm)\tQuality flag"]
+    lines = ["Site\tMonth\tQuality flag\tTotal rainfall (mm)"]
     for stem, year, r in rows(METOFFICE, "stem", {1990, 1991}):
         if stem != "durham":
             continue
         for m in range(1, 13):
             flag = "E" if m == 5 else ""
-            lines.append(f"Durham\t{MONTHS[m - 1]} {year}\t{r['m' + str(m)]}\t{flag}")
+            lines.append(f"Durham\t{MONTHS[m - 1]} {year}\t{flag}\t{r['m' + str(m)]}")
     with open("monthly-totals.tsv", "w", newline="") as f:
         f.write("\n".join(lines) + "\n")
 
