@@ -8,11 +8,13 @@
 #include <sys/mount.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "import_fixture.h"
@@ -145,6 +147,34 @@ TEST_F(ImportFolder, NeverWritesOverAnInputReachedThroughALink) {
   }
   EXPECT_EQ(slurp(csv_), rain_csv(1, 1, 5));
   EXPECT_EQ(listing(), std::vector<std::string>{"rain.csv"});
+}
+
+// Another user keeps planting a link from an output's name to a file of
+// the user's while imports run: each import is refused or writes its own
+// file in the link's place; the linked file is never written.
+TEST_F(ImportFolder, ALinkPlantedDuringImportsIsNeverWrittenThrough) {
+  constexpr int kImports = 40;
+  spit(csv_, rain_csv(3, 2, 5));
+  const fs::path victim = root_ / "notes.txt";
+  spit(victim, "the only copy");
+  ASSERT_EQ(run_import({csv_, outdir_}).status, 0);
+  std::atomic<bool> done{false};
+  std::thread planter([&] {
+    const fs::path target = fs::path(outdir_) / "STATIONS.CSV";
+    while (!done) {
+      std::error_code ec;
+      fs::remove(target, ec);
+      fs::create_symlink(victim, target, ec);
+    }
+  });
+  for (int k = 0; k < kImports; ++k) {
+    const int status = run_import({"--force", csv_, outdir_}).status;
+    EXPECT_TRUE(status == import::kImportOk || status == import::kImportRefused) << status;
+  }
+  done = true;
+  planter.join();
+  EXPECT_EQ(slurp(victim), "the only copy");
+  for (const std::string& name : listing()) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 TEST_F(ImportFolder, ALinkToAFolderIsNoOutputFolder) {
