@@ -2,7 +2,8 @@
 // "#2\n", a GHCN-M version 4 file or a version 2 file (station
 // 99900001000 asked for).  Whatever it holds, the importer either refuses it
 // or composes files that TOVRIN's reader reads without a stop, one gauge per
-// rainfall file.
+// rainfall file (the first 20 of them).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -51,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   } catch (const tovrin::Stop&) {
     __builtin_trap();  // the importer wrote a file its reader cannot read
   }
-  // Two files besides the rainfall files: the names file and STATIONS.CSV.
-  if (data.gauge_count != static_cast<int>(plan.files.size()) - 2) __builtin_trap();
-  if (!console.str().empty()) __builtin_trap();  // no year field out of its place
+  // Two files besides the rainfall files: the names file and STATIONS.CSV;
+  // the session reads the first 20 of any number (and says so).
+  const int rainfall_files = static_cast<int>(plan.files.size()) - 2;
+  if (data.gauge_count != std::min(rainfall_files, tovrin::kMaxGauges)) __builtin_trap();
+  if (rainfall_files <= tovrin::kMaxGauges && !console.str().empty()) {
+    __builtin_trap();  // no year field out of its place
+  }
   return 0;
 }

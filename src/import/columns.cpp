@@ -18,13 +18,17 @@ struct RoleNames {
 
 const std::vector<RoleNames>& role_names() {
   static const std::vector<RoleNames> kRoles = {
-      {Role::kStation, "station", {"station", "stationid", "id", "name"}},
+      {Role::kStation, "station", {"station", "stationid", "id"}},
       {Role::kYear, "year", {"year"}},
       {Role::kMonth, "month", {"month"}},
-      {Role::kDate, "date", {"date"}},
-      {Role::kValue, "value", {"value", "precipitation", "prcp", "rain"}},
+      {Role::kDate, "date", {"date", "yearmonth"}},
+      {Role::kValue, "value", {"value", "precipitation", "prcp", "rain", "rainfall"}},
       {Role::kFlag, "flag", {"flag", "quality", "qc"}},
       {Role::kMonths, "months", {}},
+      {Role::kName, "name", {"stationname", "name"}},
+      {Role::kLatitude, "latitude", {"latitude", "lat"}},
+      {Role::kLongitude, "longitude", {"longitude", "lon"}},
+      {Role::kElevation, "elevation", {"elevation", "elev", "altitude"}},
   };
   return kRoles;
 }
@@ -40,14 +44,51 @@ const RoleNames& names_of(Role role) {
   throw ImportError{kImportUsage, {Problem{"", 0, "--columns: " + std::move(message)}}};
 }
 
-// Lower case, without blanks, "_", "-" and ".".
-std::string normalised(std::string_view name) {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `name` without the text in brackets: "Precipitation (mm)" is
+// "Precipitation ".
+std::string without_brackets(std::string_view name) {
   std::string out;
+  int depth = 0;
   for (char c : name) {
-    if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t') continue;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+      --depth;
+    } else if (depth == 0) {
+      out.push_back(c);
+    }
   }
   return out;
+}
+
+// Lower case, without the text in brackets, blanks, "_", "-" and ".".
+std::string normalised(std::string_view name) {
+  std::string out;
+  for (char c : without_brackets(name)) {
+    if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t') continue;
+    out.push_back(lower(c));
+  }
+  return out;
+}
+
+// The words of a header name, in lower case, without the text in
+// brackets: "Station name" is {station, name}, "elev_m" {elev, m}.  A word
+// is a run of letters and digits (bytes beyond ASCII count as letters).
+std::vector<std::string> words_of(std::string_view name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : without_brackets(name) + " ") {
+    const auto u = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || u >= 0x80) {
+      word.push_back(lower(c));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  return words;
 }
 
 // The month (1-12) a wide layout's column name stands for; 0 for none.
@@ -85,7 +126,10 @@ class Chooser {
  public:
   Chooser(const std::vector<std::string>& first, int line)
       : first_(first), line_(line), used_(first.size(), false) {
-    for (const std::string& f : first) names_.push_back(normalised(f));
+    for (const std::string& f : first) {
+      names_.push_back(normalised(f));
+      words_.push_back(words_of(f));
+    }
   }
 
   ColumnChoice choose(const std::vector<GivenColumn>& given) {
@@ -111,7 +155,9 @@ class Chooser {
       if (s.position > static_cast<int>(first_.size())) continue;
       const std::string& field = first_[static_cast<std::size_t>(s.position - 1)];
       if (s.role == Role::kYear) return !parse_whole(field).has_value();
-      if (s.role == Role::kDate) return !parse_date(field).has_value();
+      if (s.role == Role::kDate) {
+        return parse_date(field, DayOrder::kUnknown).kind == DateReading::kNotADate;
+      }
     }
     return true;
   }
@@ -168,6 +214,14 @@ class Chooser {
         return choice_.value;
       case Role::kFlag:
         return choice_.flag;
+      case Role::kName:
+        return choice_.name;
+      case Role::kLatitude:
+        return choice_.latitude;
+      case Role::kLongitude:
+        return choice_.longitude;
+      case Role::kElevation:
+        return choice_.elevation;
       case Role::kMonths:
         break;
     }
@@ -223,55 +277,136 @@ class Chooser {
     return true;
   }
 
+  // Exact names first, for every role; then, for the roles still without
+  // a column, a column whose name holds the role's word (by_words).
   void detect() {
     detect_role(Role::kStation);
     detect_role(Role::kYear);
+    for (Role role : {Role::kName, Role::kLatitude, Role::kLongitude, Role::kElevation}) {
+      detect_role(role);
+    }
     if (!choice_.wide) choice_.wide = detect_months();
-    if (choice_.wide) return;
-    detect_role(Role::kMonth);
-    detect_role(Role::kDate);
-    detect_role(Role::kValue);
-    detect_role(Role::kFlag);
+    if (!choice_.wide) {
+      for (Role role : {Role::kMonth, Role::kDate, Role::kValue, Role::kFlag}) detect_role(role);
+    }
+    by_words();
   }
 
-  [[noreturn]] void missing(Role role, const std::string& alternatives) const {
-    const char* word = names_of(role).word;
-    const std::string how = " (give --columns " + std::string(word) + "=COLUMN)";
-    if (!choice_.header) {
-      refuse(line_, std::string("no ") + word + " column: --columns gives none" + how);
+  // A column whose name holds one of `words` (as a word, text in brackets
+  // left out), unused; with `not_word`, one without that word first.
+  int find_by_words(std::initializer_list<std::string_view> words,
+                    std::string_view not_word = {}) const {
+    const auto holds = [&](std::size_t i, std::string_view w) {
+      return std::find(words_[i].begin(), words_[i].end(), w) != words_[i].end();
+    };
+    for (bool strict : {true, false}) {
+      if (!strict && not_word.empty()) break;
+      for (std::size_t i = 0; i < words_.size(); ++i) {
+        if (used_[i] || (strict && !not_word.empty() && holds(i, not_word))) continue;
+        for (std::string_view w : words) {
+          if (holds(i, w)) return static_cast<int>(i);
+        }
+      }
     }
-    refuse(line_, std::string("no ") + word + " column: the header names " + alternatives + how);
+    return kNoColumn;
+  }
+
+  // The roles still without a column, each taking the first column whose
+  // name holds its word, the more particular roles first: a flag before a
+  // value ("Precipitation flag"), a coordinate before the station
+  // ("Station latitude"), a date before a year or a month (a column with
+  // both words, "Year-month", is a date).  "Station name" is the station
+  // unless another column is.
+  void by_words() {
+    const auto take_first = [&](Role role, int index) {
+      if (slot(role) == kNoColumn && index != kNoColumn) take(role, index, "");
+    };
+    const bool long_layout = !choice_.wide;
+    if (long_layout) take_first(Role::kFlag, find_by_words({"flag", "quality", "qc"}));
+    take_first(Role::kLatitude, find_by_words({"latitude", "lat"}));
+    take_first(Role::kLongitude, find_by_words({"longitude", "lon"}));
+    take_first(Role::kElevation, find_by_words({"elevation", "elev", "altitude"}));
+    if (long_layout && slot(Role::kDate) == kNoColumn) {
+      int both = kNoColumn;
+      for (std::size_t i = 0; i < words_.size() && both == kNoColumn; ++i) {
+        const auto& w = words_[i];
+        if (!used_[i] && std::find(w.begin(), w.end(), "year") != w.end() &&
+            std::find(w.begin(), w.end(), "month") != w.end()) {
+          both = static_cast<int>(i);
+        }
+      }
+      take_first(Role::kDate, both != kNoColumn ? both : find_by_words({"date"}));
+    }
+    take_first(Role::kStation, find_by_words({"station", "gauge", "site"}, "name"));
+    take_first(Role::kName, find_by_words({"name"}));
+    // A name column is the station when no other column is.
+    if (choice_.station == kNoColumn && choice_.name != kNoColumn) {
+      std::swap(choice_.station, choice_.name);
+    }
+    take_first(Role::kYear, find_by_words({"year"}));
+    if (long_layout) {
+      take_first(Role::kMonth, find_by_words({"month"}));
+      take_first(Role::kValue,
+                 find_by_words({"value", "precipitation", "precip", "prcp", "rain", "rainfall"}));
+    }
+  }
+
+  // One role the layout needs and the header does not give.
+  struct Missing {
+    Role role;
+    std::string alternatives;  // what the header would name
+  };
+
+  // Refuses, naming every role missing at once.
+  [[noreturn]] void refuse_missing(const std::vector<Missing>& missing) const {
+    std::string what;
+    std::string give;
+    for (const Missing& m : missing) {
+      const std::string word = names_of(m.role).word;
+      what += (what.empty() ? "" : "; ") + std::string("no ") + word + " column: " +
+              (choice_.header ? "the header names " + m.alternatives : "--columns gives none");
+      give += (give.empty() ? "" : ",") + word + "=COLUMN";
+    }
+    refuse(line_, what + " (give --columns " + give + ")");
   }
 
   // Every role the layout needs is there; a date is used only when year and
   // month are not both there.
   void require() {
+    std::vector<Missing> missing;
     if (choice_.station == kNoColumn) {
-      missing(Role::kStation, "none of station, station_id, id, name");
+      missing.push_back({Role::kStation, "none of station, station_id, id, name"});
     }
     if (choice_.wide) {
-      if (choice_.year == kNoColumn) missing(Role::kYear, "no year");
-      return;
-    }
-    // Month columns, but not all twelve: the wide layout was meant.
-    if (choice_.value == kNoColumn && month_columns_ > 0) missing_value();
-    if (choice_.date != kNoColumn && (choice_.year == kNoColumn || choice_.month == kNoColumn)) {
-      release(choice_.year);
-      release(choice_.month);
+      if (choice_.year == kNoColumn) missing.push_back({Role::kYear, "no year"});
+    } else if (choice_.value == kNoColumn && month_columns_ > 0) {
+      // Month columns, but not all twelve: the wide layout was meant.
+      if (choice_.year == kNoColumn) missing.push_back({Role::kYear, "no year"});
+      missing.push_back({Role::kValue, "none of value, precipitation, prcp, rain, and " +
+                                           std::to_string(month_columns_) +
+                                           " of the 12 month columns"});
     } else {
-      release(choice_.date);
-      if (choice_.year == kNoColumn) missing(Role::kYear, "neither year nor date");
-      if (choice_.month == kNoColumn) missing(Role::kMonth, "neither month nor date");
+      if (choice_.date != kNoColumn && (choice_.year == kNoColumn || choice_.month == kNoColumn)) {
+        release(choice_.year);
+        release(choice_.month);
+      } else if (choice_.date == kNoColumn && choice_.year == kNoColumn &&
+                 choice_.month != kNoColumn) {
+        // A month column without a year holds dates ("Jan 1990").
+        choice_.date = choice_.month;
+        choice_.month = kNoColumn;
+        choice_.month_holds_dates = true;
+      } else {
+        release(choice_.date);
+        if (choice_.year == kNoColumn) missing.push_back({Role::kYear, "neither year nor date"});
+        if (choice_.month == kNoColumn) {
+          missing.push_back({Role::kMonth, "neither month nor date"});
+        }
+      }
+      if (choice_.value == kNoColumn) {
+        missing.push_back({Role::kValue, "none of value, precipitation, prcp, rain"});
+      }
     }
-    if (choice_.value == kNoColumn) missing_value();
-  }
-
-  [[noreturn]] void missing_value() const {
-    std::string alternatives = "none of value, precipitation, prcp, rain";
-    if (month_columns_ > 0) {
-      alternatives += ", and " + std::to_string(month_columns_) + " of the 12 month columns";
-    }
-    missing(Role::kValue, alternatives);
+    if (!missing.empty()) refuse_missing(missing);
   }
 
   void release(int& index) {
@@ -300,6 +435,10 @@ class Chooser {
     add("date", choice_.date);
     add("value", choice_.value);
     add("flag", choice_.flag);
+    add("name", choice_.name);
+    add("latitude", choice_.latitude);
+    add("longitude", choice_.longitude);
+    add("elevation", choice_.elevation);
     for (std::size_t i = 0; i < first_.size(); ++i) {
       if (!used_[i]) choice_.ignored.push_back(column(static_cast<int>(i)));
     }
@@ -308,6 +447,7 @@ class Chooser {
   const std::vector<std::string>& first_;
   int line_;
   std::vector<std::string> names_;
+  std::vector<std::vector<std::string>> words_;
   std::vector<bool> used_;
   int month_columns_ = 0;
   ColumnChoice choice_;
@@ -331,7 +471,8 @@ std::vector<GivenColumn> parse_given_columns(std::string_view text) {
     }();
     if (!role) {
       usage("unknown role " + printable(word) +
-            " (station, year, month, date, value, flag, months)");
+            " (station, year, month, date, value, flag, months, name, latitude, longitude, "
+            "elevation)");
     }
     if (equals == std::string_view::npos || equals + 1 == entry.size()) {
       usage(std::string(role->word) + " needs a column: " + role->word + "=NAME or " + role->word +
@@ -343,9 +484,12 @@ std::vector<GivenColumn> parse_given_columns(std::string_view text) {
     GivenColumn g;
     g.role = role->role;
     const std::string_view column = entry.substr(equals + 1);
-    const std::optional<long long> position = parse_whole(column);
-    if (position && column.find('.') == std::string_view::npos && *position >= 1 &&
-        *position <= 1000) {
+    if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      const std::optional<long long> position = parse_whole(column);
+      if (!position || *position < 1 || *position > kMostColumns) {
+        usage(std::string(role->word) + "=" + std::string(column) +
+              ": a position counts from 1 to " + std::to_string(kMostColumns));
+      }
       g.position = static_cast<int>(*position);
     } else {
       g.name = column;

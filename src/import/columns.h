@@ -9,6 +9,11 @@
 //            year and month are there
 //   value    value, precipitation, prcp, rain
 //   flag     flag, quality, qc (optional)
+// and, optional, what a row says about its station:
+//   name       station_name, name (a name column is the station when no
+//              other column is)
+//   latitude   latitude, lat      longitude  longitude, lon
+//   elevation  elevation, elev, altitude
 // The wide layout has one row per station and year: a year column and
 // twelve month columns named by number (1, 01, m1, month1 ...) or English
 // month name (jan, january ...).  It is chosen when all twelve are in the
@@ -25,7 +30,10 @@
 
 namespace tovrin::import {
 
-enum class Role { kStation, kYear, kMonth, kDate, kValue, kFlag, kMonths };
+enum class Role {
+  kStation, kYear, kMonth, kDate, kValue, kFlag, kMonths,
+  kName, kLatitude, kLongitude, kElevation,  // what the rows say about their station
+};
 
 // One entry of --columns ROLE=COLUMN: a header name, or a position from 1.
 // "months" names the January column of the wide layout; the next eleven
@@ -41,6 +49,7 @@ struct GivenColumn {
 std::vector<GivenColumn> parse_given_columns(std::string_view text);
 
 inline constexpr int kNoColumn = -1;
+inline constexpr int kMostColumns = 9999;  // the highest position --columns takes
 
 // The columns chosen, as field indexes from 0.
 struct ColumnChoice {
@@ -52,6 +61,11 @@ struct ColumnChoice {
   int date = kNoColumn;
   int value = kNoColumn;
   int flag = kNoColumn;
+  int name = kNoColumn;
+  int latitude = kNoColumn;
+  int longitude = kNoColumn;
+  int elevation = kNoColumn;
+  bool month_holds_dates = false;  // the date column is a month column without a year column
   std::array<int, kMonths> months{};  // wide layout: January to December
   std::size_t fields = 0;             // fields every row has (those of the first line)
   std::string chosen;                 // for the summary: role "name" (or role N), ...

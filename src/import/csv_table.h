@@ -30,12 +30,20 @@ struct CsvOptions {
   std::vector<GivenColumn> columns;         // --columns
   int scale_decimals = kAutoScale;         // --scale: 0 whole units, 1 tenths, ...
   std::vector<std::string> missing_codes;  // --missing, each as given
+  DayOrder day_order = DayOrder::kUnknown;  // --date-format: DD/MM/YYYY or MM/DD/YYYY
 };
 
 // Reads the whole CSV, named `name` in the notes, into a table whose notes
 // say what was read and how (separator, columns chosen and ignored, missing
 // cells, marks, the unit, the years skipped).  Throws ImportError with every
 // problem found (up to the header's, which end the reading at once).
+//
+// Dates of three numbers with slashes are read in the order --date-format
+// gives; without it, in the order the first of them with a number over 12
+// shows.  When such a date comes before any that shows the order, the CSV
+// is read once more from its start (`csv` must be able to go back there)
+// with the order found further on; when none shows it, the CSV is refused
+// with the hint to give --date-format.
 MonthlyTable read_csv_table(std::istream& csv, const std::string& name, const CsvOptions& options);
 
 }  // namespace tovrin::import

@@ -18,6 +18,10 @@ constexpr long long kMissingCode = -9999;
 // Version 4 columns, from 1.
 constexpr int kV4CommaColumns[] = {12, 53, 63, 74, 83, 90};
 constexpr int kV4Id = 1, kV4IdWidth = 11;
+constexpr int kV4Name = 13, kV4NameWidth = 40;
+constexpr int kV4Latitude = 54, kV4LatitudeWidth = 9;
+constexpr int kV4Longitude = 64, kV4LongitudeWidth = 10;
+constexpr int kV4Elevation = 75, kV4ElevationWidth = 8;
 constexpr int kV4Date = 84, kV4DateWidth = 6;
 constexpr int kV4Value = 91, kV4ValueWidth = 6;
 constexpr int kV4QualityFlag = 100;
@@ -80,6 +84,47 @@ std::optional<RawCell> value_cell(std::string_view field, long long trace, Probl
   return cell;
 }
 
+// The name (in double quotes, right-aligned, as the files write it, or
+// plain), latitude, longitude and elevation of a version 4 line; nullopt,
+// with the problem added, when a coordinate is not one.  An elevation of
+// -999.9 is unknown.
+std::optional<StationInfo> v4_station_info(const std::string& line, int n, Problems& problems) {
+  StationInfo info;
+  std::string_view name = trimmed(columns(line, kV4Name, kV4NameWidth));
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+    name = trimmed(name.substr(1, name.size() - 2));
+  }
+  info.name = name;
+  const struct {
+    int first, width;
+    const char* what;
+    const long long* range;
+    std::string* to;
+  } measures[] = {
+      {kV4Latitude, kV4LatitudeWidth, "latitude", kLatitudeRange, &info.latitude},
+      {kV4Longitude, kV4LongitudeWidth, "longitude", kLongitudeRange, &info.longitude},
+      {kV4Elevation, kV4ElevationWidth, "elevation", kElevationRange, &info.elevation},
+  };
+  for (const auto& m : measures) {
+    const std::string_view text = trimmed(columns(line, m.first, m.width));
+    if (text.empty()) continue;
+    const std::optional<Decimal> number = parse_decimal(text, false);
+    if (m.to == &info.elevation && number && number->units <= kUnknownElevation * kHeldScale) {
+      continue;
+    }
+    const std::optional<std::string> measure = parse_measure(text, false, m.range[0], m.range[1]);
+    if (!measure) {
+      problems.add(n, std::string(m.what) + " " + printable(text) + " in columns " +
+                          std::to_string(m.first) + "-" + std::to_string(m.first + m.width - 1) +
+                          " is not a number from " + std::to_string(m.range[0]) + " to " +
+                          std::to_string(m.range[1]));
+      return std::nullopt;
+    }
+    *m.to = *measure;
+  }
+  return info;
+}
+
 void read_v4_line(const std::string& line, int n, TableBuilder& builder, Problems& problems,
                   Counts& counts) {
   const int last_needed = kV4Value + kV4ValueWidth - 1;
@@ -98,10 +143,12 @@ void read_v4_line(const std::string& line, int n, TableBuilder& builder, Problem
   const std::string id(trimmed(columns(line, kV4Id, kV4IdWidth)));
   if (id.empty()) return problems.add(n, "the identifier in columns 1-11 is blank");
   const std::string_view date_text = columns(line, kV4Date, kV4DateWidth);
-  const std::optional<YearMonth> date = parse_date(date_text);
+  const std::optional<YearMonth> date = parse_yyyymm(date_text);
   if (!date) {
     return problems.add(n, "year and month " + printable(date_text) + " are not YYYYMM");
   }
+  std::optional<StationInfo> info = v4_station_info(line, n, problems);
+  if (!info) return;
   std::optional<RawCell> cell =
       value_cell(columns(line, kV4Value, kV4ValueWidth), kV4Trace, problems, n, counts);
   if (!cell) return;
@@ -116,6 +163,7 @@ void read_v4_line(const std::string& line, int n, TableBuilder& builder, Problem
     ++counts.quality_flags[flag];
   }
   builder.add(id, date->year, date->month, *cell, n);
+  builder.describe(id, date->year, date->month, std::move(*info), n);
 }
 
 void read_v2_line(const std::string& line, const std::string& station, int n, TableBuilder& builder,
@@ -136,7 +184,7 @@ void read_v2_line(const std::string& line, const std::string& station, int n, Ta
     cells[static_cast<std::size_t>(m)] = *cell;
   }
   for (int m = 0; m < kMonths; ++m) {
-    builder.add(station, static_cast<int>(*year), m + 1, cells[static_cast<std::size_t>(m)], n);
+    builder.add(station, *year, m + 1, cells[static_cast<std::size_t>(m)], n, year_text);
   }
 }
 
@@ -155,15 +203,15 @@ std::vector<std::string> notes(const std::string& what, const Counts& counts) {
           (flags.empty() ? "" : ", ") + printable(std::string(1, flag)) + " " + std::to_string(n);
       all += n;
     }
-    out.push_back("quality-control flags kept as flags: " + count(all, "value") + " (" + flags +
-                  ")");
+    out.push_back("quality-flagged by their quality-control flag: " + count(all, "value") + " (" +
+                  flags + ")");
   }
   return out;
 }
 
 MonthlyTable finished(TableBuilder& builder, const Problems& problems,
                       std::vector<std::string> first_notes) {
-  MonthlyTable table = builder.finish(0);
+  MonthlyTable table = builder.finish();
   problems.throw_if_any();
   first_notes.insert(first_notes.end(), table.notes.begin(), table.notes.end());
   table.notes = std::move(first_notes);
@@ -174,7 +222,7 @@ MonthlyTable finished(TableBuilder& builder, const Problems& problems,
 
 MonthlyTable read_ghcnm4(const std::vector<NamedInput>& files) {
   Problems problems;
-  TableBuilder builder(problems);
+  TableBuilder builder(problems, 0);
   Counts counts;
   for (const NamedInput& file : files) {
     problems.set_file(file.name);
@@ -193,30 +241,45 @@ MonthlyTable read_ghcnm4(const std::vector<NamedInput>& files) {
 MonthlyTable read_ghcnm2(const NamedInput& file, const std::vector<std::string>& stations) {
   Problems problems;
   problems.set_file(file.name);
-  TableBuilder builder(problems);
+  TableBuilder builder(problems, 0);
   Counts counts;
-  std::vector<bool> found(stations.size(), false);
+  // The duplicate digits met for each station asked for: one series is
+  // read (the first met); a station asked for by 11 digits that has more
+  // is refused, with the numbers that ask for each.
+  std::vector<std::string> digits(stations.size());
   std::string line;
   bool too_long = false;
   for (int n = 1; read_line(*file.in, &line, &too_long); ++n) {
     for (std::size_t k = 0; k < stations.size(); ++k) {
       if (!line.starts_with(stations[k])) continue;
-      found[k] = true;
-      read_v2_line(line, line.substr(0, kV2StationWidth), n, builder, problems, counts);
+      const char digit = line.size() > kV2StationWidth ? line[kV2StationWidth] : ' ';
+      if (digits[k].find(digit) == std::string::npos) digits[k].push_back(digit);
+      if (digit == digits[k].front()) {
+        read_v2_line(line, stations[k], n, builder, problems, counts);
+      }
       break;
     }
   }
   for (std::size_t k = 0; k < stations.size(); ++k) {
-    if (!found[k]) problems.add(0, "station " + stations[k] + " is not in " + file.name);
+    if (digits[k].empty()) {
+      problems.add(0, "station " + stations[k] + " is not in " + file.name);
+    } else if (digits[k].size() > 1) {
+      std::string series, listed;
+      for (char d : digits[k]) {
+        series += (series.empty() ? "" : ",") + stations[k] + d;
+        listed += (listed.empty() ? "" : ", ") + printable(std::string(1, d));
+      }
+      problems.add(0, "station " + stations[k] + " has " + std::to_string(digits[k].size()) +
+                          " series in " + file.name + " (duplicate digits " + listed +
+                          "); ask for one or more by 12 digits: --stations " + series);
+    }
   }
   const std::string what = "read " + file.name + ": GHCN-M version 2 precipitation, " +
                            count(stations.size(), "station") + " asked for";
   MonthlyTable table = finished(builder, problems, notes(what, counts));
   // The stations in the order they were asked for.
   const auto place = [&](const Station& s) {
-    return std::find_if(stations.begin(), stations.end(), [&](const std::string& id) {
-      return id.substr(0, kV2StationWidth) == s.name;
-    });
+    return std::find(stations.begin(), stations.end(), s.name);
   };
   std::stable_sort(table.stations.begin(), table.stations.end(),
                    [&](const Station& a, const Station& b) { return place(a) < place(b); });

@@ -1,31 +1,31 @@
 #include "import/importer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <system_error>
 
+#include "import/arguments.h"
+#include "import/inputs.h"
+#include "import/output_folder.h"
 #include "import/problems.h"
 #include "import/rainfall_writer.h"
 #include "import/stems.h"
 
 namespace tovrin {
 
+using import::ImportError;
+
 namespace import {
 
 const std::string_view kUsage =
-    R"(usage: tovrin-import [options] CSV OUTDIR
+    R"usage(usage: tovrin-import [options] CSV OUTDIR
        tovrin-import [options] --format ghcnm4 FILE... OUTDIR
        tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
 
 Turns monthly rain-gauge records into TOVRIN rainfall files: one STEM.DAT
-per station, a file-names file listing them, and STATIONS.CSV, in OUTDIR
-(created if needed).  Run TOVRIN in OUTDIR and give it the file-names file.
+per station (any number of stations), STATIONS.CSV and a file-names file
+listing them, in OUTDIR (created if needed).  Run TOVRIN in OUTDIR and
+give it the file-names file (TOVRIN's session reads the first 20).
 
-  --force          overwrite files that already exist in OUTDIR
+  --force          replace files that already exist in OUTDIR
   --names FILE     name of the file-names file (default GAUGES.LST); a plain
                    file name of at most 40 characters
   --format F       csv (the default), ghcnm4 or ghcnm2 (see below)
@@ -34,57 +34,76 @@ per station, a file-names file listing them, and STATIONS.CSV, in OUTDIR
   --columns ROLE=COLUMN,...
                    which CSV column holds what, as ROLE=NAME or
                    ROLE=POSITION (from 1), comma-separated; roles: station,
-                   year, month, date, value, flag, and months (the January
-                   column of 12 month columns).  When every role is given
-                   by position the CSV needs no header line.
+                   year, month, date, value, flag, months (the January
+                   column of 12 month columns), name, latitude, longitude,
+                   elevation.  When every role is given by position the
+                   CSV needs no header line.
+  --unit U         the unit of the CSV's values: mm (the default), cm or in
   --scale N        store the CSV's values times N (1, 10, 100 or 1000),
                    rounded half away from zero (default: the fewest
                    decimals that keep every value whole, at most 2)
   --missing CODE   a CSV value that means a missing month, such as -999 or
                    ---; may be given more than once
+  --date-format O  DMY or MDY: how to read dates such as 01/02/1990 when no
+                   date of the file has a number over 12 to tell
   --stations IDS   ghcnm2: the station numbers to read (11 digits, or 12
-                   with the duplicate digit), comma-separated, at most 20
+                   with the duplicate digit), comma-separated
   --help           show this text
+Each option may be given once, except --missing.
 
 The CSV
   A header line names the columns; then one row per station and month, or
-  one row per station and year with 12 month columns.  Names are
-  recognised in any case, with or without "_", "-" and blanks:
-    station   station, station_id, id or name
-    year      year, with month: month; or instead date: 1990-01,
-              1990-01-31 or 199001
-    value     value, precipitation, prcp or rain
+  one row per station and year with 12 month columns.  A column is found
+  by its name, in any case, with or without "_", "-", "." and blanks, text
+  in brackets left out ("Precipitation (mm)"); failing that, by a word its
+  name holds ("Monthly precipitation", "Gauge ID"):
+    station   station, station_id, id (words: station, gauge, site)
+    year      year, with month: month; or instead date (a month column
+              without a year column holds dates)
+    value     value, precipitation, prcp, rain, rainfall
     flag      flag, quality or qc (optional)
     months    jan ... dec, january ... december, 1 ... 12, m1 ... m12
-  Other columns are ignored and named in the summary.  The separator is a
-  comma, a semicolon or a tab.  Blank lines are skipped; LF and CR LF line
-  ends and a UTF-8 byte-order mark are accepted; blanks around fields are
-  dropped; a field may be in double quotes ("" for a quote inside; it
-  cannot span lines).
+    name      station_name or name: the station's name beside its
+              identifier; a name column is the station when no other is
+              ("Station name;Date;Precipitation (mm)")
+    latitude, longitude, elevation   lat, lon, elev or altitude too
+  Every role missing is named in one message.  Other columns are ignored
+  and named in the summary.  The separator is a comma, a semicolon or a
+  tab.  Blank lines are skipped; LF and CR LF line ends and a UTF-8
+  byte-order mark are accepted; blanks around fields are dropped; a field
+  may be in double quotes ("" for a quote inside; it cannot span lines).
+    dates     199001, 19900131, 1990-01, 1990-1, 1990-01-31, 1990/01,
+              01/1990, 01.1990, 31.01.1990 (dotted dates are day first),
+              Jan 1990, January 1990; 31/01/1990 or 01/31/1990 in the
+              order a date with a number over 12 shows, else --date-format
     values    numbers with a decimal point, or a decimal comma when the
-              separator is ";" or tab, all in one unit; stored as whole
-              numbers in the smallest unit that keeps every value (whole
-              units, tenths or hundredths), 5 digits wide when a value of a
-              station needs it (up to 99999).  One mark right after a value
-              (80.2*, 12E) becomes its flag.
+              separator is ";" or tab, one mark for the whole file (a file
+              with 1.500 and 12,5 is refused: no thousands separators); in
+              one unit (--unit); stored as whole numbers in the smallest
+              unit that keeps every value (1, 0.1 or 0.01 of it), 5 digits
+              wide when a value of a station needs it (up to 99999).  One
+              mark right after a value (80.2*, 12E) becomes its flag.
     missing   an empty cell, NA, NaN, N/A or a --missing code: 0 with the
               flag "@".  A negative value that is not a --missing code is
               refused.
-    years     before 1899 skipped (counted in the summary), as TOVRIN skips
-              them; after 2098 refused
+    years     four digits; before 1899 skipped (counted in the summary),
+              as TOVRIN skips them; after 2098 refused
     flag      empty for an observed value, else one printable character,
               kept as it is ("@" and "+" mean missing to TOVRIN, any other
-              present but not intact)
-  At most 20 stations.  A second value for the same station, year and month
-  is refused.  Every wrong row is named with its line (the first 20, then
-  how many more), and then nothing is written.
+              quality-flagged: present but not intact)
+  A second value for the same station, year and month is refused.  Every
+  wrong row is named with its line (the first 20, then how many more), and
+  then nothing is written.
 
 The GHCN-M formats (values in tenths of a mm, 5-digit files)
   ghcnm4    version 4 monthly precipitation: one CSV file per station in
             fixed columns; trace (-1) is stored as 0, observed; a quality-
-            control flag that is not blank becomes the value's flag
+            control flag that is not blank makes the value quality-flagged;
+            the name, latitude, longitude and elevation of the line of the
+            latest month go into STATIONS.CSV
   ghcnm2    version 2 (v2.prcp): one file of many stations, a station and
-            year a line; -9999 is missing, trace (-8888) is stored as 0
+            year a line; -9999 is missing, trace (-8888) is stored as 0.  A
+            station with several duplicate series is asked for by 12 digits.
 
 The files written
   STEM.DAT  A station name of 1 to 7 letters and digits is its own stem.
@@ -96,18 +115,25 @@ The files written
             every year from the station's first to its last: the stem, the
             year, 12 values each followed by its flag; a month without a
             value is 0 with the flag "@".
+  STATIONS.CSV  per station: its identifier, file, first and last year,
+            unit (0.1 mm, 1 mm, 0.01 in ...), digits, the months observed,
+            flagged (quality-flagged) and missing, the years before 1899,
+            and its name, latitude, longitude and elevation where the
+            source gives them; the summary shows the same table.
   GAUGES.LST  the rainfall file names, stations in the order of their
             first row from 1899 on (TOVRIN's stations A, B, C ...).
-  STATIONS.CSV  per station: its file, first and last year, unit, digits,
-            and the months observed, flagged and missing; the summary
-            shows the same table.
+  Station names not in UTF-8 are read as Windows-1252; a name with a
+  control character is refused.
 
-A file already in OUTDIR is overwritten only with --force, and a link or
-folder in the way never is; either way nothing is written then.
+Writing: every file goes to a temporary first, and only when all are
+written are they renamed into place, the file-names file last; a failure
+leaves OUTDIR as it was.  A file already in OUTDIR is replaced only with
+--force, a link or folder in the way never is, and an input never is.
+An input must be a regular file of at most 1 GiB.
 
 Exit status: 0 done; 1 input refused (nothing written) or output not
 written; 2 wrong command line.
-)";
+)usage";
 
 namespace {
 
@@ -125,10 +151,43 @@ std::string right(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
-std::string unit_of(InputFormat format, int scale_decimals) {
-  static constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};
-  if (format != InputFormat::kCsv) return "0.1 mm";
-  return std::string(kFractions[scale_decimals]) + " CSV unit";
+constexpr const char* kFractions[] = {"1", "0.1", "0.01", "0.001"};  // 10^-decimals
+constexpr const char* kHundreds[] = {"100", "10", "1", "0.1"};       // 100 x 10^-decimals
+constexpr int kGhcnDecimals = 1;  // GHCN-M values are tenths of a millimetre
+
+const char* unit_name(Unit unit) {
+  switch (unit) {
+    case Unit::kCentimetre:
+      return "cm";
+    case Unit::kInch:
+      return "in";
+    case Unit::kMillimetre:
+      break;
+  }
+  return "mm";
+}
+
+// What one stored unit is: "0.1 mm", "1 mm", "0.01 in".
+std::string unit_of(const ImportOptions& options, int scale_decimals) {
+  if (options.format != InputFormat::kCsv) return std::string(kFractions[kGhcnDecimals]) + " mm";
+  return std::string(kFractions[scale_decimals]) + " " + unit_name(options.unit);
+}
+
+// The summary's line on the unit: which one, how it was chosen, and what
+// the fixed 100 units of the report's outlier listing then are.
+std::string unit_line(const ImportOptions& options, int scale_decimals) {
+  const bool csv = options.format == InputFormat::kCsv;
+  const int decimals = csv ? scale_decimals : kGhcnDecimals;
+  const char* name = csv ? unit_name(options.unit) : "mm";
+  static constexpr const char* kWords[] = {"mm", "centimetres", "inches"};
+  const std::string how =
+      !csv                 ? "as the GHCN-M files hold them"
+      : options.unit_given ? std::string("values in ") + kWords[static_cast<int>(options.unit)] +
+                                 ", as --unit says"
+                           : "values in mm, the default; give --unit cm or in for others";
+  return "unit: " + unit_of(options, scale_decimals) + " (" + how +
+         "), so the report's outlier listing (100 units from the year's mean) means " +
+         kHundreds[decimals] + " " + name;
 }
 
 MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptions& options) {
@@ -145,7 +204,7 @@ MonthlyTable read_table(const std::vector<NamedInput>& inputs, const ImportOptio
 
 std::string table_heading() {
   return padded("file", kFileWidth) + padded("years", kYearsWidth) + padded("unit", kUnitWidth) +
-         "digits  observed  flagged  missing  <1899  station\n";
+         "digits  observed  quality-flagged  missing  <1899  station\n";
 }
 
 std::string table_line(const StationEntry& e) {
@@ -154,7 +213,7 @@ std::string table_line(const StationEntry& e) {
   return padded(e.file, kFileWidth) +
          padded(std::to_string(s.first_year) + "-" + std::to_string(s.last_year), kYearsWidth) +
          padded(e.unit, kUnitWidth) + right(std::to_string(e.digits), 6) +
-         right(std::to_string(c.observed), 10) + right(std::to_string(c.flagged), 9) +
+         right(std::to_string(c.observed), 10) + right(std::to_string(c.flagged), 17) +
          right(std::to_string(c.missing), 9) + right(std::to_string(s.skipped_years), 7) + "  " +
          printable(s.name) + "\n";
 }
@@ -178,12 +237,13 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
     const Station& s = table.stations[i];
     file_names.push_back(stems[i] + std::string(kRainfallExtension));
     plan.files.push_back({file_names.back(), rainfall_file_text(s, stems[i], long_values)});
-    entries.push_back({&s, file_names.back(), unit_of(options.format, table.scale_decimals),
+    entries.push_back({&s, file_names.back(), unit_of(options, table.scale_decimals),
                        long_values ? 5 : value_width(s)});
   }
-  plan.files.push_back({options.names_file, names_file_text(file_names)});
   plan.files.push_back({std::string(kStationsFile), stations_file_text(entries)});
+  plan.files.push_back({options.names_file, names_file_text(file_names)});
   for (const std::string& note : table.notes) plan.summary += note + "\n";
+  plan.summary += unit_line(options, table.scale_decimals) + "\n";
   plan.summary += table_heading();
   for (const StationEntry& e : entries) plan.summary += table_line(e);
   plan.summary += file_line(options.names_file, "lists " + count(entries.size(), "rainfall file"));
@@ -195,237 +255,6 @@ ImportPlan plan_import(const std::vector<NamedInput>& inputs, const ImportOption
 
 namespace {
 
-namespace fs = std::filesystem;
-using import::ImportError;
-using import::ImportOptions;
-using import::InputFormat;
-using import::refuse;
-
-struct Arguments {
-  bool force = false;
-  bool help = false;
-  ImportOptions options;
-  std::vector<std::string> paths;  // the inputs, then OUTDIR
-};
-
-[[noreturn]] void usage_error(std::string message) {
-  throw ImportError{import::kImportUsage, {import::Problem{"", 0, std::move(message)}}};
-}
-
-constexpr std::string_view kUsageLine =
-    "usage: tovrin-import [options] CSV OUTDIR, or --format ghcnm4|ghcnm2 FILE... OUTDIR  "
-    "(--help for more)";
-
-// Walks the arguments; an option's value follows it or comes after "=".
-class ArgumentReader {
- public:
-  ArgumentReader(int argc, char** argv) : argc_(argc), argv_(argv) {}
-
-  bool next() { return ++i_ < argc_; }
-  std::string arg() const { return argv_[i_]; }
-
-  // True when the current argument is `option` or `option`=...; *value is
-  // then what follows.
-  bool takes(std::string_view option, std::string* value) {
-    const std::string a = arg();
-    if (a.starts_with(std::string(option) + "=")) {
-      *value = a.substr(option.size() + 1);
-      return true;
-    }
-    if (a != option) return false;
-    if (i_ + 1 == argc_) usage_error(std::string(option) + " needs a value");
-    *value = argv_[++i_];
-    return true;
-  }
-
- private:
-  int argc_;
-  char** argv_;
-  int i_ = 0;
-};
-
-char separator_option(const std::string& value) {
-  if (value == "," || value == ";") return value[0];
-  if (value == "tab" || value == "\\t" || value == "\t") return '\t';
-  usage_error("--delimiter " + import::printable(value) + " is not \",\", \";\" or tab");
-}
-
-int scale_option(const std::string& value) {
-  static constexpr std::string_view kScales[] = {"1", "10", "100", "1000"};
-  static_assert(std::size(kScales) == import::kMaxScaleDecimals + 1);
-  for (std::size_t k = 0; k < std::size(kScales); ++k) {
-    if (value == kScales[k]) return static_cast<int>(k);
-  }
-  usage_error("--scale " + import::printable(value) + " is not 1, 10, 100 or 1000");
-}
-
-InputFormat format_option(const std::string& value) {
-  if (value == "csv") return InputFormat::kCsv;
-  if (value == "ghcnm4") return InputFormat::kGhcnm4;
-  if (value == "ghcnm2") return InputFormat::kGhcnm2;
-  usage_error("--format " + import::printable(value) + " is not csv, ghcnm4 or ghcnm2");
-}
-
-std::vector<std::string> stations_option(const std::string& value) {
-  std::vector<std::string> ids;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    const std::size_t comma = std::min(value.find(',', start), value.size());
-    const std::string id = value.substr(start, comma - start);
-    const bool digits =
-        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || (id.size() != 11 && id.size() != 12)) {
-      usage_error("--stations: " + import::printable(id) +
-                  " is not a station number of 11 digits (or 12 with the duplicate digit)");
-    }
-    ids.push_back(id);
-    start = comma + 1;
-  }
-  if (ids.size() > static_cast<std::size_t>(import::kMaxStationsAsked)) {
-    usage_error("--stations names " + std::to_string(ids.size()) +
-                " stations; TOVRIN reads at most " + std::to_string(import::kMaxStationsAsked));
-  }
-  return ids;
-}
-
-// Reads one option at the reader's argument; false when it is none.
-bool read_option(ArgumentReader& r, Arguments& args, std::vector<std::string>& csv_only) {
-  ImportOptions& o = args.options;
-  std::string value;
-  const std::string a = r.arg();
-  if (a == "--help" || a == "-h") {
-    args.help = true;
-  } else if (a == "--force") {
-    args.force = true;
-  } else if (r.takes("--names", &value)) {
-    o.names_file = value;
-  } else if (r.takes("--format", &value)) {
-    o.format = format_option(value);
-  } else if (r.takes("--delimiter", &value)) {
-    o.csv.separator = separator_option(value);
-    csv_only.push_back("--delimiter");
-  } else if (r.takes("--columns", &value)) {
-    o.csv.columns = import::parse_given_columns(value);
-    csv_only.push_back("--columns");
-  } else if (r.takes("--scale", &value)) {
-    o.csv.scale_decimals = scale_option(value);
-    csv_only.push_back("--scale");
-  } else if (r.takes("--missing", &value)) {
-    o.csv.missing_codes.push_back(value);
-    csv_only.push_back("--missing");
-  } else if (r.takes("--stations", &value)) {
-    o.stations = stations_option(value);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// The checks that need every argument.
-void check_arguments(const Arguments& args, const std::vector<std::string>& csv_only) {
-  const ImportOptions& o = args.options;
-  const std::size_t inputs = args.paths.empty() ? 0 : args.paths.size() - 1;
-  if (o.format == InputFormat::kGhcnm4 ? inputs < 1 : inputs != 1) {
-    usage_error(o.format == InputFormat::kCsv      ? "give the CSV and the output folder"
-                : o.format == InputFormat::kGhcnm4 ? "give the GHCN-M files and the output folder"
-                                                   : "give the GHCN-M file and the output folder");
-  }
-  if (o.format != InputFormat::kCsv && !csv_only.empty()) {
-    usage_error(csv_only.front() + " is for CSV input only");
-  }
-  if ((o.format == InputFormat::kGhcnm2) != !o.stations.empty()) {
-    usage_error(o.stations.empty() ? "--format ghcnm2 needs --stations ID,..."
-                                   : "--stations is for --format ghcnm2 only");
-  }
-  if (!import::is_safe_file_name(o.names_file)) {
-    usage_error("--names " + import::printable(o.names_file) +
-                " is not a plain file name of at most 40 characters");
-  }
-  std::string upper = o.names_file;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (upper == import::kStationsFile) {
-    usage_error("--names " + import::printable(o.names_file) + " is the station table's name");
-  }
-}
-
-Arguments parse_arguments(int argc, char** argv) {
-  Arguments args;
-  std::vector<std::string> csv_only;
-  bool options_done = false;
-  ArgumentReader r(argc, argv);
-  while (r.next()) {
-    const std::string a = r.arg();
-    if (options_done || a.size() < 2 || a[0] != '-') {
-      args.paths.push_back(a);
-    } else if (a == "--") {
-      options_done = true;
-    } else if (!read_option(r, args, csv_only)) {
-      usage_error("unknown option " + a);
-    }
-  }
-  if (!args.help) check_arguments(args, csv_only);
-  return args;
-}
-
-import::ImportPlan plan_from_files(const Arguments& args){
-    std::vector<std::unique_ptr<std::ifstream>> streams;
-std::vector<import::NamedInput> inputs;
-for (std::size_t k = 0; k + 1 < args.paths.size(); ++k) {
-  const std::string& path = args.paths[k];
-  std::error_code ec;
-  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!in->is_open() || fs::is_directory(path, ec)) refuse(0, "cannot read " + path);
-  inputs.push_back({path, in.get()});
-  streams.push_back(std::move(in));
-}
-return import::plan_import(inputs, args.options);
-}  // namespace
-
-// Refuses before anything is written when OUTDIR is not a folder or a file
-// to be written is there already (without --force), or is not a regular file.
-void check_targets(const fs::path& dir, const import::ImportPlan& plan, bool force) {
-  std::error_code ec;
-  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
-    refuse(0, dir.string() + " is not a folder");
-  for (const import::OutputFile& file : plan.files) {
-    const fs::path target = dir / file.name;
-    const fs::file_status st = fs::symlink_status(target, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      refuse(0, "cannot check " + target.string() + ": " + ec.message());
-    }
-    if (!fs::exists(st)) continue;
-    if (!fs::is_regular_file(st)) refuse(0, target.string() + " exists and is not a regular file");
-    if (!force) refuse(0, target.string() + " already exists; give --force to overwrite it");
-  }
-}
-
-void write_files(const fs::path& dir, const import::ImportPlan& plan) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) refuse(0, "cannot create " + dir.string() + ": " + ec.message());
-  for (const import::OutputFile& file : plan.files) {
-    const fs::path target = dir / file.name;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out << file.text;
-    out.close();
-    if (!out) refuse(0, "cannot write " + target.string());
-  }
-}
-
-int run(const Arguments& args, std::ostream& out) {
-  if (args.help) {
-    out << import::kUsage;
-    return import::kImportOk;
-  }
-  const import::ImportPlan plan = plan_from_files(args);
-  const fs::path dir = args.paths.back();
-  check_targets(dir, plan, args.force);
-  write_files(dir, plan);
-  out << plan.summary << "written to " << dir.string() << "\n";
-  return import::kImportOk;
-}
-
 void report(const ImportError& e, std::ostream& err) {
   const std::size_t shown = std::min(e.problems.size(), import::kProblemsShown);
   for (std::size_t k = 0; k < shown; ++k) {
@@ -434,22 +263,49 @@ void report(const ImportError& e, std::ostream& err) {
     if (p.line > 0) err << p.file << ", line " << p.line << ": ";
     err << p.message << "\n";
   }
-  if (e.problems.size() > shown) {
-    err << "tovrin-import: " << e.problems.size() - shown << " more problems not shown ("
-        << e.problems.size() << " in all)\n";
+  if (e.count() > shown) {
+    err << "tovrin-import: " << e.count() - shown << " more problems not shown (" << e.count()
+        << " in all)\n";
   }
-  if (e.status == import::kImportUsage) err << kUsageLine << "\n";
+  if (e.status == import::kImportUsage) err << import::kUsageLine << "\n";
 }
 
-}  // namespace tovrin
-
-int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int run(const import::Arguments& args, FileSystem& files, std::ostream& out) {
+  if (args.help) {
+    out << import::kUsage;
+    return import::kImportOk;
+  }
+  std::vector<std::string> input_paths(args.paths.begin(), args.paths.end() - 1);
+  std::string folder = args.paths.back();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const import::Inputs inputs(files, input_paths);
+  import::ImportPlan plan;
   try {
-    return run(parse_arguments(argc, argv), out);
+    plan = import::plan_import(inputs.named(), args.options);
+  } catch (const ImportError&) {
+    inputs.check_sizes();  // a cut input explains its problems
+    throw;
+  }
+  inputs.check_sizes();
+  import::write_import(files, folder, plan, args.force, input_paths);
+  out << plan.summary << "written to " << args.paths.back() << "\n";
+  return import::kImportOk;
+}
+
+}  // namespace
+
+int import_main(int argc, char** argv, FileSystem& files, std::ostream& out, std::ostream& err) {
+  try {
+    return run(import::parse_arguments(argc, argv), files, out);
   } catch (const ImportError& e) {
     report(e, err);
     return e.status;
   }
+}
+
+int import_main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  DiskFileSystem files;
+  return import_main(argc, argv, files, out, err);
 }
 
 }  // namespace tovrin

@@ -3,11 +3,14 @@
 //
 // A format reader hands every cell it reads to a TableBuilder, which skips
 // the years before 1899 (counting them, as TOVRIN's reader skips them),
-// keeps the first 20 stations that have a year from 1899 on, in the order of
-// their first such row, and refuses a second cell for the same station, year
-// and month.  Then finish() chooses the unit that makes every value whole and
-// checks that each fits a rainfall file's value field.  Problems are gathered
-// with their lines, never thrown one at a time.
+// keeps every station that has a year from 1899 on, in the order of its
+// first such row, and refuses a second cell for the same station, year and
+// month.  What the source says about a station besides its values (a
+// name, coordinates) is handed over with describe().  Then finish() chooses
+// the unit that makes every value whole and checks that each fits a
+// rainfall file's value field.  Problems are gathered with their lines,
+// never thrown one at a time.  The memory taken grows with the station-years
+// read, not with a capacity.
 #pragma once
 
 #include <array>
@@ -31,7 +34,8 @@ using rainfall::kShortMax;
 using rainfall::kShortMin;
 using tovrin::kLastYear;  // 2098, the year of slot 200
 
-inline constexpr int kAutoScale = -1;        // finish(): the fewest decimals that keep every value
+inline constexpr int kEarliestYear = 1000;  // a year has four digits
+inline constexpr int kAutoScale = -1;        // the fewest decimals that keep every value
 inline constexpr int kMaxAutoDecimals = 2;   // ... which are at most hundredths
 inline constexpr int kMaxScaleDecimals = 3;  // --scale goes to thousandths
 
@@ -42,25 +46,35 @@ struct MonthCell {
   int line = 0;  // input line of its row; 0 when there is none
 };
 
+// What a source says about a station besides its values; "" for what it
+// does not say.  Numbers are as written, with a decimal point.
+struct StationInfo {
+  std::string name;       // the station's name for people (UTF-8), beside its identifier
+  std::string latitude;   // decimal degrees, north positive
+  std::string longitude;  // decimal degrees, east positive
+  std::string elevation;  // metres
+};
+
 struct Station {
-  std::string name;    // as in the input, without the blanks around it
+  std::string name;    // its identifier, as in the input without the blanks around it
+  StationInfo info;
   int first_year = 0;  // first and last year from 1899 on with a cell
   int last_year = 0;
   int skipped_years = 0;  // years before 1899 with a cell, skipped
-  std::vector<MonthCell> cells = std::vector<MonthCell>(kYearSlots * kMonths);
+  std::vector<MonthCell> cells;  // 12 a year, from January of first_year to December of last_year
 
   MonthCell& at(int year, int month) { return cells[index(year, month)]; }
   const MonthCell& at(int year, int month) const { return cells[index(year, month)]; }
 
  private:
-  static std::size_t index(int year, int month) {
-    return static_cast<std::size_t>((year - kFirstYear) * kMonths + month - 1);
+  std::size_t index(int year, int month) const {
+    return static_cast<std::size_t>((year - first_year) * kMonths + month - 1);
   }
 };
 
 // The stations of one import, in one unit.
 struct MonthlyTable {
-  std::vector<Station> stations;   // 1 to 20
+  std::vector<Station> stations;   // at least one
   int scale_decimals = 0;          // a stored value is the input's times 10^scale_decimals
   std::string unit_note;           // for the summary: how the values were put into the unit
   std::vector<std::string> notes;  // for the summary: what else the reading did, a line each
@@ -83,48 +97,79 @@ struct RawCell {
 
 class TableBuilder {
  public:
-  explicit TableBuilder(Problems& problems) : problems_(problems) {}
+  // `scale_decimals` is the unit to store the values in, as decimals of
+  // the input's (0 whole units, 1 tenths ...), or kAutoScale: the fewest,
+  // at most 2, that every value has.
+  TableBuilder(Problems& problems, int scale_decimals)
+      : problems_(problems), scale_decimals_(scale_decimals) {}
 
   // One month of `station` from line `line` of the input the problems are
-  // about (Problems::set_file).  Years after 2098 are
-  // refused; years before 1899 are counted and skipped.
-  void add(const std::string& station, int year, int month, const RawCell& cell, int line);
+  // about (Problems::set_file).  Years after 2098 and before 1000 are
+  // refused (shown as `year_text` when the number was held, numbers.h);
+  // years before 1899 are counted and skipped.  With kAutoScale a value with
+  // more than 2 decimals is refused, and so is a value above 99999 in whole
+  // units, which no unit makes fit.
+  void add(const std::string& station, long long year, int month, const RawCell& cell, int line,
+           std::string_view year_text = {});
 
-  // The table, with every value in units of 10^-scale_decimals of the
-  // input's (kAutoScale: the fewest decimals, at most 2, that every value
-  // has).  Values with more decimals are rounded half away from zero when a
-  // scale is given, else refused; a value that does not fit 5 digits, a 21st
-  // station and an input without a year from 1899 on are refused.  Adds to
-  // the problems; the caller throws them.
-  MonthlyTable finish(int scale_decimals);
+  // What the row of `station` for `year` and `month` at `line` says about
+  // it.  Each part that is not "" replaces what an earlier month said (the
+  // latest month's word wins; of one month's, the last read).  A name that
+  // is not UTF-8 is read as Windows-1252; one with a control character is
+  // refused.
+  void describe(const std::string& station, long long year, int month, StationInfo info,
+                int line);
+
+  // The table, with every value in the unit (kAutoScale: the fewest
+  // decimals, at most 2, that every value has).  Values with more decimals
+  // are rounded half away from zero when a scale is given; a value that
+  // does not fit 5 digits and an input without a year from 1899 on are
+  // refused.  Adds to the problems; the caller throws them.
+  MonthlyTable finish();
 
  private:
-  // A station's cells as read, by (year - 1899) * 12 + month - 1.
+  // A cell as read, kept small: a station-year takes 12 of them.
   struct Gathered {
-    std::string name;
+    long long units = 0;        // Decimal::units
+    int line = 0;               // 0: no cell
+    std::uint32_t source = 0;   // the input it was read from, an index into files_
+    std::int8_t decimals = 0;   // Decimal::decimals, at most kMaxScaleDecimals + 1 kept
+    char flag = kObservedFlag;
+    bool missing = false;
+  };
+  using Year = std::array<Gathered, kMonths>;
+  // A station's cells as read, by year from `base_year`.
+  struct Gathering {
+    std::string key;   // the identifier as read
+    std::string name;  // ... as written to the files (readable_name)
     std::set<int> skipped_years;
-    std::vector<RawCell> cells = std::vector<RawCell>(kYearSlots * kMonths);
-    std::vector<int> lines = std::vector<int>(kYearSlots * kMonths, 0);  // 0: no cell
-    std::vector<std::size_t> sources = std::vector<std::size_t>(kYearSlots * kMonths, 0);
+    int base_year = 0;
+    std::vector<Year> years;
+
+    Gathered& at(int year, int month);
+  };
+  // A station's description, with the month of each part's word.
+  struct Described {
+    StationInfo info;
+    std::array<long long, 4> when{-1, -1, -1, -1};  // name, latitude, longitude, elevation
   };
 
-  std::size_t source();  // the input being read, as an index into files_
-
-  Gathered* station_for(const std::string& name, int line);
-  int chosen_decimals(int scale_decimals);
-  Station converted(const Gathered& g, int decimals);
-  std::string unit_note(int decimals, bool given) const;
+  std::uint32_t source();  // the input being read, as an index into files_
+  std::string readable_name(const std::string& name, int line, const char* what);
+  Gathering& station_for(const std::string& name, int line);
+  int chosen_decimals() const;
+  Station converted(const Gathering& g, int decimals);
+  std::string unit_note(int decimals) const;
 
   Problems& problems_;
-  std::vector<Gathered> stations_;              // the first 20 with a year from 1899 on
+  int scale_decimals_;
+  std::vector<Gathering> stations_;             // those with a year from 1899 on
   std::map<std::string, std::size_t> index_;    // their places in stations_
   std::map<std::string, std::set<int>> early_;  // years before 1899 of the stations not there
-  std::set<std::string> extra_;                 // stations after the 20th
-  std::string first_extra_;                     // the 21st, and the line of its first row
-  int first_extra_line_ = 0;
+  std::map<std::string, Described> described_;
   int rounded_ = 0;
+  int recoded_ = 0;        // names read as Windows-1252
   int max_decimals_ = 0;   // most decimals of a value, of those with at most 2
-  int over_decimals_ = 0;  // most decimals of a value with more than 2; 0 when none
   std::vector<std::string> notes_;
   std::vector<std::string> files_;  // the inputs read, in order
 };

@@ -4,7 +4,6 @@
 // import_main.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +34,10 @@ struct Problem {
 // more there are.
 struct ImportError {
   int status = kImportRefused;
-  std::vector<Problem> problems;  // by input, then by line
+  std::vector<Problem> problems;  // by input, then by line: the first ones found
+  std::size_t total = 0;          // problems in all; 0: as many as `problems` holds
+
+  std::size_t count() const { return total > problems.size() ? total : problems.size(); }
 };
 
 // Throws an ImportError holding this one problem, about the file being read
@@ -56,9 +58,11 @@ auto named(const std::string& file, Read&& read) {
 }
 
 // The problems of the inputs, gathered while they are read, in the order of
-// the inputs and their lines.  At most one is kept per line (the first
+// the inputs and their lines.  At most one counts per line (the first
 // found), since a row is wrong once it is wrong, and any number about no
-// line (line 0).
+// line (line 0).  Only the first kProblemsShown in that order are kept; the
+// others are counted, so that an input with a million wrong rows takes no
+// more memory than one bit per line.
 class Problems {
  public:
   // The input the problems added from now on are about.
@@ -66,17 +70,21 @@ class Problems {
   const std::string& file() const { return file_; }
 
   void add(int line, std::string message);
-  bool empty() const { return problems_.empty(); }
-  // Throws an ImportError with every problem when there is any.
+  bool empty() const { return count_ == 0; }
+  // Throws an ImportError with the problems kept and their count when
+  // there is any.
   void throw_if_any() const;
 
  private:
   struct Entry {
     int file_order;
+    std::size_t arrival;  // orders problems about no line, and ties
     Problem problem;
+    bool operator<(const Entry& other) const;
   };
-  std::vector<Entry> problems_;
-  std::set<std::pair<int, int>> lines_;  // (file order, line) with a problem
+  std::vector<Entry> kept_;                // the first kProblemsShown, in no order
+  std::vector<std::vector<bool>> lines_;   // by file order: the lines with a problem
+  std::size_t count_ = 0;
   std::string file_;
   int file_order_ = 0;
 };

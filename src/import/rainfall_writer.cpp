@@ -69,17 +69,19 @@ MonthCounts month_counts(const Station& station) {
 std::string stations_file_text(const std::vector<StationEntry>& entries) {
   std::string out =
       "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
-      "years_before_1899\n";
+      "years_before_1899,name,latitude,longitude,elevation\n";
   for (const StationEntry& e : entries) {
     const Station& s = *e.station;
     const MonthCounts c = month_counts(s);
     for (const std::string& field :
          {csv_field(s.name), csv_field(e.file), std::to_string(s.first_year),
           std::to_string(s.last_year), csv_field(e.unit), std::to_string(e.digits),
-          std::to_string(c.observed), std::to_string(c.flagged), std::to_string(c.missing)}) {
+          std::to_string(c.observed), std::to_string(c.flagged), std::to_string(c.missing),
+          std::to_string(s.skipped_years), csv_field(s.info.name), s.info.latitude,
+          s.info.longitude}) {
       out += field + ",";
     }
-    out += std::to_string(s.skipped_years) + "\n";
+    out += s.info.elevation + "\n";
   }
   return out;
 }

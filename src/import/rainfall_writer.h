@@ -33,9 +33,9 @@ std::string names_file_text(const std::vector<std::string>& file_names);
 
 // The months of a station's span, first to last year, by flag.
 struct MonthCounts {
-  int observed = 0;  // blank flag
-  int flagged = 0;   // a value with another flag: not intact to TOVRIN
-  int missing = 0;   // "@" or "+", and the months without a row
+  int observed = 0;  // a value with a blank flag
+  int flagged = 0;   // quality-flagged: a value with another flag, not intact to TOVRIN
+  int missing = 0;   // no value: "@" or "+", and the months without a row
 };
 MonthCounts month_counts(const Station& station);
 
@@ -43,14 +43,16 @@ MonthCounts month_counts(const Station& station);
 struct StationEntry {
   const Station* station = nullptr;
   std::string file;  // its rainfall file
-  std::string unit;  // what one stored unit is: "0.1 mm", "1 CSV unit" ...
+  std::string unit;  // what one stored unit is: "0.1 mm", "1 mm", "0.01 in" ...
   int digits = 4;    // the width of its values
 };
 
 // STATIONS.CSV: the header line
-//     station,file,first_year,last_year,unit,digits,observed,flagged,missing,years_before_1899
-// and one line per station, the name in double quotes when it holds a comma,
-// a quote or blanks at an end.
+//     station,file,first_year,last_year,unit,digits,observed,flagged,missing,years_before_1899,
+//     name,latitude,longitude,elevation
+// and one line per station, the identifier and the name in double quotes
+// when they hold a comma, a quote or blanks at an end; name, latitude,
+// longitude and elevation (StationInfo) empty where the source does not say.
 std::string stations_file_text(const std::vector<StationEntry>& entries);
 
 }  // namespace tovrin::import

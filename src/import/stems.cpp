@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "import/utf8.h"
+#include "text/utf8.h"
 
 namespace tovrin::import {
 
@@ -124,22 +124,25 @@ std::size_t common_prefix(const std::string& a, const std::string& b) {
   return n;
 }
 
-// The stem that keeps what tells `base` apart from `rivals`: the characters
-// from the first that differs from some rival, up to the first that differs
-// from the nearest rival when that fits (else from there alone), behind as
-// many of the first characters as still fit.  For identifiers it is
-// mirrored: the characters before the end they share, ahead of the last
-// ones.  "" when nothing tells them apart.
-std::string telling_stem(const std::string& base, const std::vector<std::string>& rivals) {
+// How much of `base` its rivals share: the longest and the shortest common
+// beginning (case ignored) with any of them, read from the end for an
+// identifier.
+struct Shared {
+  std::size_t nearest = 0;
+  std::size_t farthest = 0;
+};
+
+// The stem that keeps what tells `base` apart from its rivals: the
+// characters from the first that differs from some rival, up to the first
+// that differs from the nearest rival when that fits (else from there
+// alone), behind as many of the first characters as still fit.  For
+// identifiers it is mirrored: the characters before the end they share,
+// ahead of the last ones.  "" when nothing tells them apart.
+std::string telling_stem(const std::string& base, Shared shared) {
   const bool from_end = is_identifier(base);
   const std::string b = from_end ? reversed(base) : base;
-  std::size_t nearest = 0;
-  std::size_t farthest = b.size();
-  for (const std::string& r : rivals) {
-    const std::size_t shared = common_prefix(b, from_end ? reversed(r) : r);
-    nearest = std::max(nearest, shared);
-    farthest = std::min(farthest, shared);
-  }
+  const std::size_t nearest = shared.nearest;
+  const std::size_t farthest = shared.farthest;
   std::size_t from = nearest - farthest + 1 + kMinHead <= kStem ? farthest : nearest;
   // A number is told whole: "STATION 12" against "STATION 13" keeps 12, and
   // "STATION 1" against "STATION 10" keeps its 1.
@@ -154,9 +157,70 @@ std::string telling_stem(const std::string& base, const std::vector<std::string>
   return from_end ? reversed(stem) : stem;
 }
 
-std::string numbered_stem(const std::string& base, const StemSet& stems) {
+// The members of one group of names that would share a first stem, sorted
+// both ways (forwards, and read from the end), so that each member's
+// nearest and farthest rivals are found among its neighbours and the ends:
+// in sorted order the longest common beginning with any other is with a
+// neighbour, the shortest with the first or the last.
+class Group {
+ public:
+  explicit Group(std::vector<std::string> bases) {
+    for (bool from_end : {false, true}) {
+      Sorted& s = sorted_[from_end];
+      for (const std::string& base : bases) s.keys.push_back(key(base, from_end));
+      s.order.resize(bases.size());
+      for (std::size_t k = 0; k < bases.size(); ++k) s.order[k] = k;
+      std::sort(s.order.begin(), s.order.end(),
+                [&](std::size_t a, std::size_t b) { return s.keys[a] < s.keys[b]; });
+      s.place.resize(bases.size());
+      for (std::size_t p = 0; p < s.order.size(); ++p) s.place[s.order[p]] = p;
+    }
+  }
+
+  std::size_t size() const { return sorted_[0].keys.size(); }
+
+  // What member `i` (its base `base`) shares with the others and with
+  // `extra` ("" for none).
+  Shared shared(std::size_t i, const std::string& base, const std::string& extra) const {
+    const bool from_end = is_identifier(base);
+    const Sorted& s = sorted_[from_end];
+    const std::string& mine = s.keys[i];
+    Shared out{0, mine.size()};
+    const auto with = [&](const std::string& other) {
+      const std::size_t n = common_prefix(mine, other);
+      out.nearest = std::max(out.nearest, n);
+      out.farthest = std::min(out.farthest, n);
+    };
+    const std::size_t p = s.place[i];
+    const std::size_t last = s.order.size() - 1;
+    if (p > 0) with(s.keys[s.order[p - 1]]);
+    if (p < last) with(s.keys[s.order[p + 1]]);
+    if (last > 0) with(s.keys[s.order[p == 0 ? 1 : 0]]);
+    if (last > 0) with(s.keys[s.order[p == last ? last - 1 : last]]);
+    if (!extra.empty()) with(key(extra, from_end));
+    return out;
+  }
+
+ private:
+  struct Sorted {
+    std::vector<std::string> keys;   // by member
+    std::vector<std::size_t> order;  // members in key order
+    std::vector<std::size_t> place;  // each member's place in `order`
+  };
+
+  static std::string key(const std::string& base, bool from_end) {
+    return upper(from_end ? reversed(base) : base);
+  }
+
+  Sorted sorted_[2];
+};
+
+// The first free stem of `base` ending in 2, 3, ...; `next` remembers, per
+// base, where the search goes on (every number before it is taken).
+std::string numbered_stem(const std::string& base, const StemSet& stems,
+                          std::map<std::string, int>& next) {
   std::string stem = first_stem(base);
-  for (int n = 2; !stems.free(stem); ++n) {
+  for (int& n = next.try_emplace(base, 2).first->second; !stems.free(stem); ++n) {
     const std::string suffix = std::to_string(n);
     stem = base.substr(0, kStem - suffix.size()) + suffix;
   }
@@ -209,17 +273,26 @@ std::vector<std::string> assign_stems(const std::vector<std::string>& names,
     bases[i] = base_of(names[i]);
     by_first[upper(first_stem(bases[i]))].push_back(i);
   }
+  std::map<std::string, Group> groups;
+  std::map<std::size_t, std::size_t> member;  // a name's place in its group
+  for (const auto& [first, indexes] : by_first) {
+    std::vector<std::string> group_bases;
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+      group_bases.push_back(bases[indexes[k]]);
+      member[indexes[k]] = k;
+    }
+    groups.emplace(first, Group(std::move(group_bases)));
+  }
+  std::map<std::string, int> next;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!out[i].empty()) continue;
     const std::string first = first_stem(bases[i]);
-    const std::vector<std::size_t>& group = by_first[upper(first)];
-    std::vector<std::string> rivals;
-    for (std::size_t j : group) {
-      if (j != i) rivals.push_back(bases[j]);
-    }
-    if (!stems.free(first)) rivals.push_back(first);
-    std::string stem = rivals.empty() ? first : telling_stem(bases[i], rivals);
-    if (stem.empty() || !stems.free(stem)) stem = numbered_stem(bases[i], stems);
+    const Group& group = groups.at(upper(first));
+    const std::string extra = stems.free(first) ? "" : first;
+    std::string stem = group.size() == 1 && extra.empty()
+                           ? first
+                           : telling_stem(bases[i], group.shared(member[i], bases[i], extra));
+    if (stem.empty() || !stems.free(stem)) stem = numbered_stem(bases[i], stems, next);
     out[i] = stem;
     stems.take(stem);
   }

@@ -25,6 +25,13 @@ std::unique_ptr<std::ostream> DiskFileSystem::create(const std::string& name) {
   return open_for_writing(name);
 }
 
+bool DiskFileSystem::write_file_set(const std::string& folder,
+                                    const std::vector<FileToWrite>& files, std::string* why) {
+  return write_files_safely(folder, files, why);
+}
+
+EntryKind DiskFileSystem::entry_kind(const std::string& name) { return entry_kind_of(name); }
+
 bool DiskFileSystem::is_directory(const std::string& name) {
   std::error_code ec;
   return !name.empty() && fs::is_directory(name, ec);
@@ -110,6 +117,71 @@ class SharedStringStream : public std::ostream {
 std::string MemoryFileSystem::contents(const std::string& name) const {
   auto it = files_.find(name);
   return it == files_.end() ? std::string() : *it->second;
+}
+
+std::vector<std::string> MemoryFileSystem::file_names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : files_) names.push_back(name);
+  return names;
+}
+
+bool MemoryFileSystem::failing(const std::string& name) const {
+  for (const std::string& part : failing_) {
+    if (name.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+EntryKind MemoryFileSystem::entry_kind(const std::string& name) {
+  if (files_.count(name) > 0) return EntryKind::kFile;
+  return is_directory(name) ? EntryKind::kFolder : EntryKind::kNone;
+}
+
+bool MemoryFileSystem::write_file_set(const std::string& folder,
+                                      const std::vector<FileToWrite>& files, std::string* why) {
+  std::string top = folder;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  const std::string prefix = top.empty() || top == "." ? "" : top + "/";
+  const auto fail = [&](const std::string& name, const std::string& text) {
+    if (why) *why = name + ": " + text;
+    return false;
+  };
+  if (!prefix.empty() && !is_directory(top)) return fail(top, "No such file or directory");
+  std::vector<std::pair<std::string, std::string>> written;  // temporary, target
+  const auto remove_temporaries = [&] {
+    for (const auto& [temporary, target] : written) files_.erase(temporary);
+  };
+  for (const FileToWrite& file : files) {
+    const std::string target = prefix + file.name;
+    const std::size_t slash = target.rfind('/');
+    const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string problem;
+    if (leaf.empty() || leaf == "." || leaf == ".." || file.name.starts_with("/") ||
+        file.name.find("//") != std::string::npos || file.name.find("/./") != std::string::npos ||
+        file.name.find("/../") != std::string::npos || file.name.starts_with("../") ||
+        file.name.starts_with("./")) {
+      problem = "not a name below the folder";
+    } else if (!folder_exists(target)) {
+      problem = "No such file or directory";
+    } else if (is_directory(target)) {
+      problem = "is a folder";
+    } else if (failing(target)) {
+      problem = "No space left on device";
+    }
+    if (!problem.empty()) {
+      remove_temporaries();
+      return fail(target, problem);
+    }
+    const std::string temporary = target.substr(0, target.size() - leaf.size()) + "." + leaf +
+                                  "." + std::to_string(++temporaries_) + ".tmp";
+    files_[temporary] = std::make_shared<std::string>(file.text);
+    written.emplace_back(temporary, target);
+  }
+  for (const auto& [temporary, target] : written) {
+    files_[target] = files_[temporary];
+    files_.erase(temporary);
+  }
+  return true;
 }
 
 std::unique_ptr<std::istream> MemoryFileSystem::open_read(const std::string& name,

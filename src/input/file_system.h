@@ -1,5 +1,14 @@
 // The few file-system operations TOVRIN needs, behind a small seam so that
 // tests and fuzzers can run whole dialogues on files held in memory.
+//
+// Two ways to write.  A whole file, or a set of them, is written with
+// write_whole_file / write_file_set: never in place, always through a
+// temporary of its own renamed over the target once complete, so that a
+// reader sees the whole old file or the whole new one, two writers leave one
+// of them whole (the last to rename), and a link planted at a target's name
+// is replaced, never written through (posix_file.h has the steps).  create()
+// is for the one file written as the session goes, the report, which may be
+// a pipe or a device.
 #pragma once
 
 #include <istream>
@@ -8,6 +17,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "input/posix_file.h"
 
@@ -24,7 +35,29 @@ class FileSystem {
   virtual std::unique_ptr<std::istream> open_read(const std::string& name,
                                                   OpenFailure* why = nullptr) = 0;
   // Creates `name`, or rewrites it from its start; nullptr when it cannot.
+  // For a file written as it goes (the report); a whole file is written
+  // with write_whole_file instead.
   virtual std::unique_ptr<std::ostream> create(const std::string& name) = 0;
+
+  // Writes `text` as the whole file `name` in the folder `folder` (which
+  // must exist; "" is the current one).  `name` is a file name, or a path
+  // through sub-folders that exist ("gauges/a.html"), without "." or ".."
+  // parts.  The file either keeps what it held or holds all of `text`;
+  // nothing is written through a link at `folder`, at a sub-folder or at the
+  // file's name.  False when it cannot, with "PATH: reason" in *why.
+  bool write_whole_file(const std::string& folder, const std::string& name,
+                        std::string_view text, std::string* why = nullptr) {
+    return write_file_set(folder, {FileToWrite{name, text}}, why);
+  }
+  // Writes every file of `files` as write_whole_file does, as one set: each
+  // to its temporary first, then, only when all are written, the renames in
+  // the order given (a caller puts the file that lists the others last).  A
+  // failure before the renames removes every temporary and leaves every
+  // target exactly as it was.
+  virtual bool write_file_set(const std::string& folder, const std::vector<FileToWrite>& files,
+                              std::string* why = nullptr) = 0;
+  // What stands at `name`, without following a link at its end.
+  virtual EntryKind entry_kind(const std::string& name) = 0;
   // True when both names lead to the same file, or would once created: the
   // paths are compared after following links and "." and "..", also for
   // names that do not exist yet.
@@ -54,6 +87,9 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<std::istream> open_read(const std::string& name,
                                           OpenFailure* why = nullptr) override;
   std::unique_ptr<std::ostream> create(const std::string& name) override;
+  bool write_file_set(const std::string& folder, const std::vector<FileToWrite>& files,
+                      std::string* why = nullptr) override;
+  EntryKind entry_kind(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
   bool is_directory(const std::string& name) override;
   bool make_directory(const std::string& name) override;
@@ -67,7 +103,8 @@ class DiskFileSystem : public FileSystem {
 // names resolve by their lexical normal form ("./a/../b" is "b").  A
 // created file's text can be read back with contents(): what its stream
 // had written when it was last flushed, or all of it once the stream is
-// gone.
+// gone.  write_file_set and write_whole_file keep the files they write
+// whole and are failed by fail_writes_to as a whole set.
 class MemoryFileSystem : public FileSystem {
  public:
   void add(const std::string& name, std::string text) {
@@ -77,13 +114,19 @@ class MemoryFileSystem : public FileSystem {
   // Text of a file, or "" when there is none.
   std::string contents(const std::string& name) const;
   // Every file created from now on whose name contains `part` accepts no
-  // byte: its stream fails at the first write (a full disk).
+  // byte: its stream fails at the first write (a full disk); a set of files
+  // written together that holds one fails as a whole, before any rename.
   void fail_writes_to(const std::string& part) { failing_.insert(part); }
+  // The names of every file, in order.
+  std::vector<std::string> file_names() const;
 
   bool exists(const std::string& name) override { return files_.count(name) > 0; }
   std::unique_ptr<std::istream> open_read(const std::string& name,
                                           OpenFailure* why = nullptr) override;
   std::unique_ptr<std::ostream> create(const std::string& name) override;
+  bool write_file_set(const std::string& folder, const std::vector<FileToWrite>& files,
+                      std::string* why = nullptr) override;
+  EntryKind entry_kind(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override {
     return a == b || resolve(a) == resolve(b);
   }
@@ -95,10 +138,12 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   bool folder_exists(const std::string& name) const;
+  bool failing(const std::string& name) const;
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::set<std::string> directories_;
   std::set<std::string> failing_;
+  int temporaries_ = 0;  // temporaries made, for their names
 };
 
 }  // namespace tovrin

@@ -4,8 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <random>
+#include <system_error>
 
 namespace tovrin {
 
@@ -137,6 +145,223 @@ std::unique_ptr<std::ostream> open_for_writing(const std::string& name) {
     return nullptr;
   }
   return std::make_unique<DescriptorStream>(fd);
+}
+
+}  // namespace tovrin
+
+namespace tovrin {
+
+namespace {
+
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Opens folder `name` below `at` (AT_FDCWD: the current directory) without
+// following a link at its last component; -1 with errno set when it cannot.
+int open_folder(int at, const std::string& name) {
+  int fd;
+  do {
+    fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Why a folder could not be opened, as the user reads it.
+std::string folder_reason(int at, const std::string& name, int error) {
+  struct stat st;
+  if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+    return "is a link; nothing is written through a link";
+  }
+  if (error == ENOTDIR) return "is not a folder";
+  return reason(error);
+}
+
+// The folder as given, without trailing slashes; "." for "".
+std::string folder_name(const std::string& folder) {
+  std::string name = folder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name.empty() ? "." : name;
+}
+
+// The parts of a name below the folder; empty when one of them is empty,
+// "." or "..", or the name begins with "/".
+std::vector<std::string> name_parts(const std::string& name) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = name.find('/', start);
+    std::string part = name.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return {};
+    parts.push_back(std::move(part));
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// A name no other writer uses: this process's id, a count within it, and a
+// random part drawn once per process (so that a process that reuses an id
+// after another's crash does not meet its leftovers), hidden by its ".".
+std::string temporary_name(const std::string& leaf) {
+  constexpr std::size_t kLeafKept = 64;  // keeps the name well inside NAME_MAX
+  static std::atomic<std::uint64_t> count{0};
+  static const std::uint64_t salt = [] {
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+      std::random_device device;
+      seed ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+      // no random device: the clock alone
+    }
+    return seed;
+  }();
+  const std::uint64_t n = ++count;
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ".%ld-%llu-%08llx.tmp", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(n),
+                static_cast<unsigned long long>((salt ^ (n * 0x9E3779B97F4A7C15ull)) & 0xFFFFFFFFull));
+  std::string name(1, '.');
+  name.append(leaf, 0, kLeafKept);
+  name += tail;
+  return name;
+}
+
+// Writes `text` to a new temporary in folder `dir`, named in *temporary;
+// 0, or the error (the temporary removed then).
+int write_temporary(int dir, const std::string& leaf, std::string_view text,
+                    std::string* temporary) {
+  constexpr int kAttempts = 8;  // names already taken before giving up
+  int fd = -1;
+  for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
+    *temporary = temporary_name(leaf);
+    do {
+      fd = ::openat(dir, temporary->c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errno;
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  int error = 0;
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, std::min(text.size() - done, kMostAtOnce));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  struct stat st;
+  if (error == 0 && ::fstat(fd, &st) != 0) error = errno;
+  if (error == 0 && (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != text.size())) {
+    error = EIO;
+  }
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) ::unlinkat(dir, temporary->c_str(), 0);
+  return error;
+}
+
+// One file of the set, written and waiting for its rename.
+struct Written {
+  int dir;
+  std::string temporary;
+  std::string leaf;
+};
+
+}  // namespace
+
+EntryKind entry_kind_of(const std::string& name) {
+  struct stat st;
+  if (name.empty() || ::lstat(name.c_str(), &st) != 0) return EntryKind::kNone;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+bool write_files_safely(const std::string& folder, const std::vector<FileToWrite>& files,
+                        std::string* why) {
+  const std::string top = folder_name(folder);
+  const auto fail = [&](const std::string& name, const std::string& text) {
+    if (why) *why = name + ": " + text;
+    return false;
+  };
+  // The folders written into, by their path below `folder` ("" for itself).
+  std::map<std::string, Descriptor> folders;
+  folders.emplace("", Descriptor(open_folder(AT_FDCWD, top)));
+  if (folders.at("").get() < 0) return fail(top, folder_reason(AT_FDCWD, top, errno));
+  std::vector<Written> written;
+  const auto remove_temporaries = [&] {
+    for (const Written& w : written) ::unlinkat(w.dir, w.temporary.c_str(), 0);
+    written.clear();
+  };
+  for (const FileToWrite& file : files) {
+    const std::string shown = top + "/" + file.name;
+    const std::vector<std::string> parts = name_parts(file.name);
+    if (parts.empty()) {
+      remove_temporaries();
+      return fail(shown, "not a name below the folder");
+    }
+    std::string below;
+    int dir = folders.at("").get();
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+      const std::string path = below.empty() ? parts[k] : below + "/" + parts[k];
+      auto it = folders.find(path);
+      if (it == folders.end()) {
+        it = folders.emplace(path, Descriptor(open_folder(dir, parts[k]))).first;
+        if (it->second.get() < 0) {
+          const std::string text = folder_reason(dir, parts[k], errno);
+          remove_temporaries();
+          return fail(top + "/" + path, text);
+        }
+      }
+      dir = it->second.get();
+      below = path;
+    }
+    struct stat st;
+    if (::fstatat(dir, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode)) {
+      remove_temporaries();
+      return fail(shown, "is a folder");
+    }
+    Written w{dir, "", parts.back()};
+    const int error = write_temporary(dir, w.leaf, file.text, &w.temporary);
+    if (error != 0) {
+      remove_temporaries();
+      return fail(shown, reason(error));
+    }
+    written.push_back(std::move(w));
+  }
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const Written& w = written[k];
+    if (::renameat(w.dir, w.temporary.c_str(), w.dir, w.leaf.c_str()) != 0) {
+      const int error = errno;
+      written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(k));
+      remove_temporaries();
+      return fail(top + "/" + files[k].name, reason(error));
+    }
+  }
+  // The renames themselves made lasting.
+  for (const auto& [path, dir] : folders) ::fsync(dir.get());
+  return true;
 }
 
 }  // namespace tovrin

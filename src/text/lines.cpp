@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "text/utf8.h"
+
 namespace tovrin {
 
 void strip_cr(std::string& line) {
@@ -54,17 +56,7 @@ bool read_text_line_after_blanks(std::istream& in, std::string& line) {
   return read_text_line(in, line);
 }
 
-std::string cut_text(const std::string& text, std::size_t width) {
-  if (text.size() <= width) return text;
-  constexpr int kLongestTail = 3;  // continuation bytes after a UTF-8 lead byte
-  auto continuation = [&](std::size_t at) {
-    return (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u;
-  };
-  std::size_t cut = width;
-  for (int k = 0; k < kLongestTail && cut > 0 && continuation(cut); ++k) --cut;
-  if (continuation(cut)) cut = width;  // not UTF-8: cut where the width ends
-  return text.substr(0, cut);
-}
+std::string cut_text(const std::string& text, std::size_t width) { return cut_utf8(text, width); }
 
 void fit_text(std::string& text, std::size_t width) {
   text = cut_text(text, width);

@@ -30,17 +30,24 @@ struct Outcome {
   std::string err;
 };
 
-inline Outcome run_import(std::vector<std::string> args) {
+// tovrin-import with `args` on `files`.
+inline Outcome run_import(FileSystem& files, std::vector<std::string> args) {
   args.insert(args.begin(), "tovrin-import");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::ostringstream out, err;
   Outcome run;
-  run.status = import_main(static_cast<int>(args.size()), argv.data(), out, err);
+  run.status = import_main(static_cast<int>(args.size()), argv.data(), files, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;
+}
+
+// tovrin-import with `args` on the real file system.
+inline Outcome run_import(std::vector<std::string> args) {
+  DiskFileSystem files;
+  return run_import(files, std::move(args));
 }
 
 inline std::string slurp(const fs::path& p) {

@@ -51,26 +51,28 @@ TEST(ImportPlan, WritesTheRecordLayoutsExactly) {
       plan.files[1].text,
       "VALLEYF    1950 1950      0. L\n"
       "VALLEYF  1950     0@    0@12345E    0@    0@    0@    0@    0@    0@    0@    0@    0@\n");
-  EXPECT_EQ(plan.files[2].name, "GAUGES.LST");
-  EXPECT_EQ(plan.files[2].text, "HILL.DAT\nVALLEYF.DAT\n");
-  EXPECT_EQ(plan.files[3].name, "STATIONS.CSV");
-  EXPECT_EQ(plan.files[3].text,
+  EXPECT_EQ(plan.files[3].name, "GAUGES.LST");
+  EXPECT_EQ(plan.files[3].text, "HILL.DAT\nVALLEYF.DAT\n");
+  EXPECT_EQ(plan.files[2].name, "STATIONS.CSV");
+  EXPECT_EQ(plan.files[2].text,
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
-            "years_before_1899\n"
-            "HILL,HILL.DAT,1950,1951,1 CSV unit,4,1,0,23,0\n"
-            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 CSV unit,5,0,1,11,0\n");
+            "years_before_1899,name,latitude,longitude,elevation\n"
+            "HILL,HILL.DAT,1950,1951,1 mm,4,1,0,23,0,,,,\n"
+            "VALLEY FLOOR,VALLEYF.DAT,1950,1950,1 mm,5,0,1,11,0,,,,\n");
   EXPECT_EQ(plan.summary,
             "read t.csv: separator \",\", header on line 1\n"
             "layout: one row per station and month\n"
             "columns: station \"station\", year \"year\", month \"month\", value \"value\", flag "
             "\"flag\"\n"
             "values: whole numbers, stored as they are\n"
-            "file          years      unit           digits  observed  flagged  missing  <1899  "
-            "station\n"
-            "HILL.DAT      1950-1951  1 CSV unit          4         1        0       23      0  "
-            "\"HILL\"\n"
-            "VALLEYF.DAT   1950-1950  1 CSV unit          5         0        1       11      0  "
-            "\"VALLEY FLOOR\"\n"
+            "unit: 1 mm (values in mm, the default; give --unit cm or in for others), so the "
+            "report's outlier listing (100 units from the year's mean) means 100 mm\n"
+            "file          years      unit           digits  observed  quality-flagged  missing  "
+            "<1899  station\n"
+            "HILL.DAT      1950-1951  1 mm                4         1                0       23  "
+            "    0  \"HILL\"\n"
+            "VALLEYF.DAT   1950-1950  1 mm                5         0                1       11  "
+            "    0  \"VALLEY FLOOR\"\n"
             "GAUGES.LST    lists 2 rainfall files\n"
             "STATIONS.CSV  the table above\n");
 }
@@ -168,8 +170,8 @@ std::vector<Shape> shapes() {
        "GB1,51.7,1950,1,12,,gts\nGB1,51.7,1950,2,13,X,gts\n",
        {{"GB1", 1950, 1, 12, ' '}, {"GB1", 1950, 2, 13, 'X'}}, "GB1.DAT\n",
        {"columns: station \"Station_ID\", year \"Year\", month \"Month\", value \"PRCP\", flag "
-        "\"QC\"",
-        "ignored columns: \"Latitude\", \"source\""}},
+        "\"QC\", latitude \"Latitude\"",
+        "ignored columns: \"source\""}},
       {"a name column when there is no station column", {},
        "id_of_record,name,year,month,rain\n7,Hill,1950,1,1\n8,Hill,1950,2,2\n",
        {{"Hill", 1950, 1, 1, ' '}, {"Hill", 1950, 2, 2, ' '}}, "Hill.DAT\n",
@@ -212,7 +214,7 @@ std::vector<Shape> shapes() {
        {"layout: one row per station and year, 12 month columns",
         "columns: station \"station\", year \"year\", months \"1\" to \"12\"",
         "ignored columns: \"stem\"", "missing months: 3 cells (\"---\" 1, \"NA\" 1, empty 1)",
-        "marks kept as flags: 1 value (\"*\" 1)"}},
+        "quality-flagged by a mark after the value: 1 value (\"*\" 1)"}},
       {"wide without a header", {"--columns", "station=1,year=2,months=3"},
        "A,1950,1,2,3,4,5,6,7,8,9,10,11,12\n", every_month("A", 1950), "A.DAT\n",
        {"columns: station 1, year 2, months 3 to 14"}},
@@ -380,8 +382,6 @@ std::string refusal(const std::string& csv, const std::vector<std::string>& line
 
 TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
   const std::string head = "station,year,month,value,flag\n";
-  std::string stations25 = head;
-  for (int n = 1; n <= 25; ++n) stations25 += "S" + std::to_string(n) + ",1950,1,1,\n";
   std::string bad30 = head;
   for (int n = 1; n <= 30; ++n) bad30 += "A,1950,13,1,\n";
   std::vector<std::string> bad30_lines;
@@ -435,20 +435,20 @@ TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
         "@, line 4: 6 fields where the header has 5",
         "@, line 5: a quoted field has no closing quote"}},
       {{}, "station,date,value\nA,1950-13,1\nA,50-01,1\n",
-       {"@, line 2: date \"1950-13\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM",
-        "@, line 3: date \"50-01\" is not a month as YYYY-MM, YYYY-MM-DD or YYYYMM"}},
-      {{}, stations25,
-       {"@, line 22: station \"S21\" would be station 21 of 25; TOVRIN reads at most 20"}},
+       {"@, line 2: date \"1950-13\" is not a month in a form tovrin-import reads (such as "
+        "1990-01, 199001, 01/1990, 31.01.1990 or Jan 1990)",
+        "@, line 3: date \"50-01\" is not a month in a form tovrin-import reads (such as "
+        "1990-01, 199001, 01/1990, 31.01.1990 or Jan 1990)"}},
       {{}, bad30, bad30_lines},
       {{}, head + "A,1850,1,1,\n",
        {"no station has a year from 1899 on; nothing to write"}},
-      {{}, "name_of_gauge,year,month,value\n",
+      {{}, "place,year,month,value\n",
        {"@, line 1: no station column: the header names none of station, station_id, id, name "
         "(give --columns station=COLUMN)"}},
       {{}, "station,year,flag,month\nA,1950,,1\n", {kNoValue + kGiveValue}},
       {{}, "station,year,jan,feb,mar,apr,may,jun,jul,aug,sep,oct,nov\n",
        {kNoValue + ", and 11 of the 12 month columns" + kGiveValue}},
-      {{}, "station,value,month\n",
+      {{}, "station,value,month\nA,5,1\n",
        {"@, line 1: no year column: the header names neither year nor date (give --columns "
         "year=COLUMN)"}},
       {{}, "\n\nStation,YEAR,value\n",
@@ -468,8 +468,11 @@ TEST_F(ImportFolder, RefusesEveryWrongRowWithItsLineAndWritesNothing) {
       {{"--columns", "station=1,year=2,month=3,value=4"}, "A,1950,1,2\nB,1950,1\n",
        {"@, line 2: 3 fields where line 1 has 4"}},
       {{"--delimiter", ";"}, head + "A,1950,1,2,\n",
-       {"@, line 1: no station column: the header names none of station, station_id, id, name "
-        "(give --columns station=COLUMN)"}},
+       {"@, line 1: no station column: the header names none of station, station_id, id, name; "
+        "no year column: the header names neither year nor date; no month column: the header "
+        "names neither month nor date; no value column: the header names none of value, "
+        "precipitation, prcp, rain (give --columns station=COLUMN,year=COLUMN,month=COLUMN,"
+        "value=COLUMN)"}},
       {{}, head, {"@, line 1: no rows follow the header"}},
       {{}, "\n \n", {"the CSV is empty; it needs a header line and rows"}},
   };
@@ -511,7 +514,8 @@ TEST(Arguments, UsageErrorsAndHelp) {
       {{"--scale", "5", "a.csv", "out"}, "--scale \"5\" is not 1, 10, 100 or 1000"},
       {{"--format=ghcn", "a.csv", "out"}, "--format \"ghcn\" is not csv, ghcnm4 or ghcnm2"},
       {{"--columns", "stn=1", "a.csv", "out"},
-       "--columns: unknown role \"stn\" (station, year, month, date, value, flag, months)"},
+       "--columns: unknown role \"stn\" (station, year, month, date, value, flag, months, name, "
+       "latitude, longitude, elevation)"},
       {{"--columns", "station", "a.csv", "out"},
        "--columns: station needs a column: station=NAME or station=POSITION"},
       {{"--columns", "station=1,Station=2", "a.csv", "out"}, "--columns: station is given twice"},
@@ -533,12 +537,6 @@ TEST(Arguments, UsageErrorsAndHelp) {
                            "ghcnm4|ghcnm2 FILE... OUTDIR  (--help for more)\n");
     EXPECT_EQ(run.out, "");
   }
-  std::string many = "--stations=";
-  for (int n = 0; n <= 20; ++n) many += (n ? "," : "") + std::to_string(42500050800LL + n);
-  const Outcome too_many = run_import({"--format", "ghcnm2", many, "v2.prcp", "out"});
-  EXPECT_EQ(too_many.status, import::kImportUsage);
-  EXPECT_TRUE(too_many.err.starts_with(
-      "tovrin-import: --stations names 21 stations; TOVRIN reads at most 20\n"));
   const Outcome help = run_import({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, import::kUsage);
@@ -558,10 +556,11 @@ TEST_F(ImportFolder, CreatesTheFolderWithThoseFilesAndNothingElse) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"A.DAT", "GAUGES.LST", "LONGNAM.DAT",
                                                   "STATIONS.CSV"}));
   EXPECT_TRUE(run.out.ends_with(
-      "file          years      unit           digits  observed  flagged  missing  <1899  "
+      "file          years      unit           digits  observed  quality-flagged  missing  <1899  "
       "station\n"
-      "A.DAT         1950-1950  1 CSV unit          4         1        0       11      0  \"A\"\n"
-      "LONGNAM.DAT   1950-1950  1 CSV unit          4         1        0       11      0  "
+      "A.DAT         1950-1950  1 mm                4         1                0       11      0  "
+      "\"A\"\n"
+      "LONGNAM.DAT   1950-1950  1 mm                4         1                0       11      0  "
       "\"LONG NAME\"\n"
       "GAUGES.LST    lists 2 rainfall files\n"
       "STATIONS.CSV  the table above\n"
@@ -570,9 +569,9 @@ TEST_F(ImportFolder, CreatesTheFolderWithThoseFilesAndNothingElse) {
       << run.out;
   EXPECT_EQ(slurp(fs::path(outdir_) / "STATIONS.CSV"),
             "station,file,first_year,last_year,unit,digits,observed,flagged,missing,"
-            "years_before_1899\n"
-            "A,A.DAT,1950,1950,1 CSV unit,4,1,0,11,0\n"
-            "LONG NAME,LONGNAM.DAT,1950,1950,1 CSV unit,4,1,0,11,0\n");
+            "years_before_1899,name,latitude,longitude,elevation\n"
+            "A,A.DAT,1950,1950,1 mm,4,1,0,11,0,,,,\n"
+            "LONG NAME,LONGNAM.DAT,1950,1950,1 mm,4,1,0,11,0,,,,\n");
 }
 
 TEST_F(ImportFolder, OverwritesOnlyWithForce) {
@@ -620,7 +619,7 @@ TEST_F(ImportFolder, OtherNamesFileAndUnusableFolder) {
 
   const Outcome no_csv = run_import({(root_ / "absent.csv").string(), outdir_ + "2"});
   EXPECT_EQ(no_csv.status, import::kImportRefused);
-  EXPECT_EQ(no_csv.err, "tovrin-import: cannot read " + (root_ / "absent.csv").string() + "\n");
+  EXPECT_EQ(no_csv.err, "tovrin-import: cannot read " + (root_ / "absent.csv").string() + ": no such file\n");
   EXPECT_FALSE(fs::exists(outdir_ + "2"));
 }
 

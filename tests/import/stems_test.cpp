@@ -82,6 +82,32 @@ TEST(Stems, TwentyLookAlikesStayShortAndDistinct) {
   EXPECT_EQ(stems[19], "STATI20");
 }
 
+// A network of thousands: look-alike names, identifiers that share their
+// ends, a name written three times.  Every stem is plain and none is
+// another's, case ignored.
+TEST(Stems, ThousandsOfStationsStayDistinct) {
+  Names names;
+  for (int n = 1; n <= 3000; ++n) names.push_back("STATION " + std::to_string(n));
+  for (int n = 1; n <= 2000; ++n) {
+    const std::string number = std::to_string(1000000 + n).substr(1);
+    names.push_back("AR000" + number);
+    names.push_back("BR000" + number);
+  }
+  for (int k = 0; k < 3; ++k) names.push_back("Valley Farm");
+  const Names stems = assign_stems(names, "GAUGES.LST");
+  ASSERT_EQ(stems.size(), names.size());
+  std::set<std::string> seen;
+  for (const std::string& s : stems) {
+    EXPECT_TRUE(is_plain_stem(s)) << s;
+    std::string upper = s;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    EXPECT_TRUE(seen.insert(upper).second) << s;
+  }
+  EXPECT_EQ(stems[2999], "STA3000");
+  EXPECT_EQ(stems[3000], "A000001");  // AR000000001 and BR000000001
+  EXPECT_EQ(stems[3001], "B000001");
+}
+
 TEST(NamesFile, OnlyPlainNamesInsideTheFolder) {
   for (const char* good : {"GAUGES.LST", "my gauges.txt", "a", "x..y"}) {
     EXPECT_TRUE(is_safe_file_name(good)) << good;
