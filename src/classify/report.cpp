@@ -101,7 +101,7 @@ void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream
     xy[static_cast<std::size_t>(n + i)] = points[static_cast<std::size_t>(i)].pc2;
   }
   const int ICY[1] = {2};
-  splat(xy.data(), n, 2, n, 2, ICY, 1, 1, report, ITYPE);
+  report_scatter_plot(xy.data(), n, 2, n, 2, ICY, 1, 1, report, ITYPE);
 }
 
 // The page heading and the two scatter plots.
