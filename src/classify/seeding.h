@@ -8,11 +8,12 @@
 namespace tovrin {
 
 // Heapsort index sort (Numerical Recipes INDEXX): INDX(1..N) becomes a
-// permutation of 1..N with ARRIN non-decreasing along it.  Not stable; the order
-// of equal values is the heapsort's: (1, 1, 1) gives 2, 3, 1 and (2, 2, 1, 1)
-// gives 4, 3, 2, 1.  ARRIN is not changed.  NCAP is the capacity of both
-// arrays.  N = 1 gives INDX(1) = 1; N < 1 or N > NCAP writes nothing. Returns
-// for any input, NaN included (the order of NaN entries is then arbitrary).
+// permutation of 1..N with ARRIN non-decreasing along it.  Not stable; the
+// order of equal values is the heapsort's: (1, 1, 1) gives 2, 3, 1 and
+// (2, 2, 1, 1) gives 4, 3, 2, 1.  ARRIN is not changed.  NCAP is the capacity
+// of both arrays.  N = 1 gives INDX(1) = 1; N < 1 or N > NCAP writes nothing.
+// Returns for any input, NaN included (the order of NaN entries is then
+// arbitrary).
 void indexx(int NCAP, int N, const float* ARRIN, int* INDX);
 
 // Copies into rows 1..clusters (columns 1..coordinates) of `centres` the
