@@ -1,6 +1,7 @@
 // k-means as the station grouping calls it: 20 stations (points) with up to
-// 200 yearly values each, K = 2..4 clusters, centres seeded by optc along an
-// indexx ranking, MAXIT 20, in the grouping's fixed-capacity arrays.
+// 200 yearly values each, K = 2..4 clusters, centres seeded by seed_centres
+// along an indexx ranking, at most 20 iterations, in the grouping's
+// fixed-capacity arrays.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,18 +15,19 @@
 namespace tovrin {
 namespace {
 
-constexpr int kLda = 20;   // rows of ATRAN: stations
-constexpr int kNca = 200;  // columns of ATRAN; work arrays
-constexpr int kLdc = 200;  // rows and columns of C
+constexpr int kLda = 20;   // rows of the station points: stations
+constexpr int kNca = 200;  // columns of the station points; work arrays
+constexpr int kLdc = 200;  // rows and columns of the centres
 constexpr int kStations = 20;
 
 struct Grouping {
-  std::vector<float> atran = std::vector<float>(kLda * kNca);
-  std::vector<float> c = std::vector<float>(kLdc * kLdc);
-  std::vector<float> dst = std::vector<float>(kNca);
-  std::vector<float> an1 = dst, an2 = dst, d = dst, wss = dst;
-  std::vector<int> indx = std::vector<int>(kNca);
-  std::vector<int> ic1 = indx, ic2 = indx, nc = indx, ncp = indx, itran = indx, live = indx;
+  std::vector<float> points = std::vector<float>(kLda * kNca);
+  std::vector<float> centres = std::vector<float>(kLdc * kLdc);
+  std::vector<float> spreads = std::vector<float>(kNca);
+  std::vector<float> an1 = spreads, an2 = spreads, d = spreads, wss = spreads;
+  std::vector<int> ranked = std::vector<int>(kNca);
+  std::vector<int> ic1 = ranked, ic2 = ranked, nc = ranked, ncp = ranked, itran = ranked,
+                   live = ranked;
   int nyear;
 
   // Stations in three regimes, each year its regime's value plus noise, in
@@ -41,26 +43,27 @@ struct Grouping {
     for (int st = 1; st <= kStations; ++st) {
       float sum = 0.0f;
       for (int y = 1; y <= nyear; ++y) {
-        float& v = atran[(y - 1) * kLda + (st - 1)];
+        float& v = points[(y - 1) * kLda + (st - 1)];
         v = regime[(st % 3) * nyear + (y - 1)] + std::floor(120.0f * next());
         sum += v * v;
       }
-      dst[st - 1] = sum;
+      spreads[st - 1] = sum;
     }
-    indexx(kNca, kStations, dst.data(), indx.data());
+    indexx(kNca, kStations, spreads.data(), ranked.data());
   }
 
   int run(int k, int mode) {
-    optc(atran.data(), indx.data(), kStations, nyear, k, c.data(), kNca, kLdc, kLda, mode);
+    seed_centres(points.data(), ranked.data(), kStations, nyear, k, centres.data(), kNca, kLdc,
+                 kLda, mode);
     int ifault = 0;
-    kmeans(atran.data(), kStations, nyear, c.data(), k, ic1.data(), ic2.data(), nc.data(),
+    kmeans(points.data(), kStations, nyear, centres.data(), k, ic1.data(), ic2.data(), nc.data(),
            an1.data(), an2.data(), kNca, kLdc, kLda, ncp.data(), d.data(), itran.data(),
            live.data(), 20, wss.data(), ifault);
     return ifault;
   }
 };
 
-// One try of the grouping (optc then kmeans), the three seeding modes in
+// One try of the grouping (seed_centres then kmeans), the three seeding modes in
 // turn.  Arguments: K, number of coordinates.
 void BM_KmeansTry(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
@@ -79,7 +82,7 @@ BENCHMARK(BM_KmeansTry)->ArgNames({"K", "coords"})->Args({2, 200})->Args({3, 200
 void BM_KmeansNaN(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
   Grouping g(200);
-  g.atran[7 * kLda + 4] = std::numeric_limits<float>::quiet_NaN();
+  g.points[7 * kLda + 4] = std::numeric_limits<float>::quiet_NaN();
   for (auto _ : state) {
     benchmark::DoNotOptimize(g.run(k, 1));
     benchmark::DoNotOptimize(g.wss.data());

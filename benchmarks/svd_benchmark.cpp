@@ -32,7 +32,7 @@ void run(benchmark::State& state, bool WANTU, int NDA) {
 void BM_SvdWV(benchmark::State& state) { run(state, false, 2400); }
 BENCHMARK(BM_SvdWV)->Args({2400, 20})->Args({600, 20})->Unit(benchmark::kMicrosecond);
 
-// classy: U, W and V.
+// biplot_analysis: U, W and V.
 void BM_SvdUWV(benchmark::State& state) { run(state, true, 200); }
 BENCHMARK(BM_SvdUWV)->Args({200, 20})->Unit(benchmark::kMicrosecond);
 

@@ -11,10 +11,10 @@ namespace {
 
 constexpr float kNoticeableLoading = 1.0E-6f;
 
-void decompose(ClassifyWork& work, int M, int N) {
-  int IERR = 0;  // not examined: the report shows whatever svd returns
-  svd(work.B.data, M, N, work.U.data, work.W, work.V.data, true, true, IERR, kClassRows,
-      kClassRows, kClassCols);
+void decompose(ClassifyWork& work, int rows, int columns) {
+  int svd_fault = 0;  // not examined: the report shows whatever svd returns
+  svd(work.decomposed.data, rows, columns, work.left_vectors.data, work.singular_values,
+      work.right_vectors.data, true, true, svd_fault, kClassRows, kClassRows, kClassCols);
 }
 
 // The rows analysed and their values, as the report publishes them.
@@ -24,7 +24,8 @@ void keep_rows(const ClassifyWork& work, int intact_row_count, int gauge_count, 
   biplot.data.resize(static_cast<std::size_t>(intact_row_count) * static_cast<std::size_t>(gauge_count));
   for (int j = 1; j <= gauge_count; ++j) {
     for (int i = 1; i <= intact_row_count; ++i) {
-      biplot.data[static_cast<std::size_t>((j - 1) * intact_row_count + (i - 1))] = work.A(i, j);
+      biplot.data[static_cast<std::size_t>((j - 1) * intact_row_count + (i - 1))] =
+          work.analysis(i, j);
     }
   }
 }
@@ -32,87 +33,91 @@ void keep_rows(const ClassifyWork& work, int intact_row_count, int gauge_count, 
 }  // namespace
 
 int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift) {
-  for (float& x : work.XM) x = 0.0f;
+  for (float& x : work.row_means) x = 0.0f;
   const float stations = static_cast<float>(gauge_count);
   for (int i = 1; i <= intact_row_count; ++i) {
-    float S = 0.0f;
-    for (int j = 1; j <= gauge_count; ++j) S = S + work.A(i, j);
-    work.XM[i - 1] = S / stations;
+    float sum = 0.0f;
+    for (int j = 1; j <= gauge_count; ++j) sum = sum + work.analysis(i, j);
+    work.row_means[i - 1] = sum / stations;
   }
   for (int j = 1; j <= gauge_count; ++j) {
-    float S = 0.0f;
+    float squares = 0.0f;
     for (int i = 1; i <= intact_row_count; ++i) {
-      const float t = work.A(i, j) - work.XM[i - 1];
-      work.B(i, j) = shift == Shift::kNone ? work.A(i, j) : t;
-      S = S + t * t;
+      const float t = work.analysis(i, j) - work.row_means[i - 1];
+      work.decomposed(i, j) = shift == Shift::kNone ? work.analysis(i, j) : t;
+      squares = squares + t * t;
     }
-    work.DST[j - 1] = S;
+    work.station_spreads[j - 1] = squares;
   }
   if (intact_row_count >= gauge_count) return intact_row_count;
   for (int j = 1; j <= gauge_count; ++j) {
-    for (int i = intact_row_count + 1; i <= gauge_count; ++i) work.B(i, j) = 0.0f;
+    for (int i = intact_row_count + 1; i <= gauge_count; ++i) work.decomposed(i, j) = 0.0f;
   }
   return gauge_count;
 }
 
-Components choose_components(const float* W, int N) {
+Components choose_components(const float* singular_values, int count) {
+  const float* w = singular_values;
   Components c;
-  int IMIN = 1;
-  float SS = 0.0f;
-  for (int j = 1; j <= N; ++j) {
-    if (W[j - 1] > W[c.IMAX - 1]) c.IMAX = j;
-    if (W[j - 1] < W[IMIN - 1]) IMIN = j;
-    SS = SS + W[j - 1] * W[j - 1];
+  int smallest = 1;
+  float total_squares = 0.0f;
+  for (int j = 1; j <= count; ++j) {
+    if (w[j - 1] > w[c.first - 1]) c.first = j;
+    if (w[j - 1] < w[smallest - 1]) smallest = j;
+    total_squares = total_squares + w[j - 1] * w[j - 1];
   }
-  c.ISEC = IMIN;
-  for (int j = 1; j <= N; ++j) {
-    if (j != c.IMAX && W[j - 1] > W[c.ISEC - 1]) c.ISEC = j;
+  c.second = smallest;
+  for (int j = 1; j <= count; ++j) {
+    if (j != c.first && w[j - 1] > w[c.second - 1]) c.second = j;
   }
-  const float WMAX = W[c.IMAX - 1];
-  const float WSEC = W[c.ISEC - 1];
-  c.PCT = 100.0f * (WMAX * WMAX + WSEC * WSEC) / SS;
-  c.PCT1 = 100.0f * (WMAX * WMAX) / SS;
-  c.PCT2 = 100.0f * (WSEC * WSEC) / SS;
+  const float first_value = w[c.first - 1];
+  const float second_value = w[c.second - 1];
+  c.share_percent =
+      100.0f * (first_value * first_value + second_value * second_value) / total_squares;
+  c.first_share_percent = 100.0f * (first_value * first_value) / total_squares;
+  c.second_share_percent = 100.0f * (second_value * second_value) / total_squares;
   return c;
 }
 
-float station_scale(const ClassifyWork& work, int gauge_count, int IMAX) {
+float station_scale(const ClassifyWork& work, int gauge_count, int first) {
   const float root = std::sqrt(static_cast<float>(gauge_count - 1));
   for (int i = 1; i <= gauge_count; ++i) {
-    const float v = work.V(i, IMAX);
+    const float v = work.right_vectors(i, first);
     if (std::fabs(v) > kNoticeableLoading) return v > 0.0f ? root : -root;
   }
   return root;
 }
 
-void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& c, float SCL,
-                   Biplot& biplot) {
+void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& c,
+                   float scale, Biplot& biplot) {
+  auto& v = work.right_vectors;
   biplot.stations.resize(static_cast<std::size_t>(gauge_count));
   for (int i = 1; i <= gauge_count; ++i) {
-    work.V(i, c.IMAX) = work.V(i, c.IMAX) * SCL;
-    work.V(i, c.ISEC) = work.V(i, c.ISEC) * SCL;
-    biplot.stations[static_cast<std::size_t>(i - 1)] = {work.V(i, c.IMAX), work.V(i, c.ISEC)};
+    v(i, c.first) = v(i, c.first) * scale;
+    v(i, c.second) = v(i, c.second) * scale;
+    biplot.stations[static_cast<std::size_t>(i - 1)] = {v(i, c.first), v(i, c.second)};
   }
-  const float WMAX = work.W[c.IMAX - 1];
-  const float WSEC = work.W[c.ISEC - 1];
+  const float first_value = work.singular_values[c.first - 1];
+  const float second_value = work.singular_values[c.second - 1];
+  auto& u = work.left_vectors;
   biplot.rows.resize(static_cast<std::size_t>(intact_row_count));
   for (int i = 1; i <= intact_row_count; ++i) {
-    work.U(i, c.IMAX) = work.U(i, c.IMAX) * WMAX / SCL;
-    work.U(i, c.ISEC) = work.U(i, c.ISEC) * WSEC / SCL;
-    biplot.rows[static_cast<std::size_t>(i - 1)] = {work.U(i, c.IMAX), work.U(i, c.ISEC)};
+    u(i, c.first) = u(i, c.first) * first_value / scale;
+    u(i, c.second) = u(i, c.second) * second_value / scale;
+    biplot.rows[static_cast<std::size_t>(i - 1)] = {u(i, c.first), u(i, c.second)};
   }
 }
 
-void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift, Biplot& biplot,
-            Groupings& groups) {
-  // Gabriel's biplot.  With B = U diag(W) V^T and the two largest singular
-  // values at IMAX and ISEC, station j gets the point SCL * (V(j,IMAX),
-  // V(j,ISEC)) and row i the point (U(i,IMAX) W(IMAX), U(i,ISEC) W(ISEC)) /
-  // SCL, so that their inner product is the rank-two approximation of
-  // B(i,j).  |SCL| = sqrt(gauge_count - 1); its sign makes the first station with
-  // a noticeable loading lie on the positive side of the first axis.  Rows
-  // fewer than stations are padded with zero rows, which leave the singular
-  // values and V as they are.
+void biplot_analysis(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift,
+                     Biplot& biplot, Groupings& groups) {
+  // Gabriel's biplot.  With the decomposed matrix b = u diag(w) v^T and the
+  // two largest singular values at p and q, station j gets the point
+  // s (v(j, p), v(j, q)) and row i the point (u(i, p) w(p), u(i, q) w(q)) / s,
+  // so that their inner product is the rank-two approximation of b(i, j).
+  // The station scale |s| = sqrt(gauge_count - 1); its sign makes the first
+  // station with a noticeable loading lie on the positive side of the first
+  // axis.  Rows fewer than stations are padded with zero rows, which leave
+  // the singular values and v as they are.
   keep_rows(work, intact_row_count, gauge_count, biplot);
   if (intact_row_count < 1) {
     biplot.outcome = Biplot::Outcome::kNoRows;
@@ -123,17 +128,17 @@ void classy(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shi
     return;
   }
   biplot.outcome = Biplot::Outcome::kAnalysed;
-  const int M = centre_rows(work, intact_row_count, gauge_count, shift);
-  decompose(work, M, gauge_count);
-  const Components comp = choose_components(work.W, gauge_count);
-  biplot.first_axis = comp.IMAX;
-  biplot.second_axis = comp.ISEC;
-  biplot.share_percent = comp.PCT;
-  biplot.first_share_percent = comp.PCT1;
-  biplot.second_share_percent = comp.PCT2;
-  biplot.singular_values.assign(work.W, work.W + gauge_count);
-  biplot.station_scale = station_scale(work, gauge_count, comp.IMAX);
-  biplot_points(work, intact_row_count, gauge_count, comp, biplot.station_scale, biplot);
+  const int rows = centre_rows(work, intact_row_count, gauge_count, shift);
+  decompose(work, rows, gauge_count);
+  const Components components = choose_components(work.singular_values, gauge_count);
+  biplot.first_axis = components.first;
+  biplot.second_axis = components.second;
+  biplot.share_percent = components.share_percent;
+  biplot.first_share_percent = components.first_share_percent;
+  biplot.second_share_percent = components.second_share_percent;
+  biplot.singular_values.assign(work.singular_values, work.singular_values + gauge_count);
+  biplot.station_scale = station_scale(work, gauge_count, components.first);
+  biplot_points(work, intact_row_count, gauge_count, components, biplot.station_scale, biplot);
   groups = group_stations(work, intact_row_count, gauge_count);
 }
 

@@ -1,7 +1,7 @@
 // Classification of the stations (gauges): the outlier prescreen of one
 // calendar month, the biplot analysis and the grouping of the stations by
-// k-means.  gog computes a Classification; write_classification turns it
-// into the report section and the console lines.
+// k-means.  classify computes a Classification; write_classification turns
+// it into the report section and the console lines.
 #pragma once
 
 #include <array>
@@ -70,29 +70,30 @@ struct BiplotPoint {
 struct Biplot {
   enum class Outcome { kAnalysed, kNoRows, kOneStation };
   Outcome outcome = Outcome::kNoRows;
-  int intact_row_count = 0;               // rows analysed
-  std::vector<int> row_labels;      // their labels (years, or month numbers)
-  std::vector<float> data;        // their values, intact_row_count x gauge_count column-major, as published
-  int first_axis = 1;                // the two components shown
+  int intact_row_count = 0;     // rows analysed
+  std::vector<int> row_labels;  // their labels (years, or month numbers)
+  // Their values, intact_row_count x gauge_count column-major, as published.
+  std::vector<float> data;
+  int first_axis = 1;  // the two components shown
   int second_axis = 1;
-  float share_percent = 0.0f;            // their share of the total sum of squares, in percent
-  float first_share_percent = 0.0f;           // the share of IMAX alone, in percent (the first axis)
-  float second_share_percent = 0.0f;           // the share of ISEC alone, in percent (the second axis)
-  std::vector<float> singular_values;        // the gauge_count singular values, unordered
-  float station_scale = 0.0f;            // the station scale
-  std::vector<BiplotPoint> stations;  // gauge_count points
-  std::vector<BiplotPoint> rows;      // intact_row_count points
+  float share_percent = 0.0f;          // their share of the total sum of squares, in percent
+  float first_share_percent = 0.0f;    // the share of the first component alone, in percent
+  float second_share_percent = 0.0f;   // the share of the second component alone, in percent
+  std::vector<float> singular_values;  // the gauge_count singular values, unordered
+  float station_scale = 0.0f;          // the scale of the station points
+  std::vector<BiplotPoint> stations;   // gauge_count points
+  std::vector<BiplotPoint> rows;       // intact_row_count points
 };
 
 // The best grouping of the stations into K clusters.
 struct Grouping {
-  int clusters = 0;
-  float total_within_ss = 0.0f;          // its total within-cluster sum of squares
-  std::vector<int> cluster_of;        // the cluster (1..K) of each station
+  int clusters = 0;              // K
+  float total_within_ss = 0.0f;  // its total within-cluster sum of squares
+  std::vector<int> cluster_of;   // the cluster (1..K) of each station
   int empty_cluster_faults = 0;  // k-means runs of this K that left a cluster empty
 };
 
-// The groupings for K from KMAX = min(gauge_count - 1, 4) down to 2; none with
+// The groupings for K from min(gauge_count - 1, 4) down to 2; none with
 // fewer than three stations.
 struct Groupings {
   bool too_few_stations = false;
@@ -103,22 +104,22 @@ struct Classification {
   Analysis analysis = Analysis::stations_versus_months();
   int row_count = 0;
   int gauge_count = 0;
-  int first_label = 0;             // label of row 1
+  int first_label = 0;        // label of row 1
   std::vector<float> values;  // the matrix classified, row_count x gauge_count column-major
   Prescreen prescreen;        // one month only
   Biplot biplot;
-  Groupings groups;           // only when there is a biplot
+  Groupings groups;  // only when there is a biplot
 };
 
-// Classifies rows 1..ZOR.rows, gauges 1..ZOR.cols of ZOR (a value below
-// -900.0 is missing); row i is labelled first_label + i - 1.  Only rows without a
-// missing value enter the analysis.  Uses `work` for its storage.
-// Requires ZOR.rows <= 200 and ZOR.cols <= 20.
-Classification classify(ClassifyWork& work, CFMatrix ZOR, int first_label, Analysis analysis,
-                   Patched patched, Shift shift);
+// Classifies rows 1..values.rows, gauges 1..values.cols of `values` (a
+// value below -900.0 is missing); row i is labelled first_label + i - 1.
+// Only rows without a missing value enter the analysis.  Uses `work` for its
+// storage.  Requires values.rows <= 200 and values.cols <= 20.
+Classification classify(ClassifyWork& work, CFMatrix values, int first_label, Analysis analysis,
+                        Patched patched, Shift shift);
 
-// Adds the values the prescreen flagged to the counts per gauge (JCOUNT).
-void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& JCOUNT);
+// Adds the values the prescreen flagged to the counts per gauge.
+void add_outlier_counts(const Classification& c, std::array<int, kMaxGauges>& counts);
 
 // Writes the classification's section of the report (the prescreen of a
 // month, the biplot with its data and plots, the groupings) and its console

@@ -12,37 +12,37 @@ namespace {
 // Above this deviation (in the units of the data) a flagged value is listed.
 constexpr float kListedDeviation = 100.0f;
 
-bool intact_row(CFMatrix Z, int i) {
-  for (int j = 1; j <= Z.cols; ++j) {
-    if (is_missing(Z(i, j))) return false;
+bool intact_row(CFMatrix values, int i) {
+  for (int j = 1; j <= values.cols; ++j) {
+    if (is_missing(values(i, j))) return false;
   }
   return true;
 }
 
 // Screens row i, appending what it flags to `found`.
-void screen_year(CFMatrix Z, int i, int first_label, std::vector<Outlier>& found) {
-  float S = 0.0f;
+void screen_year(CFMatrix values, int i, int first_label, std::vector<Outlier>& found) {
+  float sum = 0.0f;
   float n = 0.0f;
-  for (int j = 1; j <= Z.cols; ++j) {
-    if (enters_means(Z(i, j))) {
-      S = S + Z(i, j);
+  for (int j = 1; j <= values.cols; ++j) {
+    if (enters_means(values(i, j))) {
+      sum = sum + values(i, j);
       n = n + 1.0f;
     }
   }
   if (n < 1.9f) return;
-  const float m = S / n;
+  const float m = sum / n;
   const float f = n / (n - 1.0f);
-  float SS = 0.0f;
-  for (int j = 1; j <= Z.cols; ++j) {
-    if (enters_means(Z(i, j))) {
-      const float t = Z(i, j) - m;
-      SS = SS + t * t;
+  float squares = 0.0f;
+  for (int j = 1; j <= values.cols; ++j) {
+    if (enters_means(values(i, j))) {
+      const float t = values(i, j) - m;
+      squares = squares + t * t;
     }
   }
-  const float s = std::sqrt(SS / (n - 1.0f));
+  const float s = std::sqrt(squares / (n - 1.0f));
 
-  for (int j = 1; j <= Z.cols; ++j) {
-    const float x = Z(i, j);
+  for (int j = 1; j <= values.cols; ++j) {
+    const float x = values(i, j);
     if (!enters_means(x)) continue;
     const float d = std::fabs(x - m);
     if (!(d * f > 2.0f * s)) continue;
@@ -51,7 +51,7 @@ void screen_year(CFMatrix Z, int i, int first_label, std::vector<Outlier>& found
     o.year = first_label + i - 1;
     o.gauge = j;
     o.value = x;
-    o.others_mean = (S - x) / (n - 1.0f);
+    o.others_mean = (sum - x) / (n - 1.0f);
     o.distance = d * f;
     o.threshold = 2.0f * s;
     o.index = 100.0f * (d * f - 2.0f * s) / (2.0f * s);
@@ -62,43 +62,43 @@ void screen_year(CFMatrix Z, int i, int first_label, std::vector<Outlier>& found
 
 }  // namespace
 
-int count_intact_years(CFMatrix Z, Patched patched) {
-  if (patched == Patched::kYes) return Z.rows;
+int count_intact_years(CFMatrix values, Patched patched) {
+  if (patched == Patched::kYes) return values.rows;
   int count = 0;
-  for (int i = 1; i <= Z.rows; ++i) {
-    if (intact_row(Z, i)) ++count;
+  for (int i = 1; i <= values.rows; ++i) {
+    if (intact_row(values, i)) ++count;
   }
   return count;
 }
 
-std::vector<Outlier> screen_outliers(CFMatrix Z, int first_label) {
+std::vector<Outlier> screen_outliers(CFMatrix values, int first_label) {
   std::vector<Outlier> found;
-  for (int i = 1; i <= Z.rows; ++i) screen_year(Z, i, first_label, found);
+  for (int i = 1; i <= values.rows; ++i) screen_year(values, i, first_label, found);
   return found;
 }
 
-int build_analysis_matrix(ClassifyWork& work, CFMatrix Z, int first_label) {
+int build_analysis_matrix(ClassifyWork& work, CFMatrix values, int first_label) {
   int intact_row_count = 0;
-  for (int i = 1; i <= Z.rows; ++i) {
-    if (!intact_row(Z, i)) continue;
+  for (int i = 1; i <= values.rows; ++i) {
+    if (!intact_row(values, i)) continue;
     ++intact_row_count;
     work.row_labels[intact_row_count - 1] = first_label + i - 1;
-    for (int j = 1; j <= Z.cols; ++j) work.A(intact_row_count, j) = Z(i, j);
+    for (int j = 1; j <= values.cols; ++j) work.analysis(intact_row_count, j) = values(i, j);
   }
   return intact_row_count;
 }
 
-int prescn(ClassifyWork& work, CFMatrix Z, int first_label, Analysis analysis, Patched patched,
-           Prescreen& result) {
+int prescreen(ClassifyWork& work, CFMatrix values, int first_label, Analysis analysis,
+              Patched patched, Prescreen& result) {
   // A single month is first screened: its intact years are counted (patched
   // data count as intact throughout) and every year's values are compared
   // with the mean of the other present values of that year.  Whatever the
   // month, only the rows without a missing value enter the analysis.
   if (analysis.is_one_month()) {
-    result.intact_years = count_intact_years(Z, patched);
-    result.outliers = screen_outliers(Z, first_label);
+    result.intact_years = count_intact_years(values, patched);
+    result.outliers = screen_outliers(values, first_label);
   }
-  return build_analysis_matrix(work, Z, first_label);
+  return build_analysis_matrix(work, values, first_label);
 }
 
 }  // namespace tovrin

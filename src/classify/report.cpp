@@ -42,8 +42,8 @@ const fmt::Layout kLetterRow{"(/' LABEL ',20(2X,A1))"};
 const fmt::Layout kGroupRow{"(' GROUP ',20I3//)"};
 
 constexpr char kFormFeed = '\f';
-constexpr char kBlankMark = ' ';  // BLANK: an unflagged value
-constexpr char kAsterMark = '*';  // ASTER: a flagged value
+constexpr char kUnflaggedMark = ' ';  // an unflagged value
+constexpr char kFlaggedMark = '*';    // a flagged value
 
 // The month heading that a month's section repeats; nothing for stations
 // versus months.
@@ -93,15 +93,15 @@ void write_point(std::ostream& report, int i, char letter, const BiplotPoint& p)
 
 // One character plot of a set of points: pc2 against pc1, lettered in
 // point order (stations in upper case, rows in lower case).
-void plot_points(const std::vector<BiplotPoint>& points, int ITYPE, std::ostream& report) {
+void plot_points(const std::vector<BiplotPoint>& points, int letter_case, std::ostream& report) {
   const int n = static_cast<int>(points.size());
   std::vector<float> xy(2 * points.size());
   for (int i = 0; i < n; ++i) {
     xy[static_cast<std::size_t>(i)] = points[static_cast<std::size_t>(i)].pc1;
     xy[static_cast<std::size_t>(n + i)] = points[static_cast<std::size_t>(i)].pc2;
   }
-  const int ICY[1] = {2};
-  splat(xy.data(), n, 2, n, 2, ICY, 1, 1, report, ITYPE);
+  const int y_columns[1] = {2};
+  report_scatter_plot(xy.data(), n, 2, n, 2, y_columns, 1, 1, report, letter_case);
 }
 
 // The page heading and the two scatter plots.
@@ -158,21 +158,21 @@ void write_outliers(const Classification& c, const Labels& labels, std::ostream&
   for (int j = 1; j <= c.gauge_count; ++j) items.emplace_back(labels[j - 1]);
   fmt::write(report, kOutlierHeading, items);
   fmt::write_list(report, {});
-  char MARKCH[kMaxGauges];
+  char marks[kMaxGauges];
   int marked_row = 0;
   for (const Outlier& o : c.prescreen.outliers) {
     if (o.row != marked_row) {
-      std::fill(MARKCH, MARKCH + kMaxGauges, kBlankMark);
+      std::fill(marks, marks + kMaxGauges, kUnflaggedMark);
       marked_row = o.row;
     }
-    MARKCH[o.gauge - 1] = kAsterMark;
+    marks[o.gauge - 1] = kFlaggedMark;
     if (!o.listed) continue;
     items.clear();
     items.emplace_back(o.year);
     items.emplace_back(o.index);
     for (int l = 1; l <= c.gauge_count; ++l) {
       items.emplace_back(value_at(c, o.row, l));
-      items.emplace_back(MARKCH[l - 1]);
+      items.emplace_back(marks[l - 1]);
     }
     fmt::write(report, kOutlierYear, items);
   }

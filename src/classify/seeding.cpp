@@ -5,27 +5,32 @@
 namespace tovrin {
 namespace {
 
-// Rank position of centre L (1..K) among M ranked stations for MODE 1..3;
-// every operand is non-negative, so the integer divisions are floors.
-int rank_position(int MODE, int M, int K, int L) {
-  switch (MODE) {
-    case 1:  // the last rank of each of K equal slices
-      return (M * L) / K;
-    case 2:  // the first rank of each of K equal slices
-      return ((L - 1) * M) / K + 1;
+// Rank position of centre c (1..clusters) among `stations` ranked stations
+// for mode 1..3; every operand is non-negative, so the integer divisions are
+// floors.
+int rank_position(int mode, int stations, int clusters, int c) {
+  switch (mode) {
+    case 1:  // the last rank of each of the equal slices
+      return (stations * c) / clusters;
+    case 2:  // the first rank of each of the equal slices
+      return ((c - 1) * stations) / clusters + 1;
     default:  // evenly spread from the first rank to the last
-      return ((L - 1) * M + (K - L)) / (K - 1);
+      return ((c - 1) * stations + (clusters - c)) / (clusters - 1);
   }
 }
 
-bool valid_seeding(const int* INDX, int M, int N, int K, int NCA, int LDC, int LDA, int MODE) {
-  if (MODE < 1 || MODE > 3) return false;
-  if (K < 1 || K > M || (MODE == 3 && K < 2)) return false;
-  if (M > LDA || K > LDC || N > NCA || N > LDC) return false;
-  const VectorView<const int> indx{INDX};
-  for (int L = 1; L <= K; ++L) {
-    const int station = indx(rank_position(MODE, M, K, L));
-    if (station < 1 || station > M) return false;
+bool valid_seeding(const int* ranked, int stations, int coordinates, int clusters,
+                   int coordinate_capacity, int centre_capacity, int point_capacity, int mode) {
+  if (mode < 1 || mode > 3) return false;
+  if (clusters < 1 || clusters > stations || (mode == 3 && clusters < 2)) return false;
+  if (stations > point_capacity || clusters > centre_capacity ||
+      coordinates > coordinate_capacity || coordinates > centre_capacity) {
+    return false;
+  }
+  const VectorView<const int> rank{ranked};
+  for (int c = 1; c <= clusters; ++c) {
+    const int station = rank(rank_position(mode, stations, clusters, c));
+    if (station < 1 || station > stations) return false;
   }
   return true;
 }
@@ -73,15 +78,19 @@ void indexx(int NCAP, int N, const float* ARRIN, int* INDX) {
   }
 }
 
-void optc(const float* ATRAN, const int* INDX, int M, int N, int K, float* C, int NCA, int LDC,
-          int LDA, int MODE) {
-  if (!valid_seeding(INDX, M, N, K, NCA, LDC, LDA, MODE)) return;
-  const CFMatrix atran{ATRAN, LDA};
-  const FMatrix c{C, LDC};
-  const VectorView<const int> indx{INDX};
-  for (int L = 1; L <= K; ++L) {
-    const int station = indx(rank_position(MODE, M, K, L));
-    for (int j = 1; j <= N; ++j) c(L, j) = atran(station, j);
+void seed_centres(const float* points, const int* ranked, int stations, int coordinates,
+                  int clusters, float* centres, int coordinate_capacity, int centre_capacity,
+                  int point_capacity, int mode) {
+  if (!valid_seeding(ranked, stations, coordinates, clusters, coordinate_capacity, centre_capacity,
+                     point_capacity, mode)) {
+    return;
+  }
+  const CFMatrix point{points, point_capacity};
+  const FMatrix centre{centres, centre_capacity};
+  const VectorView<const int> rank{ranked};
+  for (int c = 1; c <= clusters; ++c) {
+    const int station = rank(rank_position(mode, stations, clusters, c));
+    for (int j = 1; j <= coordinates; ++j) centre(c, j) = point(station, j);
   }
 }
 

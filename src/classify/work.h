@@ -22,39 +22,46 @@ static_assert(kClassRows >= kYearSlots && kClassRows >= kMonths,
 static_assert(kClassCols == kMaxGauges, "every gauge is a station of the analysis");
 
 struct ClassifyWork {
-  FixedMatrix<float, kClassRows, kClassCols> A;  // analysis matrix: the intact rows of ZOR
-  FixedMatrix<float, kClassRows, kClassCols> B;  // the matrix decomposed (centred or not, padded)
-  FixedMatrix<float, kClassRows, kClassRows> C;  // cluster centres: row k = centre k
-  float D[kClassRows];                      // k-means working values, per station
-  FixedMatrix<float, kClassRows, kClassCols> U;  // left singular vectors, then row coordinates
-  float W[kClassCols];                      // singular values, unordered
-  FixedMatrix<float, kClassCols, kClassCols> V;  // right singular vectors, then station coordinates
-  float XM[kClassRows];                     // row means over the stations
-  float AN1[kClassRows];
-  float AN2[kClassRows];
-  float DST[kClassRows];  // per station: sum of squared deviations from the row means
-  float WSS[kClassRows];  // within-cluster sums of squares
-  int NC[kClassRows];
-  int IC1[kClassRows];  // cluster of each station
-  int IC2[kClassRows];
-  int NCP[kClassRows];
-  int INDX[kClassRows];  // stations ranked by increasing DST
-  int LIVE[kClassRows];
-  int ITRAN[kClassRows];
-  FixedMatrix<float, kClassCols, kClassRows> ATRAN;  // transpose of A: row j = station j
-  int row_labels[kClassRows];                        // label (year or month) of each row of A
+  using RowsByStations = FixedMatrix<float, kClassRows, kClassCols>;
+
+  // The analysis and its decomposition.
+  RowsByStations analysis;            // the intact rows of the values classified
+  RowsByStations decomposed;          // the matrix decomposed (centred or not, padded)
+  RowsByStations left_vectors;        // left singular vectors, then the row points
+  float singular_values[kClassCols];  // unordered
+  // Right singular vectors, then the station points.
+  FixedMatrix<float, kClassCols, kClassCols> right_vectors;
+  float row_means[kClassRows];        // mean of each row over the stations
+  float station_spreads[kClassRows];  // per station: sum of squared deviations from the row means
+  int row_labels[kClassRows];         // label (year or month) of each row of `analysis`
+
+  // The grouping: the stations as points, their ranking and the k-means
+  // state, per station or per cluster.
+  FixedMatrix<float, kClassCols, kClassRows> station_points;  // `analysis` transposed
+  int ranked_stations[kClassRows];                            // stations by increasing spread
+  FixedMatrix<float, kClassRows, kClassRows> centres;         // row k = centre of cluster k
+  int cluster_of[kClassRows];                                 // per station: its cluster
+  int second_cluster_of[kClassRows];   // per station: the cluster it would best move to
+  float removal_costs[kClassRows];     // per station: what its leaving would take off the total
+  int cluster_sizes[kClassRows];       // per cluster: its stations
+  float removal_factors[kClassRows];   // per cluster: n / (n - 1) for n stations
+  float addition_factors[kClassRows];  // per cluster: n / (n + 1)
+  float within_ss[kClassRows];         // per cluster: within-cluster sum of squares
+  int last_update_step[kClassRows];    // per cluster: the transfer step that last changed it
+  int live_until_step[kClassRows];     // per cluster: the step up to which it stays live
+  int updated_in_quick_transfer[kClassRows];  // per cluster: 1 when the quick transfer changed it
 };
 
 // Row i (up to 26) is shown by the i-th lower-case letter, station j by the
 // j-th upper-case letter.
-inline constexpr char kMarkchLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr char kPointLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr int kLetteredRows = 26;  // rows beyond this are shown by their number
 static_assert(kClassCols <= 26, "every station has its letter");
 
-inline char row_letter(int i) { return kMarkchLetters[i - 1]; }
-inline char station_letter(int j) { return kMarkchLetters[kLetteredRows + j - 1]; }
+inline char row_letter(int i) { return kPointLetters[i - 1]; }
+inline char station_letter(int j) { return kPointLetters[kLetteredRows + j - 1]; }
 
-// LINE of the report: 50 dashes.
+// The report's dividing line: 50 dashes.
 inline constexpr std::string_view kDashLine = "--------------------------------------------------";
 static_assert(kDashLine.size() == 50);
 

@@ -15,14 +15,16 @@ constexpr char kPressEnter[] = " Strike the ENTER key when you are ready to go o
 // Percentage of intact values in every year slot (all 200, whatever the
 // window) and the count of slots at exactly 100.
 void year_percentages(const GaugeData& data, CompletenessTables& t) {
-  const float TOT = static_cast<float>(t.gauge_count * kMonths);
-  for (int J = 1; J <= kYearSlots; ++J) {
-    int KNT = 0;
-    for (int I = 1; I <= t.gauge_count; ++I) {
-      for (int K = 1; K <= kMonths; ++K) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
+  const float possible = static_cast<float>(t.gauge_count * kMonths);
+  for (int slot = 1; slot <= kYearSlots; ++slot) {
+    int intact = 0;
+    for (int gauge = 1; gauge <= t.gauge_count; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        intact += is_intact(data.flag(slot, gauge, month)) ? 1 : 0;
+      }
     }
-    t.intact_percent_by_slot[J - 1] = intact_percentage(KNT, TOT);
-    if (t.intact_percent_by_slot[J - 1] == 100) ++t.complete_slots;
+    t.intact_percent_by_slot[slot - 1] = intact_percentage(intact, possible);
+    if (t.intact_percent_by_slot[slot - 1] == 100) ++t.complete_slots;
   }
 }
 
@@ -30,20 +32,25 @@ void year_percentages(const GaugeData& data, CompletenessTables& t) {
 // intact months of each gauge and window year.
 void window_percentages(const GaugeData& data, CompletenessTables& t) {
   const YearWindow& w = t.window;
-  const float TOT = static_cast<float>(w.last_slot() - w.first_slot() + 1);
-  for (int I = 1; I <= t.gauge_count; ++I) {
-    for (int K = 1; K <= kMonths; ++K) {
-      int KNT = 0;
-      for (int J = w.first_slot(); J <= w.last_slot(); ++J) KNT += is_intact(data.flag(J, I, K)) ? 1 : 0;
-      t.intact_percent_by_month(K, I) = intact_percentage(KNT, TOT);
+  const float possible = static_cast<float>(w.last_slot() - w.first_slot() + 1);
+  for (int gauge = 1; gauge <= t.gauge_count; ++gauge) {
+    for (int month = 1; month <= kMonths; ++month) {
+      int intact = 0;
+      for (int slot = w.first_slot(); slot <= w.last_slot(); ++slot) {
+        intact += is_intact(data.flag(slot, gauge, month)) ? 1 : 0;
+      }
+      t.intact_percent_by_month(month, gauge) = intact_percentage(intact, possible);
     }
   }
   t.intact_months.assign(static_cast<std::size_t>(std::max(0, w.years()) * t.gauge_count), 0);
-  for (int I = 1; I <= t.gauge_count; ++I) {
-    for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
+  for (int gauge = 1; gauge <= t.gauge_count; ++gauge) {
+    for (int slot = w.first_slot(); slot <= w.last_slot(); ++slot) {
       int months = 0;
-      for (int K = 1; K <= kMonths; ++K) months += is_intact(data.flag(J, I, K)) ? 1 : 0;
-      t.intact_months[static_cast<std::size_t>((I - 1) * w.years() + (J - w.first_slot()))] = months;
+      for (int month = 1; month <= kMonths; ++month) {
+        months += is_intact(data.flag(slot, gauge, month)) ? 1 : 0;
+      }
+      t.intact_months[static_cast<std::size_t>((gauge - 1) * w.years() + (slot - w.first_slot()))] =
+          months;
     }
   }
 }
@@ -59,9 +66,11 @@ void write_year_table(const CompletenessTables& t, std::ostream& out, bool waits
              {" Percentage of Intact data in each year from 1900 to 1999",
               "         0    1    2    3    4    5    6    7    8    9"});
   std::vector<fmt::Item> row;
-  for (int J = 10; J <= kYearSlots; J += 10) {
-    row.assign({kFirstYear + J - 10});
-    for (int L = J - 9; L <= J; ++L) row.emplace_back(t.intact_percent_by_slot[L - 1]);
+  for (int row_end = 10; row_end <= kYearSlots; row_end += 10) {
+    row.assign({kFirstYear + row_end - 10});
+    for (int slot = row_end - 9; slot <= row_end; ++slot) {
+      row.emplace_back(t.intact_percent_by_slot[slot - 1]);
+    }
     fmt::write(out, kRow, row);
   }
   if (waits) {
@@ -85,13 +94,15 @@ void write_window_table(const CompletenessTables& t, std::ostream& out, bool wai
                                kFirstYear + t.window.last_slot() - 1,
                                "            <------   Stations   ------>",
                                " Months  "};
-  for (int I = 1; I <= t.gauge_count; ++I) title.emplace_back(I);
+  for (int gauge = 1; gauge <= t.gauge_count; ++gauge) title.emplace_back(gauge);
   fmt::write(out, kTitle, title);
   fmt::write_list(out, {});
   std::vector<fmt::Item> row;
-  for (int K = 1; K <= kMonths; ++K) {
-    row.assign({K});
-    for (int I = 1; I <= t.gauge_count; ++I) row.emplace_back(t.intact_percent_by_month(K, I));
+  for (int month = 1; month <= kMonths; ++month) {
+    row.assign({month});
+    for (int gauge = 1; gauge <= t.gauge_count; ++gauge) {
+      row.emplace_back(t.intact_percent_by_month(month, gauge));
+    }
     fmt::write(out, kRow, row);
   }
   if (waits) fmt::write(out, kClosing, {kPressEnter});
@@ -99,9 +110,9 @@ void write_window_table(const CompletenessTables& t, std::ostream& out, bool wai
 
 }  // namespace
 
-int intact_percentage(int KNT, float TOT) {
-  if (!(TOT > 0.0f)) return 0;
-  const float percent = static_cast<float>(KNT) * 100.0f / TOT + 0.1f;
+int intact_percentage(int intact, float possible) {
+  if (!(possible > 0.0f)) return 0;
+  const float percent = static_cast<float>(intact) * 100.0f / possible + 0.1f;
   return trunc_to_int(percent);
 }
 
@@ -124,17 +135,17 @@ void write_completeness_tables(const CompletenessTables& tables, Console& consol
 
 YearlyAverages yearly_averages(const GaugeData& data, const YearWindow& window, Patched patched) {
   // A year enters the averages when every flag of every gauge is blank, or
-  // every year once the data are patched.  Each AVE element is a 32-bit sum
+  // every year once the data are patched.  Each monthly mean is a 32-bit sum
   // taken in year order, divided at the end by the number of years used.
   YearlyAverages r;
   r.gauge_count = data.gauge_count;
   r.window = window;
   r.patched = patched;
-  for (int J = window.first_slot(); J <= window.last_slot(); ++J) {
+  for (int slot = window.first_slot(); slot <= window.last_slot(); ++slot) {
     bool year_intact = true;
-    for (int I = 1; I <= r.gauge_count; ++I) {
-      for (int K = 1; K <= kMonths; ++K) {
-        year_intact = year_intact && is_intact(data.flag(J, I, K));
+    for (int gauge = 1; gauge <= r.gauge_count; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        year_intact = year_intact && is_intact(data.flag(slot, gauge, month));
       }
     }
     r.intact.push_back(year_intact);
@@ -144,16 +155,19 @@ YearlyAverages yearly_averages(const GaugeData& data, const YearWindow& window, 
       ++r.averaged_not_intact;
     }
     if (!year_intact && patched == Patched::kNo) continue;
-    for (int I = 1; I <= r.gauge_count; ++I) {
-      for (int K = 1; K <= kMonths; ++K) {
-        r.monthly_means(K, I) = r.monthly_means(K, I) + static_cast<float>(data.value(J, I, K));
+    for (int gauge = 1; gauge <= r.gauge_count; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        r.monthly_means(month, gauge) =
+            r.monthly_means(month, gauge) + static_cast<float>(data.value(slot, gauge, month));
       }
     }
   }
   float divisor = static_cast<float>(r.intact_years);
   if (patched == Patched::kYes) divisor = divisor + static_cast<float>(r.averaged_not_intact);
-  for (int I = 1; I <= r.gauge_count; ++I) {
-    for (int K = 1; K <= kMonths; ++K) r.monthly_means(K, I) = r.monthly_means(K, I) / divisor;
+  for (int gauge = 1; gauge <= r.gauge_count; ++gauge) {
+    for (int month = 1; month <= kMonths; ++month) {
+      r.monthly_means(month, gauge) = r.monthly_means(month, gauge) / divisor;
+    }
   }
   return r;
 }
@@ -171,17 +185,17 @@ void write_yearly_listing(const GaugeData& data, const YearlyAverages& r, std::o
   std::vector<fmt::Item> line;
   line.reserve(2 * kMonths);
   int running = 0;
-  for (int J = r.window.first_slot(); J <= r.window.last_slot(); ++J) {
-    fmt::write(report, kYear, {"DATA FOR YEAR", kFirstYear + J - 1});
-    for (int I = 1; I <= r.gauge_count; ++I) {
+  for (int slot = r.window.first_slot(); slot <= r.window.last_slot(); ++slot) {
+    fmt::write(report, kYear, {"DATA FOR YEAR", kFirstYear + slot - 1});
+    for (int gauge = 1; gauge <= r.gauge_count; ++gauge) {
       line.clear();
-      for (int K = 1; K <= kMonths; ++K) {
-        line.emplace_back(data.value(J, I, K));
-        line.emplace_back(data.flag(J, I, K));
+      for (int month = 1; month <= kMonths; ++month) {
+        line.emplace_back(data.value(slot, gauge, month));
+        line.emplace_back(data.flag(slot, gauge, month));
       }
       fmt::write(report, kValues, line);
     }
-    if (r.intact[static_cast<std::size_t>(J - r.window.first_slot())]) ++running;
+    if (r.intact[static_cast<std::size_t>(slot - r.window.first_slot())]) ++running;
     fmt::write(report, kRunning, {"CURRENT TOTAL OF INTACT YEARS IS", running});
   }
   fmt::write(report, kTotal, {"THE NUMBER OF YEARS WITH INTACT DATA IS", r.intact_years});

@@ -15,12 +15,12 @@
 
 namespace tovrin {
 
-// Integer percentage of KNT intact values out of TOT possible ones:
-// KNT * 100.0 / TOT + 0.1, truncated toward zero, in single precision.  So
-// 2 of 3 gives 66, 33 of 36 gives 91 and a full count exactly 100.
-// TOT <= 0 (no gauges, or a window without years) gives 0: when nothing can
-// be intact, nothing is shown as intact.
-int intact_percentage(int KNT, float TOT);
+// Integer percentage of `intact` values out of `possible` ones:
+// intact * 100.0 / possible + 0.1, truncated toward zero, in single
+// precision.  So 2 of 3 gives 66, 33 of 36 gives 91 and a full count exactly
+// 100.  possible <= 0 (no gauges, or a window without years) gives 0: when
+// nothing can be intact, nothing is shown as intact.
+int intact_percentage(int intact, float possible);
 
 // The two completeness tables.
 struct CompletenessTables {
@@ -33,8 +33,9 @@ struct CompletenessTables {
   FixedMatrix<int, kMonths, kMaxGauges> intact_percent_by_month{};
   // Per window year (row 1 = the window's first year) and gauge: intact months, 0..12.
   std::vector<int> intact_months;
-  int intact(int year, int I) const {
-    return intact_months[static_cast<std::size_t>((I - 1) * window.years() + (year - window.first_year()))];
+  int intact(int year, int gauge) const {
+    return intact_months[static_cast<std::size_t>((gauge - 1) * window.years() +
+                                                  (year - window.first_year()))];
   }
 };
 
@@ -48,12 +49,12 @@ CompletenessTables completeness_tables(const GaugeData& data, const YearWindow& 
 // asking for the ENTER key, unless the console's pauses do not wait.
 void write_completeness_tables(const CompletenessTables& tables, Console& console);
 
-// What aver finds: which window years are intact (every flag of every gauge
-// blank), their count, and AVE (months by gauges): each gauge's monthly mean
-// over the intact years, or over every window year once the data are
-// patched.  The sums are 32-bit, in year order.  With no year to average
-// (unpatched data without an intact year, or an empty window) every average
-// is 0/0, a NaN.
+// What yearly_averages finds: which window years are intact (every flag of
+// every gauge blank), their count, and the monthly means (months by gauges):
+// each gauge's monthly mean over the intact years, or over every window year
+// once the data are patched.  The sums are 32-bit, in year order.  With no
+// year to average (unpatched data without an intact year, or an empty
+// window) every average is 0/0, a NaN.
 struct YearlyAverages {
   int gauge_count = 0;
   YearWindow window;

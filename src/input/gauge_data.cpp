@@ -9,17 +9,17 @@ GaugeData::GaugeData() {
   file_names.fill(std::string(kFileNameWidth, ' '));
 }
 
-ValueCounts count_values(const GaugeData& data, const YearWindow& window, int I) {
+ValueCounts count_values(const GaugeData& data, const YearWindow& window, int gauge) {
   ValueCounts counts;
-  const GaugeData::FileSpan& span = data.files[static_cast<std::size_t>(I - 1)];
+  const GaugeData::FileSpan& span = data.files[static_cast<std::size_t>(gauge - 1)];
   for (int year = window.first_year(); year <= window.last_year(); ++year) {
     if (!span.covers(year)) {
       counts.not_covered += kMonths;
       continue;
     }
-    const int J = year - kFirstYear + 1;
-    for (int K = 1; K <= kMonths; ++K) {
-      if (is_intact(data.flag(J, I, K))) {
+    const int slot = year_slot(year);
+    for (int month = 1; month <= kMonths; ++month) {
+      if (is_intact(data.flag(slot, gauge, month))) {
         ++counts.intact;
       } else {
         ++counts.flagged;

@@ -138,8 +138,8 @@ struct ValueCounts {
   int not_covered = 0;
 };
 
-// The counts of gauge I (1..gauge_count) over the years of `window`; all 0 for a
-// window without years.
-ValueCounts count_values(const GaugeData& data, const YearWindow& window, int I);
+// The counts of gauge `gauge` (1..gauge_count) over the years of `window`;
+// all 0 for a window without years.
+ValueCounts count_values(const GaugeData& data, const YearWindow& window, int gauge);
 
 }  // namespace tovrin

@@ -29,12 +29,12 @@ const fmt::Layout& record_layout(bool long_values) {
 }
 
 bool has_long_marker(std::string_view header_line) {
-  std::string SLINE(header_line.substr(0, kHeaderTextWidth));  // (A100)
-  SLINE.resize(kHeaderTextWidth, ' ');
-  int NVARS = 0;
-  char LAST1 = ' ';
-  countvarsonline(SLINE, NVARS, LAST1);
-  return LAST1 == kLongMarker;
+  std::string header_text(header_line.substr(0, kHeaderTextWidth));  // (A100)
+  header_text.resize(kHeaderTextWidth, ' ');
+  int field_count = 0;
+  char last_initial = ' ';
+  count_fields(header_text, field_count, last_initial);
+  return last_initial == kLongMarker;
 }
 
 std::string header_line(std::string_view name, int first_year, int last_year, float real,

@@ -10,40 +10,36 @@
 
 namespace tovrin {
 
-namespace {
-
-}  // namespace
-
-void splitline(std::string& ALINE, std::string& ACHIP) {
-  ACHIP.assign(kFieldWidth, ' ');
-  const std::size_t L = ALINE.size();
-  const std::size_t IB = ALINE.find_first_not_of(' ');
-  if (IB == std::string::npos) return;
-  bool quoting = ALINE[IB] == '\'';
-  std::size_t IE = IB;
-  for (std::size_t I = IB; I < L; ++I) {
-    const char c = ALINE[I];
-    if (quoting && I > IB && c == '\'') quoting = false;
+void take_field(std::string& line, std::string& field) {
+  field.assign(kFieldWidth, ' ');
+  const std::size_t length = line.size();
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return;
+  bool quoting = line[start] == '\'';
+  std::size_t end = start;
+  for (std::size_t at = start; at < length; ++at) {
+    const char c = line[at];
+    if (quoting && at > start && c == '\'') quoting = false;
     if (c == ' ' && !quoting) break;
-    IE = I;
+    end = at;
   }
-  const std::size_t n = std::min<std::size_t>(IE - IB + 1, kFieldWidth);
-  ACHIP.replace(0, n, ALINE, IB, n);
-  // The rest of the line moves to the front, padded with blanks to length L.
-  std::string rest = ALINE.substr(IE + 1);
-  rest.resize(L, ' ');
-  ALINE = std::move(rest);
+  const std::size_t n = std::min<std::size_t>(end - start + 1, kFieldWidth);
+  field.replace(0, n, line, start, n);
+  // The rest of the line moves to the front, padded with blanks to its length.
+  std::string rest = line.substr(end + 1);
+  rest.resize(length, ' ');
+  line = std::move(rest);
 }
 
-void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP) {
-  NVARS = 0;
-  std::string STEMP;
+void count_fields(std::string& line, int& field_count, char& last_initial) {
+  field_count = 0;
+  std::string field;
   for (;;) {
-    splitline(ALINE, STEMP);
-    if (all_blank(STEMP)) return;
-    ++NVARS;
-    if (all_blank(ALINE)) {
-      LCHIP = STEMP[0];
+    take_field(line, field);
+    if (all_blank(field)) return;
+    ++field_count;
+    if (all_blank(line)) {
+      last_initial = field[0];
       return;
     }
   }
@@ -53,12 +49,12 @@ void derive_label(const std::string& name, std::string& label) {
   const std::size_t dot = name.find('.');
   if (dot == std::string::npos || dot == 0) return;  // no part before a "."
   label.resize(kLabelWidth, ' ');
-  const std::size_t K = std::min<std::size_t>(dot, kLabelWidth);
-  if (K == kLabelWidth) {
+  const std::size_t stem = std::min<std::size_t>(dot, kLabelWidth);
+  if (stem == kLabelWidth) {
     // Characters 3 to 8 only; the first two label characters stay as they are.
     label.replace(2, 6, name, 2, 6);
   } else {
-    label.replace(kLabelWidth - K, K, name, 0, K);
+    label.replace(kLabelWidth - stem, stem, name, 0, stem);
   }
 }
 
@@ -98,19 +94,21 @@ class RainfallFile {
   int line_number_ = 0;
 };
 
+// A rainfall file's header record: the years it announces, the real that is
+// only echoed (in the short-file stop), and whether its values are 5 digits.
 struct Header {
-  int IYR1 = 0;
-  int IYR2 = 0;
-  float RHEAD = 0.0f;
-  bool ILONG = false;  // 5-digit values
+  int first_year = 0;
+  int last_year = 0;
+  float echoed_real = 0.0f;
+  bool long_values = false;
 };
 
 Header read_header(RainfallFile& file) {
   std::string line;
   if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
   Header h;
-  h.ILONG = rainfall::has_long_marker(line);
-  file.parse(rainfall::header_layout(), line, {&h.IYR1, &h.IYR2, &h.RHEAD});
+  h.long_values = rainfall::has_long_marker(line);
+  file.parse(rainfall::header_layout(), line, {&h.first_year, &h.last_year, &h.echoed_real});
   return h;
 }
 
@@ -140,56 +138,56 @@ void warn_names_left_out(std::ostream& console, int more) {
 [[noreturn]] void stop_short_file(std::ostream& console, const std::string& label,
                                   const Header& h) {
   static const fmt::Layout kShort{"(A8,2I5,F8.0)"};
-  fmt::write(console, kShort, {label, h.IYR1, h.IYR2, h.RHEAD});
+  fmt::write(console, kShort, {label, h.first_year, h.last_year, h.echoed_real});
   stop(" THE END OF A RAINFALL FILE WAS READ", kExitDataError);
 }
 
-void read_records(RainfallFile& file, GaugeData& data, int I, int S1, int S2, const Header& h,
-                  std::ostream& console) {
-  const fmt::Layout& layout = rainfall::record_layout(h.ILONG);
+void read_records(RainfallFile& file, GaugeData& data, int gauge, int first_slot, int last_slot,
+                  const Header& h, std::ostream& console) {
+  const fmt::Layout& layout = rainfall::record_layout(h.long_values);
   std::string line;
   // Years before 1899 are read and discarded (only those the file holds).
-  if (S1 < 1) {
-    const int announced = std::max(0, S2 - S1 + 1);
-    const int skip = std::min(1 - S1, announced);
+  if (first_slot < 1) {
+    const int announced = std::max(0, last_slot - first_slot + 1);
+    const int skip = std::min(1 - first_slot, announced);
     for (int n = 0; n < skip; ++n) {
-      if (!file.next(line)) stop_short_file(console, data.labels[I - 1], h);
+      if (!file.next(line)) stop_short_file(console, data.labels[gauge - 1], h);
     }
-    S1 = 1;
+    first_slot = 1;
   }
-  int IYEAR = 0;
+  int year_field = 0;
   int values[kMonths];
   char flags[kMonths];
-  std::vector<fmt::Target> targets = {&IYEAR};
-  for (int K = 0; K < kMonths; ++K) {
-    targets.emplace_back(&values[K]);
-    targets.emplace_back(&flags[K]);
+  std::vector<fmt::Target> targets = {&year_field};
+  for (int month = 0; month < kMonths; ++month) {
+    targets.emplace_back(&values[month]);
+    targets.emplace_back(&flags[month]);
   }
   bool told = false;
-  for (int J = S1; J <= S2; ++J) {
-    if (!file.next(line)) stop_short_file(console, data.labels[I - 1], h);
+  for (int slot = first_slot; slot <= last_slot; ++slot) {
+    if (!file.next(line)) stop_short_file(console, data.labels[gauge - 1], h);
     file.parse(layout, line, targets);
-    if (!told && IYEAR != kFirstYear + J - 1) {
-      warn_year_field(console, file, kFirstYear + J - 1, IYEAR);
+    if (!told && year_field != kFirstYear + slot - 1) {
+      warn_year_field(console, file, kFirstYear + slot - 1, year_field);
       told = true;
     }
-    for (int K = 1; K <= kMonths; ++K) {
-      data.value(J, I, K) = values[K - 1];
-      data.flag(J, I, K) = flags[K - 1];
+    for (int month = 1; month <= kMonths; ++month) {
+      data.value(slot, gauge, month) = values[month - 1];
+      data.flag(slot, gauge, month) = flags[month - 1];
     }
   }
 }
 
 void widen_window(YearWindow& window, const Header& h) {
-  window.widen(std::max(h.IYR1, kFirstYear), h.IYR2);
+  window.widen(std::max(h.first_year, kFirstYear), h.last_year);
 }
 
-void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& files,
+void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& files,
                     std::ostream& report, std::ostream& console, const ReadRequest& request) {
   static const fmt::Layout kName{"(A40)"};
   static const fmt::Layout kListed{"(5X,A40)"};
-  const std::string file_name = data.file_names[I - 1];
-  derive_label(file_name, data.labels[I - 1]);
+  const std::string file_name = data.file_names[gauge - 1];
+  derive_label(file_name, data.labels[gauge - 1]);
   const std::string name = trim_trailing(file_name);
   if (!files.exists(name)) {
     fmt::write(console, kName, {file_name});
@@ -197,7 +195,7 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
   }
   if (request.reading == Reading::kFirst) {
     ++data.gauge_count;
-    fmt::write(report, kListed, {data.file_names[I - 1]});
+    fmt::write(report, kListed, {data.file_names[gauge - 1]});
   }
   OpenFailure why = OpenFailure::kNone;
   std::unique_ptr<std::istream> in = files.open_read(name, &why);
@@ -210,19 +208,19 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int I, FileSystem& file
   }
   RainfallFile file(name, std::move(in));
   const Header h = read_header(file);
-  if (h.IYR1 <= 0 || h.IYR2 <= 0) {
+  if (h.first_year <= 0 || h.last_year <= 0) {
     stop(" RAINFALL FILE " + name +
              " HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE",
          kExitDataError);
   }
-  if (h.IYR1 > kLastYear || h.IYR2 > kLastYear) {
+  if (h.first_year > kLastYear || h.last_year > kLastYear) {
     stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
              ", THE LAST YEAR TOVRIN CAN STORE",
          kExitDataError);
   }
   widen_window(window, h);
-  data.files[I - 1] = {h.IYR1, h.IYR2, h.ILONG};
-  read_records(file, data, I, h.IYR1 - kFirstYear + 1, h.IYR2 - kFirstYear + 1, h, console);
+  data.files[gauge - 1] = {h.first_year, h.last_year, h.long_values};
+  read_records(file, data, gauge, year_slot(h.first_year), year_slot(h.last_year), h, console);
 }
 
 }  // namespace
@@ -232,9 +230,9 @@ void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileS
   int more = 0;
   const std::vector<std::string> listed = rainfall::read_names(names, &more);
   warn_names_left_out(console, more);
-  for (int I = 1; I <= static_cast<int>(listed.size()); ++I) {
-    data.file_names[I - 1] = listed[static_cast<std::size_t>(I - 1)];
-    read_one_gauge(data, window, I, files, report, console, request);
+  for (int gauge = 1; gauge <= static_cast<int>(listed.size()); ++gauge) {
+    data.file_names[gauge - 1] = listed[static_cast<std::size_t>(gauge - 1)];
+    read_one_gauge(data, window, gauge, files, report, console, request);
   }
   names.clear();
   names.seekg(0);

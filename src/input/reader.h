@@ -15,18 +15,19 @@
 
 namespace tovrin {
 
-inline constexpr int kFieldWidth = 20;  // width of a field returned by splitline
+inline constexpr int kFieldWidth = 20;  // width of a field returned by take_field
 
-// Takes the first blank-separated field off the front of ALINE into ACHIP
+// Takes the first blank-separated field off the front of `line` into `field`
 // (cut or padded to 20 characters; all blanks when there is none) and moves
 // the rest of the line to the front, padding it with blanks to its length.
 // A field starting with an apostrophe runs to the next apostrophe, blanks
 // included, and then to the next blank.
-void splitline(std::string& ALINE, std::string& ACHIP);
+void take_field(std::string& line, std::string& field);
 
-// Counts the fields of ALINE (using it up) into NVARS and, when there is at
-// least one field, sets LCHIP to the first character of the last one.
-void countvarsonline(std::string& ALINE, int& NVARS, char& LCHIP);
+// Counts the fields of `line` (using it up) into `field_count` and, when there
+// is at least one field, sets `last_initial` to the first character of the
+// last one (left as it is otherwise).
+void count_fields(std::string& line, int& field_count, char& last_initial);
 
 // The 8-character label of a gauge from its rainfall file name: the part
 // before the first "." right-aligned (at most its first 8 characters, of

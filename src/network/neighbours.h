@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "network/network_data.h"
-#include "patch/makfil.h"
+#include "patch/infill.h"
 
 namespace tovrin {
 

@@ -1,8 +1,8 @@
 // Column-major matrix views with indices from 1.
 //
 // TOVRIN keeps every matrix in caller-owned storage of fixed capacity,
-// column by column: element (i, j) of a matrix with row capacity LD lies at
-// position (j - 1) * LD + (i - 1).  These views add nothing but that index
+// column by column: element (i, j) of a matrix with row capacity ld lies at
+// position (j - 1) * ld + (i - 1).  These views add nothing but that index
 // arithmetic, so code can be read against the algorithms, which count from 1.
 #pragma once
 

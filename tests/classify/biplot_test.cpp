@@ -22,18 +22,18 @@ using testing::lines_of;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The classification that biplot_points gives from the decomposition held in
-// `w` (W, U and V), ready for the writer.
+// `w` (its singular values and vectors), ready for the writer.
 Classification analysed(Analysis analysis, ClassifyWork& w, int intact_row_count, int gauge_count,
-                        const Components& comp, float SCL) {
+                        const Components& comp, float scale) {
   Classification c = testing::classification(analysis, gauge_count);
   c.biplot.outcome = Biplot::Outcome::kAnalysed;
   c.biplot.intact_row_count = intact_row_count;
-  c.biplot.first_axis = comp.IMAX;
-  c.biplot.second_axis = comp.ISEC;
-  c.biplot.share_percent = comp.PCT;
-  c.biplot.singular_values.assign(w.W, w.W + gauge_count);
-  c.biplot.station_scale = SCL;
-  biplot_points(w, intact_row_count, gauge_count, comp, SCL, c.biplot);
+  c.biplot.first_axis = comp.first;
+  c.biplot.second_axis = comp.second;
+  c.biplot.share_percent = comp.share_percent;
+  c.biplot.singular_values.assign(w.singular_values, w.singular_values + gauge_count);
+  c.biplot.station_scale = scale;
+  biplot_points(w, intact_row_count, gauge_count, comp, scale, c.biplot);
   return c;
 }
 
@@ -42,22 +42,23 @@ TEST(CentreRows, DistancesFromRowMeansAndZeroRowsUpToTheStations) {
   ClassifyWork& w = *work;
   fill_analysis(w, {{1, 2, 3}, {4, 4, 4}}, 1950);
   for (int shift : {0, 1}) {
-    for (float& x : w.XM) x = 99.0f;
-    for (int j = 1; j <= 3; ++j) w.B(3, j) = 99.0f;
+    for (float& x : w.row_means) x = 99.0f;
+    for (int j = 1; j <= 3; ++j) w.decomposed(3, j) = 99.0f;
     const Shift how = shift == 0 ? Shift::kNone : Shift::kAboutMean;
     ASSERT_EQ(centre_rows(w, 2, 3, how), 3) << "shift " << shift;
-    EXPECT_EQ(w.XM[0], 2.0f);
-    EXPECT_EQ(w.XM[1], 4.0f);
-    EXPECT_EQ(w.XM[2], 0.0f);
-    EXPECT_EQ(w.XM[199], 0.0f);
-    EXPECT_EQ(w.DST[0], 1.0f);
-    EXPECT_EQ(w.DST[1], 0.0f);
-    EXPECT_EQ(w.DST[2], 1.0f);
+    EXPECT_EQ(w.row_means[0], 2.0f);
+    EXPECT_EQ(w.row_means[1], 4.0f);
+    EXPECT_EQ(w.row_means[2], 0.0f);
+    EXPECT_EQ(w.row_means[199], 0.0f);
+    EXPECT_EQ(w.station_spreads[0], 1.0f);
+    EXPECT_EQ(w.station_spreads[1], 0.0f);
+    EXPECT_EQ(w.station_spreads[2], 1.0f);
     const float expected[2][3][3] = {{{1, 2, 3}, {4, 4, 4}, {0, 0, 0}},
                                      {{-1, 0, 1}, {0, 0, 0}, {0, 0, 0}}};
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) {
-        EXPECT_EQ(w.B(i, j), expected[shift][i - 1][j - 1]) << shift << ": " << i << "," << j;
+        EXPECT_EQ(w.decomposed(i, j), expected[shift][i - 1][j - 1])
+            << shift << ": " << i << "," << j;
       }
     }
   }
@@ -69,15 +70,16 @@ TEST(CentreRows, ShiftedRowsSumToZeroAndNoPaddingWithEnoughRows) {
   fill_analysis(w, {{1.1f, 2.7f, 3.3f}, {0.7f, 91.3f, 12.9f}, {5.5f, 0.1f, 7.7f}}, 1);
   ASSERT_EQ(centre_rows(w, 3, 3, Shift::kAboutMean), 3);
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_NEAR(w.B(i, 1) + w.B(i, 2) + w.B(i, 3), 0.0f, 1.0E-5f) << "row " << i;
+    EXPECT_NEAR(w.decomposed(i, 1) + w.decomposed(i, 2) + w.decomposed(i, 3), 0.0f, 1.0E-5f)
+        << "row " << i;
   }
 }
 
 TEST(ChooseComponents, FirstOfEqualMaximaAndTheRuleForTheSecond) {
   struct Case {
-    std::vector<float> W;
-    int IMAX, ISEC;
-    float PCT, PCT1, PCT2;
+    std::vector<float> values;
+    int first, second;
+    float share, first_share, second_share;
   };
   const Case cases[] = {
       {{3, 5, 4}, 2, 3, 82.0f, 50.0f, 32.0f},
@@ -91,29 +93,30 @@ TEST(ChooseComponents, FirstOfEqualMaximaAndTheRuleForTheSecond) {
       {{3, 3, 3, 3, 3}, 1, 1, 40.0f, 20.0f, 20.0f},
   };
   for (const Case& c : cases) {
-    const Components got = choose_components(c.W.data(), static_cast<int>(c.W.size()));
-    EXPECT_EQ(got.IMAX, c.IMAX) << ::testing::PrintToString(c.W);
-    EXPECT_EQ(got.ISEC, c.ISEC) << ::testing::PrintToString(c.W);
-    EXPECT_FLOAT_EQ(got.PCT, c.PCT) << ::testing::PrintToString(c.W);
-    EXPECT_FLOAT_EQ(got.PCT1, c.PCT1) << ::testing::PrintToString(c.W);
-    EXPECT_FLOAT_EQ(got.PCT2, c.PCT2) << ::testing::PrintToString(c.W);
+    const Components got = choose_components(c.values.data(), static_cast<int>(c.values.size()));
+    const std::string values = ::testing::PrintToString(c.values);
+    EXPECT_EQ(got.first, c.first) << values;
+    EXPECT_EQ(got.second, c.second) << values;
+    EXPECT_FLOAT_EQ(got.share_percent, c.share) << values;
+    EXPECT_FLOAT_EQ(got.first_share_percent, c.first_share) << values;
+    EXPECT_FLOAT_EQ(got.second_share_percent, c.second_share) << values;
   }
 }
 
 TEST(ChooseComponents, AllZeroValuesGiveFirstPositionsAndNaNPercentage) {
-  const float W[4] = {0, 0, 0, 0};
-  const Components got = choose_components(W, 4);
-  EXPECT_EQ(got.IMAX, 1);
-  EXPECT_EQ(got.ISEC, 1);
-  EXPECT_TRUE(std::isnan(got.PCT));
-  EXPECT_TRUE(std::isnan(got.PCT1));
-  EXPECT_TRUE(std::isnan(got.PCT2));
+  const float values[4] = {0, 0, 0, 0};
+  const Components got = choose_components(values, 4);
+  EXPECT_EQ(got.first, 1);
+  EXPECT_EQ(got.second, 1);
+  EXPECT_TRUE(std::isnan(got.share_percent));
+  EXPECT_TRUE(std::isnan(got.first_share_percent));
+  EXPECT_TRUE(std::isnan(got.second_share_percent));
 }
 
 TEST(StationScale, SignOfTheFirstNoticeableLoading) {
   struct Case {
-    std::vector<float> column;  // V(1..gauge_count, 2)
-    float SCL;
+    std::vector<float> column;  // right_vectors(1..gauge_count, 2)
+    float scale;
   };
   const Case cases[] = {
       {{0.0f, 0.6f, -0.8f}, std::sqrt(2.0f)},
@@ -126,33 +129,34 @@ TEST(StationScale, SignOfTheFirstNoticeableLoading) {
   for (const Case& c : cases) {
     const int gauge_count = static_cast<int>(c.column.size());
     for (int i = 1; i <= gauge_count; ++i) {
-      w.V(i, 1) = 0.5f;
-      w.V(i, 2) = c.column[i - 1];
+      w.right_vectors(i, 1) = 0.5f;
+      w.right_vectors(i, 2) = c.column[i - 1];
     }
-    EXPECT_EQ(station_scale(w, gauge_count, 2), c.SCL) << ::testing::PrintToString(c.column);
+    EXPECT_EQ(station_scale(w, gauge_count, 2), c.scale) << ::testing::PrintToString(c.column);
   }
 }
 
-// Two stations, three years; the decomposition is made up: W = (1, 3), so
-// IMAX = 2, and V(1, 2) < 0 makes SCL = -1.
+// Two stations, three years; the decomposition is made up: the singular
+// values are (1, 3), so the first component is 2, and right_vectors(1, 2) < 0
+// makes the station scale -1.
 TEST(BiplotPoints, StationsSingularValuesPercentageAndYears) {
   auto work = testing::new_work();
   ClassifyWork& w = *work;
-  w.W[0] = 1.0f;
-  w.W[1] = 3.0f;
-  w.V(1, 1) = 0.6f;
-  w.V(2, 1) = 0.8f;
-  w.V(1, 2) = -0.8f;
-  w.V(2, 2) = 0.6f;
+  w.singular_values[0] = 1.0f;
+  w.singular_values[1] = 3.0f;
+  w.right_vectors(1, 1) = 0.6f;
+  w.right_vectors(2, 1) = 0.8f;
+  w.right_vectors(1, 2) = -0.8f;
+  w.right_vectors(2, 2) = 0.6f;
   const float u[3][2] = {{0.25f, 1.0f}, {-1.0f, 0.0f}, {2.0f, -0.5f}};
   for (int i = 1; i <= 3; ++i) {
-    w.U(i, 1) = u[i - 1][0];
-    w.U(i, 2) = u[i - 1][1];
+    w.left_vectors(i, 1) = u[i - 1][0];
+    w.left_vectors(i, 2) = u[i - 1][1];
   }
-  const Components comp = choose_components(w.W, 2);
-  const float SCL = station_scale(w, 2, comp.IMAX);
-  ASSERT_EQ(SCL, -1.0f);
-  Classification c = analysed(Analysis::one_month(7), w, 3, 2, comp, SCL);
+  const Components comp = choose_components(w.singular_values, 2);
+  const float scale = station_scale(w, 2, comp.first);
+  ASSERT_EQ(scale, -1.0f);
+  Classification c = analysed(Analysis::one_month(7), w, 3, 2, comp, scale);
   std::ostringstream report;
   write_components(c, report);
   EXPECT_EQ(report.str(),
@@ -185,27 +189,28 @@ TEST(BiplotPoints, StationsSingularValuesPercentageAndYears) {
                 "    b           0.0000      1.0000\n"
                 "    c           1.5000     -2.0000\n");
   // The coordinates are also left in place.
-  EXPECT_EQ(w.V(1, 2), 0.8f);
-  EXPECT_EQ(w.U(3, 2), 1.5f);
+  EXPECT_EQ(w.right_vectors(1, 2), 0.8f);
+  EXPECT_EQ(w.left_vectors(3, 2), 1.5f);
   EXPECT_EQ(c.biplot.stations[0].pc1, 0.8f);
   EXPECT_EQ(c.biplot.rows[2].pc2, -2.0f);
 }
 
-// Stations versus months, 28 rows, all singular values equal: IMAX = ISEC =
-// 1, so column 1 is scaled twice (by SCL = 2, and W / SCL = 2).  Rows beyond
-// the 26th are numbered.
+// Stations versus months, 28 rows, all singular values equal: both
+// components are 1, so column 1 is scaled twice (by the station scale 2, and
+// by the singular value over the scale, 2).  Rows beyond the 26th are
+// numbered.
 TEST(BiplotPoints, MonthsTitleNumberedRowsAndOneColumnScaledTwice) {
   auto work = testing::new_work();
   ClassifyWork& w = *work;
   const float v[5] = {0.5f, -0.5f, 0.5f, -0.5f, 0.0f};
   for (int k = 1; k <= 5; ++k) {
-    w.W[k - 1] = 4.0f;
-    w.V(k, 1) = v[k - 1];
+    w.singular_values[k - 1] = 4.0f;
+    w.right_vectors(k, 1) = v[k - 1];
   }
-  for (int i = 1; i <= 28; ++i) w.U(i, 1) = static_cast<float>(i) / 64.0f;
-  const Components comp = choose_components(w.W, 5);
-  ASSERT_EQ(comp.IMAX, 1);
-  ASSERT_EQ(comp.ISEC, 1);
+  for (int i = 1; i <= 28; ++i) w.left_vectors(i, 1) = static_cast<float>(i) / 64.0f;
+  const Components comp = choose_components(w.singular_values, 5);
+  ASSERT_EQ(comp.first, 1);
+  ASSERT_EQ(comp.second, 1);
   const Classification c =
       analysed(Analysis::stations_versus_months(), w, 28, 5, comp, station_scale(w, 5, 1));
   std::ostringstream report;
@@ -268,7 +273,7 @@ TEST(WritePublishedData, ContinuationLinesAndNumberedRows) {
   EXPECT_EQ(lines[67], " ");
 }
 
-TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
+TEST(BiplotAnalysis, WithoutIntactRowOrSecondStationOnlyAMessage) {
   struct Case {
     int intact_row_count, gauge_count, month;
     std::string expected;
@@ -295,7 +300,8 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
   fill_analysis(*w, {{1}, {2}, {3}, {4}, {5}}, 1950);
   for (const Case& c : cases) {
     Classification result = testing::classification(analysis(c.month), c.gauge_count);
-    classy(*w, c.intact_row_count, c.gauge_count, Shift::kNone, result.biplot, result.groups);
+    biplot_analysis(*w, c.intact_row_count, c.gauge_count, Shift::kNone, result.biplot,
+                    result.groups);
     EXPECT_TRUE(result.groups.by_clusters.empty());
     std::ostringstream report;
     write_analysis(result, gauge_labels(), report);
@@ -305,11 +311,11 @@ TEST(Classy, WithoutIntactRowOrSecondStationOnlyAMessage) {
 
 // The diagonal case: singular values 4, 2 and 1, so the axes show 16/21 and
 // 4/21 of the sum of squares.
-TEST(Classy, KeepsTheShareOfEachAxis) {
+TEST(BiplotAnalysis, KeepsTheShareOfEachAxis) {
   auto w = testing::new_work();
   fill_analysis(*w, {{4, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 1950);
   Classification result = testing::classification(Analysis::one_month(1), 3);
-  classy(*w, 3, 3, Shift::kNone, result.biplot, result.groups);
+  biplot_analysis(*w, 3, 3, Shift::kNone, result.biplot, result.groups);
   ASSERT_EQ(result.biplot.outcome, Biplot::Outcome::kAnalysed);
   EXPECT_FLOAT_EQ(result.biplot.first_share_percent, 100.0f * 16.0f / 21.0f);
   EXPECT_FLOAT_EQ(result.biplot.second_share_percent, 100.0f * 4.0f / 21.0f);

@@ -13,28 +13,33 @@
 
 namespace tovrin::testing {
 
-// A value matrix ZOR of up to 200 rows by 20 gauges (row capacity 200, as
-// for a single month), filled one row at a time.
-struct Zor {
-  static constexpr int LD = kYearSlots;
-  std::vector<float> z = std::vector<float>(static_cast<std::size_t>(LD) * kMaxGauges, 0.0f);
+// A value matrix of up to 200 rows by 20 gauges (row capacity 200, as for a
+// single month), filled one row at a time.
+struct ValueMatrix {
+  static constexpr int kRowCapacity = kYearSlots;
+  std::vector<float> cells =
+      std::vector<float>(static_cast<std::size_t>(kRowCapacity) * kMaxGauges, 0.0f);
   int row_count = 0;
 
-  Zor& row(std::initializer_list<float> values) {
+  ValueMatrix& row(std::initializer_list<float> values) {
     ++row_count;
     int j = 0;
-    for (float v : values) z[static_cast<std::size_t>(j++) * LD + (row_count - 1)] = v;
+    for (float v : values)
+      cells[static_cast<std::size_t>(j++) * kRowCapacity + (row_count - 1)] = v;
     return *this;
   }
-  const float* data() const { return z.data(); }
+  const float* data() const { return cells.data(); }
   // The rows so far, gauges 1..gauge_count.
-  CFMatrix view(int gauge_count) const { return {z.data(), LD, row_count, gauge_count}; }
+  CFMatrix view(int gauge_count) const {
+    return {cells.data(), kRowCapacity, row_count, gauge_count};
+  }
 };
 
 // Work storage of its own for each test (it is too large for the stack).
 inline std::unique_ptr<ClassifyWork> new_work() { return std::make_unique<ClassifyWork>(); }
 
-// A classification of gauge_count stations holding only what a writer test sets.
+// A classification of gauge_count stations holding only what a writer test
+// sets.
 inline Classification classification(Analysis analysis, int gauge_count) {
   Classification c;
   c.analysis = analysis;
@@ -52,14 +57,14 @@ inline Labels gauge_labels() {
   return l;
 }
 
-// Puts the rows of `rows` into the analysis matrix A, labelled from `first`.
+// Puts the rows of `rows` into the analysis matrix, labelled from `first`.
 inline void fill_analysis(ClassifyWork& w, std::initializer_list<std::initializer_list<float>> rows,
                           int first) {
   int i = 0;
   for (const auto& r : rows) {
     ++i;
     int j = 0;
-    for (float v : r) w.A(i, ++j) = v;
+    for (float v : r) w.analysis(i, ++j) = v;
     w.row_labels[i - 1] = first + i - 1;
   }
 }

@@ -21,7 +21,7 @@ namespace {
 using testing::blanks;
 using testing::gauge_labels;
 using testing::lines_of;
-using testing::Zor;
+using testing::ValueMatrix;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const std::string kDashes = " --------------------------------------------------";
@@ -29,19 +29,20 @@ const std::string kDashes = " --------------------------------------------------
 struct Outcome {
   std::string report;
   std::string console;
-  std::array<int, kMaxGauges> JCOUNT{};
+  std::array<int, kMaxGauges> outlier_counts{};
 };
 
-// Classifies ZOR in `work` (fresh storage when none is given).
-Outcome classify(CFMatrix ZOR, int first_label, int month, Patched patched = Patched::kNo,
+// Classifies `values` in `work` (fresh storage when none is given).
+Outcome classify(CFMatrix values, int first_label, int month, Patched patched = Patched::kNo,
                  Shift shift = Shift::kNone, ClassifyWork* work = nullptr) {
   Outcome run;
   std::ostringstream report, console;
   std::unique_ptr<ClassifyWork> own = work ? nullptr : testing::new_work();
   const Analysis analysis =
       month == 0 ? Analysis::stations_versus_months() : Analysis::one_month(month);
-  const Classification c = classify(work ? *work : *own, ZOR, first_label, analysis, patched, shift);
-  add_outlier_counts(c, run.JCOUNT);
+  const Classification c =
+      classify(work ? *work : *own, values, first_label, analysis, patched, shift);
+  add_outlier_counts(c, run.outlier_counts);
   write_classification(c, gauge_labels(), report, console);
   run.report = report.str();
   run.console = console.str();
@@ -69,13 +70,14 @@ Sections split(const std::string& report, const std::string& grouping_start) {
   return s;
 }
 
-// Three years, each with one gauge wet: B = diag(4, 2, 1), whose singular
-// vectors are the unit vectors.  SCL = -sqrt(2) once the decomposition has
-// made V(1,1) negative; either sign gives the same coordinates.
-TEST(Gog, DiagonalMonthWholeReport) {
-  Zor zor;
-  zor.row({4, 0, 0}).row({0, 2, 0}).row({0, 0, 1});
-  const Outcome run = classify(zor.view(3), 1950, 5);
+// Three years, each with one gauge wet: the matrix decomposed is
+// diag(4, 2, 1), whose singular vectors are the unit vectors.  The station
+// scale is -sqrt(2) once the decomposition has made right_vectors(1, 1)
+// negative; either sign gives the same coordinates.
+TEST(Classify, DiagonalMonthWholeReport) {
+  ValueMatrix values;
+  values.row({4, 0, 0}).row({0, 2, 0}).row({0, 0, 1});
+  const Outcome run = classify(values.view(3), 1950, 5);
   EXPECT_EQ(run.console, " The number of intact years and of stations\n      3      3\n\n");
   const std::string month = blanks(58) + " OUTPUT FOR MONTH  5\n";
   const Sections s = split(run.report, month);
@@ -148,23 +150,24 @@ TEST(Gog, DiagonalMonthWholeReport) {
                         " \n"
                         " \n" +
                         kDashes + "\n");
-  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.JCOUNT[j], 0);
+  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.outlier_counts[j], 0);
 }
 
-// The grouping works on A as it is and ranks by the distances from the row
-// means, so the shift changes the biplot but not the grouping.
-TEST(Gog, ShiftLeavesTheGroupingAlone) {
-  Zor zor;
-  zor.row({10, 12, 30, 31, 29}).row({50, 48, 5, 7, 6}).row({20, 25, 22, 60, 58});
+// The grouping works on the analysis matrix as it is and ranks by the distances
+// from the row means, so the shift changes the biplot but not the grouping.
+TEST(Classify, ShiftLeavesTheGroupingAlone) {
+  ValueMatrix values;
+  values.row({10, 12, 30, 31, 29}).row({50, 48, 5, 7, 6}).row({20, 25, 22, 60, 58});
   const std::string month = blanks(58) + " OUTPUT FOR MONTH  8\n";
   auto work = testing::new_work();
-  const Outcome plain = classify(zor.view(5), 1990, 8, Patched::kNo, Shift::kNone, work.get());
-  const float dst_plain[3] = {work->DST[0], work->DST[1], work->DST[4]};
+  const Outcome plain = classify(values.view(5), 1990, 8, Patched::kNo, Shift::kNone, work.get());
+  const float spreads_plain[3] = {work->station_spreads[0], work->station_spreads[1],
+                                  work->station_spreads[4]};
   const Outcome shifted =
-      classify(zor.view(5), 1990, 8, Patched::kNo, Shift::kAboutMean, work.get());
-  EXPECT_EQ(work->DST[0], dst_plain[0]);
-  EXPECT_EQ(work->DST[1], dst_plain[1]);
-  EXPECT_EQ(work->DST[4], dst_plain[2]);
+      classify(values.view(5), 1990, 8, Patched::kNo, Shift::kAboutMean, work.get());
+  EXPECT_EQ(work->station_spreads[0], spreads_plain[0]);
+  EXPECT_EQ(work->station_spreads[1], spreads_plain[1]);
+  EXPECT_EQ(work->station_spreads[4], spreads_plain[2]);
   const Sections a = split(plain.report, month);
   const Sections b = split(shifted.report, month);
   ASSERT_FALSE(a.tail.empty());
@@ -172,20 +175,22 @@ TEST(Gog, ShiftLeavesTheGroupingAlone) {
   EXPECT_NE(a.head, b.head);
 }
 
-// Stations versus months: no count, no prescreen, JCOUNT untouched.  A month
+// Stations versus months: no count, no prescreen, the outlier counts
+// untouched.  A month
 // without any intact year has NaN averages; it is an intact row all the
 // same, and the report must come through readable to its last line.
 // Averages over no intact year are not numbers: such a month is left out of
 // the analysis, and with no month left the report says so.
-TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
-  float AVE[12 * kMaxGauges] = {};
+TEST(Classify, StationsVersusMonthsLeavesOutMonthsOfNaN) {
+  float averages[12 * kMaxGauges] = {};
   for (int j = 1; j <= 4; ++j) {
-    for (int i = 1; i <= 12; ++i) AVE[(j - 1) * 12 + (i - 1)] = static_cast<float>(i * j % 7 * 10);
-    AVE[(j - 1) * 12 + 1] = kNaN;
+    for (int i = 1; i <= 12; ++i)
+      averages[(j - 1) * 12 + (i - 1)] = static_cast<float>(i * j % 7 * 10);
+    averages[(j - 1) * 12 + 1] = kNaN;
   }
-  const Outcome run = classify(CFMatrix{AVE, 12, 12, 4}, 1, 0);
+  const Outcome run = classify(CFMatrix{averages, 12, 12, 4}, 1, 0);
   EXPECT_EQ(run.console, "");
-  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.JCOUNT[j], 0);
+  for (int j = 0; j < kMaxGauges; ++j) EXPECT_EQ(run.outlier_counts[j], 0);
   const std::vector<std::string> lines = lines_of(run.report);
   auto has = [&](const std::string& line) {
     for (const std::string& l : lines) {
@@ -198,8 +203,8 @@ TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
   EXPECT_TRUE(has("   12  k     50.     30.     10.     60."));
   EXPECT_EQ(run.report.find("NaN"), std::string::npos);
 
-  for (float& x : AVE) x = kNaN;
-  const Outcome none = classify(CFMatrix{AVE, 12, 12, 4}, 1, 0);
+  for (float& x : averages) x = kNaN;
+  const Outcome none = classify(CFMatrix{averages, 12, 12, 4}, 1, 0);
   EXPECT_EQ(none.report,
             " \n  STATIONS CLASSIFIED VERSUS MONTHS (YEARS AVERAGED)  **********************\n"
             "  NO MONTHLY AVERAGES TO CLASSIFY - CANNOT COMPUTE THE BIPLOT\n \n \n" +
@@ -208,13 +213,14 @@ TEST(Gog, StationsVersusMonthsLeavesOutMonthsOfNaN) {
 
 // A dry month: 0 at every gauge in every year.  Every singular value is 0,
 // the percentage is 0/0, and every k-means try ends with an empty cluster;
-// the minimum must not be the total that the month before left in WSS.
-TEST(Gog, DryMonthAfterAWetOne) {
-  Zor wet;
+// the minimum must not be the total that the month before left in the
+// within-cluster sums.
+TEST(Classify, DryMonthAfterAWetOne) {
+  ValueMatrix wet;
   wet.row({10, 12, 30, 31}).row({50, 48, 5, 7}).row({20, 25, 22, 60}).row({1, 2, 3, 4});
   auto work = testing::new_work();  // the same storage for both months
   classify(wet.view(4), 1990, 1, Patched::kNo, Shift::kNone, work.get());
-  Zor dry;
+  ValueMatrix dry;
   for (int i = 0; i < 5; ++i) dry.row({0, 0, 0, 0});
   const Outcome run = classify(dry.view(4), 1990, 2, Patched::kNo, Shift::kNone, work.get());
   const std::vector<std::string> lines = lines_of(run.report);
@@ -238,11 +244,11 @@ TEST(Gog, DryMonthAfterAWetOne) {
 // decomposition on a padded matrix, and only the real rows in the report.
 // Patched data count every year as intact, but a row with a missing value
 // still stays out of the analysis.
-TEST(Gog, NotEnoughDataListsOnlyTheIntactRows) {
-  Zor zor;
-  zor.row({10, 20, 30, 40}).row({-999, 5, 5, 5}).row({40, 30, 20, 10});
+TEST(Classify, NotEnoughDataListsOnlyTheIntactRows) {
+  ValueMatrix values;
+  values.row({10, 20, 30, 40}).row({-999, 5, 5, 5}).row({40, 30, 20, 10});
   for (Patched state : {Patched::kNo, Patched::kYes}) {
-    const Outcome run = classify(zor.view(4), 1950, 6, state);
+    const Outcome run = classify(values.view(4), 1950, 6, state);
     const bool patched = state == Patched::kYes;
     const std::string count = patched ? "      3      4" : "      2      4";
     const std::string warning = patched ? " Not enough data : nyear =  3 nstat=  4"

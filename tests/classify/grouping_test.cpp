@@ -18,13 +18,13 @@ using testing::fill_analysis;
 using testing::lines_of;
 
 // The choice among the three tries of one K, with scripted tries: which
-// tries run (in order, the rerun last) and the SSMIN reported.
+// tries run (in order, the rerun last) and the best total reported.
 TEST(BestOfThree, LaterTryWinsTiesFailedTriesNeverWinAndTheBestIsRunAgain) {
   struct Case {
     const char* what;
     TryResult tries[3];
     std::vector<int> runs;
-    float SSMIN;
+    float best_total;
   };
   const Case cases[] = {
       {"first strictly best", {{5, 0}, {7, 0}, {9, 0}}, {1, 2, 3, 1}, 5},
@@ -38,17 +38,17 @@ TEST(BestOfThree, LaterTryWinsTiesFailedTriesNeverWinAndTheBestIsRunAgain) {
   };
   for (const Case& c : cases) {
     std::vector<int> runs;
-    const float SSMIN = best_of_three([&](int L) {
-      runs.push_back(L);
-      return c.tries[L - 1];
+    const float best_total = best_of_three([&](int try_number) {
+      runs.push_back(try_number);
+      return c.tries[try_number - 1];
     });
     EXPECT_EQ(runs, c.runs) << c.what;
-    EXPECT_EQ(SSMIN, c.SSMIN) << c.what;
+    EXPECT_EQ(best_total, c.best_total) << c.what;
   }
 }
 
-// Ranks the stations of A as classy would, groups them and writes the
-// groupings as the report shows them.
+// Ranks the stations of the analysis matrix as biplot_analysis would, groups
+// them and writes the groupings as the report shows them.
 std::string group(ClassifyWork& w, int intact_row_count, int gauge_count, int month) {
   centre_rows(w, intact_row_count, gauge_count, Shift::kNone);
   Classification c = testing::classification(
@@ -69,9 +69,9 @@ TEST(GroupStations, TwoStationsOnlyTheMessage) {
   EXPECT_EQ(group(*w, 3, 2, 0), "  LESS THAN TWO GROUPS - CANNOT CALL KMEANS\n");
 }
 
-// Stations (4,0,0), (0,2,0), (0,0,1) ranked 3, 2, 1 by DST.  Tries 1 and 3
-// seed with stations 3 and 1 and end with {2,3} {1}; try 2 seeds with 3 and
-// 2 and moves station 3 to end with {1} {2,3}.  All three total 2.5, so the
+// Stations (4,0,0), (0,2,0), (0,0,1) ranked 3, 2, 1 by their spreads.  Tries 1
+// and 3 seed with stations 3 and 1 and end with {2,3} {1}; try 2 seeds with 3
+// and 2 and moves station 3 to end with {1} {2,3}.  All three total 2.5, so the
 // third is the best and its membership is reported.
 TEST(GroupStations, ThreeStationsGiveTwoClustersOnly) {
   auto w = testing::new_work();
@@ -118,12 +118,13 @@ TEST(GroupStations, BlocksFromFourClustersDownToTwo) {
 }
 
 // Stations that are all the same point put every station nearest the first
-// centre, so each try ends with an empty cluster and leaves WSS as the last
-// call left it.  No try is best: 1.0E10 is reported, not the stale total.
+// centre, so each try ends with an empty cluster and leaves the within-cluster
+// sums as the last call left it.  No try is best: 1.0E10 is reported, not the
+// stale total.
 TEST(GroupStations, EmptyClusterInEveryTryReportsNoMinimum) {
   auto w = testing::new_work();
   fill_analysis(*w, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 1950);
-  for (float& x : w->WSS) x = 0.5f;  // left by an earlier month
+  for (float& x : w->within_ss) x = 0.5f;  // left by an earlier month
   const std::string fault = " IFAULT = 1 - RETURNING FROM STATEMENT 100\n";
   const std::string block_tail =
       " \n"

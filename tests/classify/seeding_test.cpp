@@ -11,9 +11,9 @@
 namespace tovrin {
 namespace {
 
-constexpr int kCap = 200;  // capacity of ARRIN and INDX, and of C
-constexpr int kLda = 20;   // rows of ATRAN (stations)
-constexpr int kNca = 200;  // columns of ATRAN
+constexpr int kCap = 200;                 // capacity of the ranking's arrays, and of the centres
+constexpr int kPointCapacity = 20;        // rows of the point matrix (stations)
+constexpr int kCoordinateCapacity = 200;  // columns of the point matrix
 constexpr int kUnset = -7;
 
 std::vector<int> ranking(const std::vector<float>& values) {
@@ -81,40 +81,41 @@ TEST(Indexx, NaNValuesStillGiveAPermutation) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-// The point matrix of M stations: station s has the value 100 s + j in
-// column j.  The ranking is reversed, so rank p holds station M + 1 - p.
+// The point matrix of m stations: station s has the value 100 s + j in
+// column j.  The ranking is reversed, so rank p holds station m + 1 - p.
 struct Seeding {
   int m;
   int n;
-  std::vector<float> atran = std::vector<float>(kLda * kNca, 0.0f);
-  std::vector<int> indx = std::vector<int>(kCap, kUnset);
-  std::vector<float> c = std::vector<float>(kCap * kCap, kUnset);
+  std::vector<float> points = std::vector<float>(kPointCapacity * kCoordinateCapacity, 0.0f);
+  std::vector<int> ranked = std::vector<int>(kCap, kUnset);
+  std::vector<float> centres = std::vector<float>(kCap * kCap, kUnset);
 
   Seeding(int m_, int n_) : m(m_), n(n_) {
     for (int s = 1; s <= m; ++s)
-      for (int j = 1; j <= n; ++j) atran[(j - 1) * kLda + (s - 1)] = 100.0f * s + j;
-    for (int p = 1; p <= m; ++p) indx[p - 1] = m + 1 - p;
+      for (int j = 1; j <= n; ++j) points[(j - 1) * kPointCapacity + (s - 1)] = 100.0f * s + j;
+    for (int p = 1; p <= m; ++p) ranked[p - 1] = m + 1 - p;
   }
-  float C(int l, int j) const { return c[(j - 1) * kCap + (l - 1)]; }
+  float centre(int l, int j) const { return centres[(j - 1) * kCap + (l - 1)]; }
 
   void call(int k, int mode) {
-    optc(atran.data(), indx.data(), m, n, k, c.data(), kNca, kCap, kLda, mode);
+    seed_centres(points.data(), ranked.data(), m, n, k, centres.data(), kCoordinateCapacity, kCap,
+                 kPointCapacity, mode);
   }
 
-  // The rank position each of the K centres came from.
+  // The rank position each of the k centres came from.
   std::vector<int> positions(int k, int mode) {
     call(k, mode);
     std::vector<int> result;
     for (int l = 1; l <= k; ++l) {
-      const int station = static_cast<int>(C(l, 1)) / 100;
-      for (int j = 1; j <= n; ++j) EXPECT_EQ(C(l, j), 100.0f * station + j);
+      const int station = static_cast<int>(centre(l, 1)) / 100;
+      for (int j = 1; j <= n; ++j) EXPECT_EQ(centre(l, j), 100.0f * station + j);
       result.push_back(m + 1 - station);
     }
     return result;
   }
 };
 
-TEST(Optc, RankPositionsOfTheThreeModes) {
+TEST(SeedCentres, RankPositionsOfTheThreeModes) {
   const struct {
     int m, k, mode;
     std::vector<int> positions;
@@ -128,26 +129,26 @@ TEST(Optc, RankPositionsOfTheThreeModes) {
   for (const auto& tc : cases) {
     Seeding s(tc.m, 200);
     EXPECT_EQ(s.positions(tc.k, tc.mode), tc.positions)
-        << "M " << tc.m << " K " << tc.k << " mode " << tc.mode;
-    EXPECT_EQ(s.C(tc.k + 1, 1), kUnset);  // rows beyond K untouched
+        << tc.m << " stations, " << tc.k << " clusters, mode " << tc.mode;
+    EXPECT_EQ(s.centre(tc.k + 1, 1), kUnset);  // rows beyond k untouched
   }
 }
 
-TEST(Optc, BadArgumentsLeaveTheCentresAlone) {
+TEST(SeedCentres, BadArgumentsLeaveTheCentresAlone) {
   const struct {
     int m, k, mode;
   } cases[] = {{10, 4, 0}, {10, 4, 4}, {10, 0, 1}, {10, 11, 2}, {10, 1, 3}, {21, 4, 1}};
   for (const auto& tc : cases) {
-    Seeding s(std::min(tc.m, kLda), 5);
+    Seeding s(std::min(tc.m, kPointCapacity), 5);
     s.m = tc.m;
     s.call(tc.k, tc.mode);
-    EXPECT_EQ(s.c, std::vector<float>(kCap * kCap, kUnset))
-        << "M " << tc.m << " K " << tc.k << " mode " << tc.mode;
+    EXPECT_EQ(s.centres, std::vector<float>(kCap * kCap, kUnset))
+        << tc.m << " stations, " << tc.k << " clusters, mode " << tc.mode;
   }
   Seeding s(10, 5);
-  s.indx[4] = 0;  // a ranking that is not a permutation of 1..M
+  s.ranked[4] = 0;  // a ranking that is not a permutation of 1..m
   s.call(2, 1);
-  EXPECT_EQ(s.c, std::vector<float>(kCap * kCap, kUnset));
+  EXPECT_EQ(s.centres, std::vector<float>(kCap * kCap, kUnset));
 }
 
 }  // namespace

@@ -27,28 +27,30 @@ inline int slot(int year) { return year - kFirstYear + 1; }
 
 class Gauges {
  public:
-  explicit Gauges(int nstat) : data_(std::make_unique<GaugeData>()) { data_->gauge_count = nstat; }
+  explicit Gauges(int gauge_count) : data_(std::make_unique<GaugeData>()) {
+    data_->gauge_count = gauge_count;
+  }
 
-  // Gauge I in `year`: twelve values with the twelve flags (blank = observed).
-  Gauges& year(int year, int I, const Months& values, std::string_view flags = "            ") {
-    for (int K = 1; K <= kMonths; ++K) {
-      data_->value(slot(year), I, K) = values[K - 1];
-      data_->flag(slot(year), I, K) = flags[K - 1];
+  // Gauge `gauge` in `year`: twelve values with the twelve flags (blank = observed).
+  Gauges& year(int year, int gauge, const Months& values, std::string_view flags = "            ") {
+    for (int month = 1; month <= kMonths; ++month) {
+      data_->value(slot(year), gauge, month) = values[month - 1];
+      data_->flag(slot(year), gauge, month) = flags[month - 1];
     }
     return *this;
   }
-  // Every month of gauge I in `year` set to `value`, flags blank.
-  Gauges& flat(int year, int I, int value) {
+  // Every month of gauge `gauge` in `year` set to `value`, flags blank.
+  Gauges& flat(int year, int gauge, int value) {
     Months m;
     m.fill(value);
-    return this->year(year, I, m);
+    return this->year(year, gauge, m);
   }
-  Gauges& flag(int year, int I, int K, char c) {
-    data_->flag(slot(year), I, K) = c;
+  Gauges& flag(int year, int gauge, int month, char c) {
+    data_->flag(slot(year), gauge, month) = c;
     return *this;
   }
-  Gauges& value(int year, int I, int K, int v) {
-    data_->value(slot(year), I, K) = v;
+  Gauges& value(int year, int gauge, int month, int v) {
+    data_->value(slot(year), gauge, month) = v;
     return *this;
   }
 

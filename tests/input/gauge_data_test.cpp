@@ -14,9 +14,9 @@ TEST(ValueCounts, IntactFlaggedAndNotCoveredOverTheWindow) {
   data->files[0] = {1950, 1951, false};
   data->files[1] = {1949, 1953, true};
   for (int year = 1949; year <= 1953; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
-      data->flag(year - kFirstYear + 1, 1, K) = data->files[0].covers(year) ? ' ' : '@';
-      data->flag(year - kFirstYear + 1, 2, K) = ' ';
+    for (int month = 1; month <= kMonths; ++month) {
+      data->flag(year - kFirstYear + 1, 1, month) = data->files[0].covers(year) ? ' ' : '@';
+      data->flag(year - kFirstYear + 1, 2, month) = ' ';
     }
   }
   data->flag(1950 - kFirstYear + 1, 1, 3) = 'E';

@@ -17,8 +17,8 @@ namespace {
 
 struct SplitCase {
   std::string line;
-  int nvars;
-  char last;  // '?' when LCHIP must stay unchanged
+  int field_count;
+  char last;  // '?' when the last initial must stay unchanged
 };
 
 TEST(FieldCounter, CountsFieldsAndTakesTheLastFirstCharacter) {
@@ -37,28 +37,28 @@ TEST(FieldCounter, CountsFieldsAndTakesTheLastFirstCharacter) {
   };
   for (const SplitCase& c : cases) {
     std::string line = c.line;
-    int nvars = -1;
+    int field_count = -1;
     char last = '?';
-    countvarsonline(line, nvars, last);
-    EXPECT_EQ(nvars, c.nvars) << c.line;
+    count_fields(line, field_count, last);
+    EXPECT_EQ(field_count, c.field_count) << c.line;
     EXPECT_EQ(last, c.last) << c.line;
     EXPECT_EQ(line, std::string(c.line.size(), ' ')) << c.line;
   }
 }
 
-TEST(FieldCounter, SplitlineCutsLongFieldsAndConsumesThemWhole) {
+TEST(FieldCounter, TakeFieldCutsLongFieldsAndConsumesThemWhole) {
   std::string line = "  " + std::string(30, 'x') + " NEXT";
   const std::size_t length = line.size();
-  std::string chip;
-  splitline(line, chip);
-  EXPECT_EQ(chip, std::string(20, 'x'));
+  std::string field;
+  take_field(line, field);
+  EXPECT_EQ(field, std::string(20, 'x'));
   EXPECT_EQ(line.size(), length);
   EXPECT_EQ(line.substr(0, 5), " NEXT");
-  splitline(line, chip);
-  EXPECT_EQ(chip, "NEXT" + std::string(16, ' '));
+  take_field(line, field);
+  EXPECT_EQ(field, "NEXT" + std::string(16, ' '));
   EXPECT_EQ(line, std::string(length, ' '));
-  splitline(line, chip);
-  EXPECT_EQ(chip, std::string(20, ' '));
+  take_field(line, field);
+  EXPECT_EQ(field, std::string(20, ' '));
 }
 
 TEST(Labels, RightAlignedPartBeforeTheDot) {
@@ -201,7 +201,7 @@ TEST(Reader, OddButReadableFiles) {
   EXPECT_EQ(run.data.flag(54, 1, 1), '@');
   EXPECT_EQ(run.window.first_year(), 1899);
   EXPECT_EQ(run.window.last_year(), 1960);
-  for (int J = 1; J <= 200; ++J) ASSERT_EQ(run.data.flag(J, 3, 1), '@');
+  for (int slot = 1; slot <= 200; ++slot) ASSERT_EQ(run.data.flag(slot, 3, 1), '@');
   EXPECT_EQ(run.console.str(),
             " RAINFALL FILE ODD.DAT, LINE 2: YEAR 1900 FOUND WHERE 1950 IS EXPECTED - YEARS "
             "FOLLOW THE ORDER OF THE LINES\n");

@@ -1,5 +1,5 @@
-// A makfil call at full capacity, with the raw matrix built by hand, and the
-// progress lines it wrote read back.
+// An infill_by_regression call at full capacity, with the raw matrix built
+// by hand, and the progress lines it wrote read back.
 #pragma once
 
 #include <cmath>
@@ -10,46 +10,47 @@
 #include <vector>
 
 #include "completeness/gauge_fixture.h"
-#include "patch/makfil.h"
+#include "patch/infill.h"
 
 namespace tovrin::testing {
 
 struct Progress {
-  int ITER = 0;
-  float DIFF = 0.0f;
+  int pass = 0;
+  float total_change = 0.0f;
 };
 
 class FillRun {
  public:
-  FillRun(int M, int N)
-      : M(M),
-        N(N),
-        Z(kCells, 0.0f),
-        ZOR(kCells),
-        ZOLD(kCells),
-        U(kCells),
-        W(kFillGauges),
-        V(kSquare),
-        STATS(3 * kFillGauges),
-        BETA(kSquare),
-        A(kSquare) {}
+  FillRun(int rows, int gauges)
+      : rows(rows),
+        gauges(gauges),
+        raw(kCells, 0.0f),
+        filled(kCells),
+        standardised(kCells),
+        left_vectors(kCells),
+        singular_values(kFillGauges),
+        right_vectors(kSquare),
+        gauge_stats(3 * kFillGauges),
+        coefficients(kSquare),
+        pseudo_inverse(kSquare) {}
 
-  float& z(int i, int j) { return Z[index(i, j)]; }
-  float zor(int i, int j) const { return ZOR[index(i, j)]; }
-  float zold(int i, int j) const { return ZOLD[index(i, j)]; }
-  float stats(int k, int j) const { return STATS[(j - 1) * 3 + (k - 1)]; }
+  float& raw_at(int i, int j) { return raw[index(i, j)]; }
+  float filled_at(int i, int j) const { return filled[index(i, j)]; }
+  float standardised_at(int i, int j) const { return standardised[index(i, j)]; }
+  float gauge_stat(int k, int j) const { return gauge_stats[(j - 1) * 3 + (k - 1)]; }
 
-  // Runs makfil with the constants of the patch; returns the console text
-  // of its report.
+  // Runs the infilling with the constants of the patch; returns the console
+  // text of its report.
   const std::string& run() {
-    const std::vector<float> before = Z;
-    report = infill_by_regression(Z.data(), ZOR.data(), ZOLD.data(), U.data(), W.data(), V.data(), STATS.data(),
-                    BETA.data(), M, N, 0.001f, 1.0E-5f, A.data(), kFillRows, kFillGauges,
-                    kFillRows, kFillGauges);
+    const std::vector<float> before = raw;
+    report = infill_by_regression(
+        raw.data(), filled.data(), standardised.data(), left_vectors.data(), singular_values.data(),
+        right_vectors.data(), gauge_stats.data(), coefficients.data(), rows, gauges, 0.001f,
+        1.0E-5f, pseudo_inverse.data(), kFillRows, kFillGauges, kFillRows, kFillGauges);
     std::ostringstream out;
     write_fill_report(report, out);
     console = out.str();
-    z_unchanged = before == Z;
+    raw_unchanged = before == raw;
     return console;
   }
 
@@ -61,37 +62,40 @@ class FillRun {
       Progress p;
       char rest = 0;
       if (line.size() == 20 &&
-          std::sscanf(line.c_str(), "%10d%10f%c", &p.ITER, &p.DIFF, &rest) == 2) {
+          std::sscanf(line.c_str(), "%10d%10f%c", &p.pass, &p.total_change, &rest) == 2) {
         lines.push_back(p);
       }
     }
     return lines;
   }
 
-  // NMISS: the entries at or below -900.0; TOL is 0.001 times it.
+  // The missing entries (at or below -900.0); the tolerance is 0.001 times
+  // their number.
   int missing_count() const {
     int n = 0;
-    for (int j = 1; j <= N; ++j) {
-      for (int i = 1; i <= M; ++i) n += Z[index(i, j)] <= -900.0f ? 1 : 0;
+    for (int j = 1; j <= gauges; ++j) {
+      for (int i = 1; i <= rows; ++i) n += raw[index(i, j)] <= -900.0f ? 1 : 0;
     }
     return n;
   }
 
   bool all_finite() const {
-    for (int j = 1; j <= N; ++j) {
-      for (int i = 1; i <= M; ++i) {
-        if (!std::isfinite(ZOR[index(i, j)]) || !std::isfinite(ZOLD[index(i, j)])) return false;
+    for (int j = 1; j <= gauges; ++j) {
+      for (int i = 1; i <= rows; ++i) {
+        if (!std::isfinite(filled[index(i, j)]) || !std::isfinite(standardised[index(i, j)]))
+          return false;
       }
     }
     return true;
   }
 
-  const int M;
-  const int N;
-  std::vector<float> Z, ZOR, ZOLD, U, W, V, STATS, BETA, A;
+  const int rows;
+  const int gauges;
+  std::vector<float> raw, filled, standardised, left_vectors, singular_values, right_vectors,
+      gauge_stats, coefficients, pseudo_inverse;
   FillReport report;
   std::string console;
-  bool z_unchanged = false;
+  bool raw_unchanged = false;
 
  private:
   static constexpr int kCells = kFillRows * kFillGauges;
@@ -99,12 +103,12 @@ class FillRun {
   static int index(int i, int j) { return (j - 1) * kFillRows + (i - 1); }
 };
 
-// Fills rows 1..M, gauges 1..N of `run` with correlated values.
+// Fills the rows and gauges of `run` with correlated values.
 inline void fill_rain(FillRun& run, std::uint32_t seed, double noise = 0.3) {
   Rain rain(seed);
-  for (int i = 1; i <= run.M; ++i) {
+  for (int i = 1; i <= run.rows; ++i) {
     const double r = 0.2 + 3.0 * rain.uniform();
-    for (int j = 1; j <= run.N; ++j) run.z(i, j) = rain.value(r, j, noise);
+    for (int j = 1; j <= run.gauges; ++j) run.raw_at(i, j) = rain.value(r, j, noise);
   }
 }
 

@@ -25,14 +25,14 @@ Gauges related(const std::function<double(double, double, double)>& relation, in
   Gauges g(3);
   testing::Rain rain(7);
   for (int year = kFirst; year <= kLast; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
+    for (int month = 1; month <= kMonths; ++month) {
       const double a = std::floor(20.0 + 80.0 * rain.uniform());
       const double c = std::floor(10.0 + 40.0 * rain.uniform());
       const double noise = std::floor(9.0 * rain.uniform());
       const double b = relation(a, c, noise);
-      g.value(year, 1, K, scale * static_cast<int>(a)).flag(year, 1, K, ' ');
-      g.value(year, 2, K, scale * static_cast<int>(b)).flag(year, 2, K, ' ');
-      g.value(year, 3, K, scale * static_cast<int>(c)).flag(year, 3, K, ' ');
+      g.value(year, 1, month, scale * static_cast<int>(a)).flag(year, 1, month, ' ');
+      g.value(year, 2, month, scale * static_cast<int>(b)).flag(year, 2, month, ' ');
+      g.value(year, 3, month, scale * static_cast<int>(c)).flag(year, 3, month, ' ');
     }
   }
   g.flag(1960, 1, 3, 'E').flag(1961, 2, 5, '@').flag(1962, 2, 6, '+').flag(1963, 3, 1, 'E');
@@ -51,24 +51,24 @@ TEST(GaugeFit, CountsAndStatisticsOfTheObservedValues) {
   const PatchResult r = patch(g, work);
   ASSERT_EQ(r.gauges.size(), 3u);
   const int observed[3] = {59, 58, 59};
-  for (int I = 1; I <= 3; ++I) {
-    const GaugeFit& f = r.gauges[static_cast<std::size_t>(I - 1)];
-    EXPECT_EQ(f.observed, observed[I - 1]) << I;
-    EXPECT_EQ(f.observed + f.estimated, r.rows()) << I;
+  for (int gauge = 1; gauge <= 3; ++gauge) {
+    const GaugeFit& f = r.gauges[static_cast<std::size_t>(gauge - 1)];
+    EXPECT_EQ(f.observed, observed[gauge - 1]) << gauge;
+    EXPECT_EQ(f.observed + f.estimated, r.rows()) << gauge;
     double sum = 0.0;
     double squares = 0.0;
     for (int year = kFirst; year <= kLast; ++year) {
-      for (int K = 1; K <= kMonths; ++K) {
+      for (int month = 1; month <= kMonths; ++month) {
         const GaugeData& d = before.data();
-        if (d.flag(testing::slot(year), I, K) != ' ') continue;
-        const double v = d.value(testing::slot(year), I, K);
+        if (d.flag(testing::slot(year), gauge, month) != ' ') continue;
+        const double v = d.value(testing::slot(year), gauge, month);
         sum += v;
         squares += v * v;
       }
     }
     const double mean = sum / f.observed;
-    EXPECT_NEAR(f.mean, mean, 1e-4 * mean) << I;
-    EXPECT_NEAR(f.sd, std::sqrt(squares / f.observed - mean * mean), 1e-3 * f.sd) << I;
+    EXPECT_NEAR(f.mean, mean, 1e-4 * mean) << gauge;
+    EXPECT_NEAR(f.sd, std::sqrt(squares / f.observed - mean * mean), 1e-3 * f.sd) << gauge;
   }
 }
 
@@ -87,10 +87,11 @@ TEST(GaugeFit, TheResidualIsTheSpreadOfWhatTheOtherGaugesDoNotExplain) {
     double squares = 0.0;
     int n = 0;
     for (int year = kFirst; year <= kLast; ++year) {
-      for (int K = 1; K <= kMonths; ++K) {
+      for (int month = 1; month <= kMonths; ++month) {
         const GaugeData& d = before.data();
-        const int J = testing::slot(year);
-        const double noise = d.value(J, 2, K) - 2.0 * d.value(J, 1, K) - d.value(J, 3, K);
+        const int slot = testing::slot(year);
+        const double noise =
+            d.value(slot, 2, month) - 2.0 * d.value(slot, 1, month) - d.value(slot, 3, month);
         sum += noise;
         squares += noise * noise;
         ++n;
@@ -109,11 +110,11 @@ TEST(GaugeFit, TheResidualIsInDataUnits) {
   std::unique_ptr<PatchWork> work_one, work_ten;
   const PatchResult r1 = patch(one, work_one);
   const PatchResult r10 = patch(ten, work_ten);
-  for (int I = 0; I < 3; ++I) {
-    EXPECT_GT(r1.gauges[I].residual_rms, 1.0f) << I;
-    EXPECT_NEAR(r10.gauges[I].residual_rms, 10.0f * r1.gauges[I].residual_rms,
-                1e-3f * r10.gauges[I].residual_rms)
-        << I;
+  for (int index = 0; index < 3; ++index) {
+    EXPECT_GT(r1.gauges[index].residual_rms, 1.0f) << index;
+    EXPECT_NEAR(r10.gauges[index].residual_rms, 10.0f * r1.gauges[index].residual_rms,
+                1e-3f * r10.gauges[index].residual_rms)
+        << index;
   }
 }
 
@@ -123,28 +124,30 @@ TEST(GaugeFit, AgreesWithTheLastPassCoefficients) {
   Gauges g = related([](double a, double c, double noise) { return a - 0.5 * c + 3.0 * noise; });
   std::unique_ptr<PatchWork> work;
   const PatchResult r = patch(g, work);
-  for (int K = 1; K <= 3; ++K) {
+  for (int gauge = 1; gauge <= 3; ++gauge) {
     double sum = 0.0;
     int n = 0;
     for (int row = 1; row <= r.rows(); ++row) {
-      if (work->raw(row, K) < -900.0f) continue;
+      if (work->raw(row, gauge) < -900.0f) continue;
       double e = 0.0;
-      for (int J = 1; J <= 3; ++J) {
-        if (J != K) e += static_cast<double>(work->coefficients(J, K)) * work->standardised(row, J);
+      for (int other = 1; other <= 3; ++other) {
+        if (other != gauge)
+          e += static_cast<double>(work->coefficients(other, gauge)) *
+               work->standardised(row, other);
       }
-      sum += (work->standardised(row, K) - e) * (work->standardised(row, K) - e);
+      sum += (work->standardised(row, gauge) - e) * (work->standardised(row, gauge) - e);
       ++n;
     }
-    const double expected = std::sqrt(sum / n) * work->gauge_stats(3, K);
-    EXPECT_NEAR(r.gauges[K - 1].residual_rms, expected, 1e-4 * expected) << K;
+    const double expected = std::sqrt(sum / n) * work->gauge_stats(3, gauge);
+    EXPECT_NEAR(r.gauges[gauge - 1].residual_rms, expected, 1e-4 * expected) << gauge;
   }
 }
 
 TEST(GaugeFit, NoResidualWithoutARegression) {
   Gauges g = related([](double a, double c, double) { return a + c; });
   for (int year = kFirst; year <= kLast; ++year) {
-    for (int K = 1; K <= kMonths; ++K) g.flag(year, 3, K, '@');  // gauge 3: no value
-    g.flat(year, 2, 40);                                          // gauge 2: constant
+    for (int month = 1; month <= kMonths; ++month) g.flag(year, 3, month, '@');  // no value
+    g.flat(year, 2, 40);                                                         // constant
   }
   std::unique_ptr<PatchWork> work;
   const PatchResult r = patch(g, work);

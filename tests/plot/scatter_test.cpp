@@ -17,45 +17,49 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kFromData[2] = {2.0f, 1.0f};
 
-// Points as rows of coordinates, stored column-major with LDA = row count.
+// Points as rows of coordinates, stored column-major with the row count as
+// row capacity.
 struct Points {
-  int NPTS = 0;
-  int NCOLA = 0;
-  std::vector<float> A;
+  int point_count = 0;
+  int column_count = 0;
+  std::vector<float> values;
 
   Points(std::initializer_list<std::initializer_list<float>> rows) {
-    NPTS = static_cast<int>(rows.size());
-    NCOLA = static_cast<int>(rows.begin()->size());
-    A.resize(static_cast<std::size_t>(NPTS * NCOLA));
-    int L = 0;
+    point_count = static_cast<int>(rows.size());
+    column_count = static_cast<int>(rows.begin()->size());
+    values.resize(static_cast<std::size_t>(point_count * column_count));
+    int point = 0;
     for (const auto& row : rows) {
       int c = 0;
-      for (float v : row) A[static_cast<std::size_t>(c++ * NPTS + L)] = v;
-      ++L;
+      for (float v : row) values[static_cast<std::size_t>(c++ * point_count + point)] = v;
+      ++point;
     }
   }
 };
 
 struct Drawn {
   std::string text;
-  int IFAULT = 0;
+  int fault = 0;
 };
 
-// A direct scatpl call: X is column 1, Y the columns ICY.
-Drawn draw(const Points& p, std::vector<int> ICY, int IROWS, int ICOLS, int MARKS = 1,
-           int ITYPE = 1, const float* SCALEY = kFromData, const float* SCALEX = kFromData) {
+// A direct scatter_plot call: X is column 1, Y the columns y_columns.
+Drawn draw(const Points& p, std::vector<int> y_columns, int requested_rows, int requested_columns,
+           int letter_marks = 1, int letter_case = 1, const float* y_range = kFromData,
+           const float* x_range = kFromData) {
   std::ostringstream out;
   Drawn d;
-  scatpl(p.A.data(), p.NPTS, p.NCOLA, p.NPTS, p.NCOLA, ICY.data(), static_cast<int>(ICY.size()), 1,
-         out, IROWS, ICOLS, SCALEY, SCALEX, MARKS, d.IFAULT, ITYPE);
+  scatter_plot(p.values.data(), p.point_count, p.column_count, p.point_count, p.column_count,
+               y_columns.data(), static_cast<int>(y_columns.size()), 1, out, requested_rows,
+               requested_columns, y_range, x_range, letter_marks, d.fault, letter_case);
   d.text = out.str();
   return d;
 }
 
-std::string splat_text(const Points& p, int ITYPE = 1) {
+std::string report_plot_text(const Points& p, int letter_case = 1) {
   std::ostringstream out;
-  const int ICY[1] = {2};
-  splat(p.A.data(), p.NPTS, p.NCOLA, p.NPTS, p.NCOLA, ICY, 1, 1, out, ITYPE);
+  const int y_columns[1] = {2};
+  report_scatter_plot(p.values.data(), p.point_count, p.column_count, p.point_count, p.column_count,
+                      y_columns, 1, 1, out, letter_case);
   return out.str();
 }
 
@@ -76,11 +80,11 @@ std::string picture(const char* text) { return std::string(text).substr(1); }
 // ---------------------------------------------------------------------------
 // Whole plots of the biplot adapter: 21 rows, 68 columns.
 
-TEST(Splat, StationsWithUpperCaseLetters) {
+TEST(ReportScatterPlot, StationsWithUpperCaseLetters) {
   // X -0.6 .. 0.8: ticks -0.75 by 0.25, 0.025 a column.  Y -0.5 .. 0.7:
   // ticks -0.5 by 0.3 (divisor 3), 0.06 a row.
   const Points p = {{-0.6f, 0.7f}, {0.8f, -0.5f}, {0.0f, 0.1f}, {0.25f, 0.46f}, {-0.3f, -0.26f}};
-  EXPECT_EQ(framed(splat_text(p)), picture(R"(
+  EXPECT_EQ(framed(report_plot_text(p)), picture(R"(
       0.7 -:      A                                                             |
            :                                                                    |
            :                                                                    |
@@ -108,11 +112,11 @@ TEST(Splat, StationsWithUpperCaseLetters) {
 )"));
 }
 
-TEST(Splat, SinglePointOnWidenedRanges) {
+TEST(ReportScatterPlot, SinglePointOnWidenedRanges) {
   // X 0 .. 0.4 (zero forced in): ticks 0 by 0.06.  Y 0.3 .. 0.3 widens to
   // 0 .. 0.3: ticks 0 by 0.08, 0.016 a row, so 0.3 is row 19.
   const Points p = {{0.4f, 0.3f}};
-  EXPECT_EQ(framed(splat_text(p)), picture(R"(
+  EXPECT_EQ(framed(report_plot_text(p)), picture(R"(
      0.32 -:                                                                    |
            :                                                                   A|
            :                                                                    |
@@ -140,16 +144,17 @@ TEST(Splat, SinglePointOnWidenedRanges) {
 )"));
 }
 
-TEST(Splat, ReportsPositiveFaultsOnly) {
+TEST(ReportScatterPlot, ReportsPositiveFaultsOnly) {
   const Points p = {{0.0f, 0.0f}, {1.0f, 1.0f}};
   std::ostringstream out;
-  const int ICY[6] = {2, 2, 2, 2, 2, 2};
-  splat(p.A.data(), p.NPTS, p.NCOLA, p.NPTS, p.NCOLA, ICY, 6, 1, out, 1);
+  const int y_columns[6] = {2, 2, 2, 2, 2, 2};
+  report_scatter_plot(p.values.data(), p.point_count, p.column_count, p.point_count, p.column_count,
+                      y_columns, 6, 1, out, 1);
   EXPECT_EQ(out.str(), "  IFAULT = 8\n");
 
   // The X labels fail after the rows: 21 rows, the border, then the line.
   const Points tiny = {{0.0f, 0.0f}, {3.0E-21f, 1.0f}};
-  const std::string text = splat_text(tiny);
+  const std::string text = report_plot_text(tiny);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23);
   EXPECT_EQ(text.substr(text.size() - 15), "\n  IFAULT = 32\n");
 }
@@ -159,7 +164,7 @@ TEST(Splat, ReportsPositiveFaultsOnly) {
 // columns 1 and 11).  Data 0 .. 1 on both axes gives 0.1 a column and 0.2 a
 // row, so x = (c - 1) / 10 and y = IROW / 5.
 
-TEST(Scatpl, SharedCellsAndPointsAfterTheTwentySixth) {
+TEST(ScatterPlot, SharedCellsAndPointsAfterTheTwentySixth) {
   // a, b share a cell; c .. l (ten points) share one; m .. v fill the
   // bottom row, w .. z climb the right edge; 27 .. 30 are "*", and 29, 30
   // share a cell.
@@ -173,7 +178,7 @@ TEST(Scatpl, SharedCellsAndPointsAfterTheTwentySixth) {
       {1.0f, 1.0f}, {0.3f, 0.6f}, {0.7f, 0.8f}, {0.7f, 0.8f},                // 27 .. 30
   };
   const Drawn d = draw(p, {2}, 6, 11, 1, 2);
-  EXPECT_EQ(d.IFAULT, 0);
+  EXPECT_EQ(d.fault, 0);
   EXPECT_EQ(framed(d.text), picture(R"(
        1. -:2         *|
            :       2  z|
@@ -187,7 +192,7 @@ TEST(Scatpl, SharedCellsAndPointsAfterTheTwentySixth) {
 )"));
 }
 
-TEST(Scatpl, HalfRowMarksWithoutLetters) {
+TEST(ScatterPlot, HalfRowMarksWithoutLetters) {
   // "'" in the upper half of a row (and anywhere on the bottom row), "," in
   // the lower half; two marks give ";", three "3".
   const Points p = {
@@ -198,7 +203,7 @@ TEST(Scatpl, HalfRowMarksWithoutLetters) {
       {0.2f, 0.04f},                               // 0.2 rows: "'"
   };
   const Drawn d = draw(p, {2}, 6, 11, 0);
-  EXPECT_EQ(d.IFAULT, 0);
+  EXPECT_EQ(d.fault, 0);
   EXPECT_EQ(framed(d.text), picture(R"(
        1. -:          '|
            :           |
@@ -214,10 +219,10 @@ TEST(Scatpl, HalfRowMarksWithoutLetters) {
   EXPECT_NE(draw(p, {2}, 6, 11, 1).text.find("           :   C 2     \n"), std::string::npos);
 }
 
-TEST(Scatpl, TwoYColumnsDrawEachPointTwice) {
+TEST(ScatterPlot, TwoYColumnsDrawEachPointTwice) {
   const Points p = {{0.0f, 0.0f, 1.0f}, {0.5f, 0.4f, 0.4f}, {1.0f, 0.6f, 0.2f}};
   const Drawn d = draw(p, {2, 3}, 6, 11);
-  EXPECT_EQ(d.IFAULT, 0);
+  EXPECT_EQ(d.fault, 0);
   EXPECT_EQ(framed(d.text), picture(R"(
        1. -:A          |
            :           |
@@ -231,12 +236,12 @@ TEST(Scatpl, TwoYColumnsDrawEachPointTwice) {
 )"));
 }
 
-TEST(Scatpl, PositiveXStartsAtZeroButYDoesNot) {
+TEST(ScatterPlot, PositiveXStartsAtZeroButYDoesNot) {
   // X 1.5 .. 3 scales as 0 .. 3 (0.3 a column); Y 12 .. 14 as 12 .. 14
   // (0.4 a row).
   const Points p = {{1.5f, 12.0f}, {3.0f, 14.0f}, {2.1f, 13.2f}};
   const Drawn d = draw(p, {2}, 6, 11);
-  EXPECT_EQ(d.IFAULT, 0);
+  EXPECT_EQ(d.fault, 0);
   EXPECT_EQ(framed(d.text), picture(R"(
       14. -:          B|
            :           |
@@ -250,12 +255,12 @@ TEST(Scatpl, PositiveXStartsAtZeroButYDoesNot) {
 )"));
 }
 
-TEST(Scatpl, PowerOfTenAndOffsetLines) {
+TEST(ScatterPlot, PowerOfTenAndOffsetLines) {
   // Y 1.23456E7 .. 1.234572E7: labels 2.34560 and 2.34572, offset 10, power
   // 6 (24 a row).  X 0 .. 3E6: labels 0 and 3, power 6 (3E5 a column).
   const Points p = {{0.9E6f, 12345600.0f}, {3.0E6f, 12345720.0f}, {1.5E6f, 12345648.0f}};
   const Drawn d = draw(p, {2}, 6, 11);
-  EXPECT_EQ(d.IFAULT, 0);
+  EXPECT_EQ(d.fault, 0);
   EXPECT_EQ(framed(d.text), picture(R"(
  TIMES 10**  6|
  OFFSET       10.|
@@ -272,7 +277,7 @@ TEST(Scatpl, PowerOfTenAndOffsetLines) {
 )"));
 }
 
-TEST(Scatpl, GivenRangesCountPairsOutsideThePlot) {
+TEST(ScatterPlot, GivenRangesCountPairsOutsideThePlot) {
   // Off to the right, below the bottom, and a Y that is not a number; E
   // and F lie off cell centres (4.6 and 6.4 columns, 3.4 and 2.6 rows from
   // the first cell) and round to the nearest cell.
@@ -280,7 +285,7 @@ TEST(Scatpl, GivenRangesCountPairsOutsideThePlot) {
                     {0.2f, kNaN}, {0.46f, 0.68f}, {0.64f, 0.52f}};
   const float range[2] = {0.0f, 1.0f};
   const Drawn d = draw(p, {2}, 6, 11, 1, 1, range, range);
-  EXPECT_EQ(d.IFAULT, -3);
+  EXPECT_EQ(d.fault, -3);
   EXPECT_EQ(framed(d.text), picture(R"(
        1. -:           |
            :           |
@@ -294,11 +299,11 @@ TEST(Scatpl, GivenRangesCountPairsOutsideThePlot) {
 )"));
 }
 
-TEST(Scatpl, XLabelFailureKeepsRowsAndBorder) {
+TEST(ScatterPlot, XLabelFailureKeepsRowsAndBorder) {
   // X 0 .. 3E-21 scales, but its labels would need 21 decimals.
   const Points p = {{0.0f, 0.0f}, {3.0E-21f, 1.0f}};
   const Drawn d = draw(p, {2}, 6, 11);
-  EXPECT_EQ(d.IFAULT, kPlotXAxis);
+  EXPECT_EQ(d.fault, kPlotXAxis);
   EXPECT_EQ(framed(d.text), picture(R"(
        1. -:          B|
            :           |
@@ -310,54 +315,54 @@ TEST(Scatpl, XLabelFailureKeepsRowsAndBorder) {
 )"));
 }
 
-TEST(Scatpl, PlotSizeIsClamped) {
+TEST(ScatterPlot, PlotSizeIsClamped) {
   struct Case {
-    int IROWS, ICOLS, NPROW, NPCOL;
+    int requested_rows, requested_columns, rows, columns;
   };
   const Case cases[] = {{3, 200, 6, 121}, {50, 5, 45, 11},    {5, 10, 6, 11}, {6, 11, 6, 11},
                         {21, 68, 21, 68}, {46, 122, 45, 121}, {-4, 0, 6, 11}};
   const Points p = {{0.0f, 0.0f}, {1.0f, 1.0f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.IROWS << " x " << c.ICOLS);
-    const Drawn d = draw(p, {2}, c.IROWS, c.ICOLS);
-    EXPECT_EQ(d.IFAULT, 0);
+    SCOPED_TRACE(testing::Message() << c.requested_rows << " x " << c.requested_columns);
+    const Drawn d = draw(p, {2}, c.requested_rows, c.requested_columns);
+    EXPECT_EQ(d.fault, 0);
     std::vector<std::string> lines;
     std::istringstream in(d.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.NPROW + 3));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.rows + 3));
     int labelled = 0;
-    for (int r = 0; r < c.NPROW; ++r) {
+    for (int r = 0; r < c.rows; ++r) {
       const std::string& row = lines[static_cast<std::size_t>(r)];
-      EXPECT_EQ(row.size(), static_cast<std::size_t>(12 + c.NPCOL));
+      EXPECT_EQ(row.size(), static_cast<std::size_t>(12 + c.columns));
       labelled += row.substr(10, 2) == "-:";
     }
-    EXPECT_EQ(labelled, (c.NPROW - 1) / 5 + 1);
-    EXPECT_EQ(lines[static_cast<std::size_t>(c.NPROW)],
-              std::string(11, ' ') + ':' + std::string(static_cast<std::size_t>(c.NPCOL), '.'));
-    const std::string& ticks = lines[static_cast<std::size_t>(c.NPROW + 1)];
-    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), ':'), (c.NPCOL - 1) / 10 + 1);
+    EXPECT_EQ(labelled, (c.rows - 1) / 5 + 1);
+    EXPECT_EQ(lines[static_cast<std::size_t>(c.rows)],
+              std::string(11, ' ') + ':' + std::string(static_cast<std::size_t>(c.columns), '.'));
+    const std::string& ticks = lines[static_cast<std::size_t>(c.rows + 1)];
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), ':'), (c.columns - 1) / 10 + 1);
   }
 }
 
-TEST(Scatpl, FaultsWriteNothing) {
+TEST(ScatterPlot, FaultsWriteNothing) {
   struct Case {
     const char* what;
     Points p;
-    int NPTS, NCOLA, IX;
-    std::vector<int> ICY;
-    int IFAULT;
+    int point_count, column_count, x_column;
+    std::vector<int> y_columns;
+    int fault;
   };
   const Points two = {{0.0f, 0.0f}, {1.0f, 1.0f}};
   const Case cases[] = {
       {"no points", two, 0, 2, 1, {2}, 1},
       {"one column", two, 2, 1, 1, {1}, 2},
-      {"IX 0", two, 2, 2, 0, {2}, 4},
-      {"IX 3", two, 2, 2, 3, {2}, 4},
-      {"NYC 0", two, 2, 2, 1, {}, 8},
-      {"NYC 6", two, 2, 2, 1, {2, 2, 2, 2, 2, 2}, 8},
+      {"x column 0", two, 2, 2, 0, {2}, 4},
+      {"x column 3", two, 2, 2, 3, {2}, 4},
+      {"no y column", two, 2, 2, 1, {}, 8},
+      {"six y columns", two, 2, 2, 1, {2, 2, 2, 2, 2, 2}, 8},
       {"all four", two, 0, 1, 2, {1, 1, 1, 1, 1, 1}, 1 + 2 + 4 + 8},
-      {"ICY 3", two, 2, 2, 1, {3}, 16},
-      {"ICY 0", two, 2, 2, 1, {2, 0}, 16},
+      {"y column 3", two, 2, 2, 1, {3}, 16},
+      {"y column 0", two, 2, 2, 1, {2, 0}, 16},
       {"X NaN", {{0.0f, 0.0f}, {kNaN, 1.0f}}, 2, 2, 1, {2}, 32},
       {"X infinite", {{kInf, 0.0f}, {1.0f, 1.0f}}, 2, 2, 1, {2}, 32},
       {"X and Y NaN", {{kNaN, kNaN}, {1.0f, 1.0f}}, 2, 2, 1, {2}, 32},
@@ -368,42 +373,43 @@ TEST(Scatpl, FaultsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<int> ICY = c.ICY;
-    ICY.resize(6, 2);
+    std::vector<int> y_columns = c.y_columns;
+    y_columns.resize(6, 2);
     std::ostringstream out;
-    int IFAULT = 0;
-    scatpl(c.p.A.data(), c.p.NPTS, c.p.NCOLA, c.NPTS, c.NCOLA, ICY.data(),
-           static_cast<int>(c.ICY.size()), c.IX, out, 21, 68, kFromData, kFromData, 1, IFAULT, 1);
-    EXPECT_EQ(IFAULT, c.IFAULT);
+    int fault = 0;
+    scatter_plot(c.p.values.data(), c.p.point_count, c.p.column_count, c.point_count,
+                 c.column_count, y_columns.data(), static_cast<int>(c.y_columns.size()), c.x_column,
+                 out, 21, 68, kFromData, kFromData, 1, fault, 1);
+    EXPECT_EQ(fault, c.fault);
     EXPECT_EQ(out.str(), "");
   }
   // A given X range that is not finite fails the same way.
   const float bad[2] = {0.0f, kInf};
   const Drawn d = draw(two, {2}, 6, 11, 1, 1, kFromData, bad);
-  EXPECT_EQ(d.IFAULT, kPlotXAxis);
+  EXPECT_EQ(d.fault, kPlotXAxis);
   EXPECT_EQ(d.text, "");
 }
 
 // With ranges taken from the data every (point, Y column) pair is drawn.
-TEST(Splat, RangesFromTheDataDrawEveryPair) {
+TEST(ReportScatterPlot, RangesFromTheDataDrawEveryPair) {
   unsigned seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
   };
   for (int trial = 0; trial < 300; ++trial) {
-    const int NPTS = 1 + trial % 40;
+    const int point_count = 1 + trial % 40;
     const float spread = trial % 3 == 0 ? 1.0E-3f : trial % 3 == 1 ? 1.0f : 5.0E4f;
     const float shift = trial % 5 == 0 ? 7.0f : -0.3f;
-    std::vector<float> A(static_cast<std::size_t>(NPTS * 3));
-    for (float& v : A) v = (next() + shift) * spread;
-    const int ICY[2] = {2, 3};
+    std::vector<float> values(static_cast<std::size_t>(point_count * 3));
+    for (float& v : values) v = (next() + shift) * spread;
+    const int y_columns[2] = {2, 3};
     for (int rows : {21, 6}) {
       std::ostringstream out;
-      int IFAULT = 1;
-      scatpl(A.data(), NPTS, 3, NPTS, 3, ICY, 2, 1, out, rows, rows == 21 ? 68 : 11, kFromData,
-             kFromData, 1, IFAULT, 1);
-      EXPECT_EQ(IFAULT, 0) << "trial " << trial << " rows " << rows;
+      int fault = 1;
+      scatter_plot(values.data(), point_count, 3, point_count, 3, y_columns, 2, 1, out, rows,
+                   rows == 21 ? 68 : 11, kFromData, kFromData, 1, fault, 1);
+      EXPECT_EQ(fault, 0) << "trial " << trial << " rows " << rows;
     }
   }
 }

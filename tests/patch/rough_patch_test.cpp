@@ -28,10 +28,11 @@ std::string patch(Gauges& g, int first_year, int last_year, PatchResult* result 
 }
 
 bool same_data(const GaugeData& a, const GaugeData& b) {
-  for (int J = 1; J <= kYearSlots; ++J) {
-    for (int I = 1; I <= kMaxGauges; ++I) {
-      for (int K = 1; K <= kMonths; ++K) {
-        if (a.value(J, I, K) != b.value(J, I, K) || a.flag(J, I, K) != b.flag(J, I, K)) {
+  for (int slot = 1; slot <= kYearSlots; ++slot) {
+    for (int gauge = 1; gauge <= kMaxGauges; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        if (a.value(slot, gauge, month) != b.value(slot, gauge, month) ||
+            a.flag(slot, gauge, month) != b.flag(slot, gauge, month)) {
           return false;
         }
       }
@@ -47,10 +48,11 @@ Gauges four_gauges() {
   Gauges g(4);
   testing::Rain rain(41);
   for (int year = 1958; year <= 1967; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
+    for (int month = 1; month <= kMonths; ++month) {
       const double r = 0.2 + 3.0 * rain.uniform();
-      for (int I = 1; I <= 5; ++I) {
-        g.value(year, I, K, static_cast<int>(rain.value(r, I, 0.4))).flag(year, I, K, ' ');
+      for (int gauge = 1; gauge <= 5; ++gauge) {
+        g.value(year, gauge, month, static_cast<int>(rain.value(r, gauge, 0.4)))
+            .flag(year, gauge, month, ' ');
       }
     }
   }
@@ -60,7 +62,7 @@ Gauges four_gauges() {
   return g;
 }
 
-TEST(Tab2, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
+TEST(RoughPatch, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
   // One gauge and one year: every missing month receives the gauge mean.
   static const struct {
     std::vector<int> present;  // months 1.. in order; the rest flagged
@@ -75,25 +77,27 @@ TEST(Tab2, WriteBackAddsThreeTenthsTruncatesAndClampsAtZero) {
   for (const auto& c : cases) {
     Gauges g(1);
     g.flat(1950, 1, 77);
-    for (int K = 1; K <= kMonths; ++K) g.flag(1950, 1, K, "@+E"[K % 3]);
-    for (std::size_t K = 1; K <= c.present.size(); ++K) {
-      g.value(1950, 1, static_cast<int>(K), c.present[K - 1])
-          .flag(1950, 1, static_cast<int>(K), ' ');
+    for (int month = 1; month <= kMonths; ++month) g.flag(1950, 1, month, "@+E"[month % 3]);
+    for (std::size_t month = 1; month <= c.present.size(); ++month) {
+      g.value(1950, 1, static_cast<int>(month), c.present[month - 1])
+          .flag(1950, 1, static_cast<int>(month), ' ');
     }
     patch(g, 1950, 1950);
-    for (int K = 1; K <= kMonths; ++K) {
+    for (int month = 1; month <= kMonths; ++month) {
       const std::size_t n = c.present.size();
-      const int expected = K <= static_cast<int>(n) ? std::max(c.present[K - 1], 0) : c.estimate;
-      EXPECT_EQ(g.data().value(slot(1950), 1, K), expected)
-          << "case " << c.estimate << " month " << K;
-      EXPECT_EQ(g.data().flag(slot(1950), 1, K), K <= static_cast<int>(n) ? ' ' : "@+E"[K % 3]);
+      const int expected =
+          month <= static_cast<int>(n) ? std::max(c.present[month - 1], 0) : c.estimate;
+      EXPECT_EQ(g.data().value(slot(1950), 1, month), expected)
+          << "case " << c.estimate << " month " << month;
+      EXPECT_EQ(g.data().flag(slot(1950), 1, month),
+                month <= static_cast<int>(n) ? ' ' : "@+E"[month % 3]);
     }
   }
 }
 
 // The one rounding of an estimate, shared by the patch's write-back, the
 // patch check's simple fills and the network patch.
-TEST(Tab2, StoredEstimateRoundsUpFromSevenTenths) {
+TEST(RoughPatch, StoredEstimateRoundsUpFromSevenTenths) {
   static const struct {
     float estimate;
     int stored;
@@ -104,7 +108,7 @@ TEST(Tab2, StoredEstimateRoundsUpFromSevenTenths) {
   for (const auto& c : cases) EXPECT_EQ(stored_estimate(c.estimate), c.stored) << c.estimate;
 }
 
-TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
+TEST(RoughPatch, RewritesTheWindowOnlyAndKeepsEveryFlag) {
   Gauges g = four_gauges();
   g.value(1962, 2, 4, -950).value(1964, 4, 1, -5);  // blank flags, negative values
   g.value(1963, 1, 2, 4000);                        // flagged: re-estimated regardless
@@ -120,25 +124,27 @@ TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
   const GaugeData& b = before.data();
   // The result gives every value of the window as it was before.
   for (int year = 1960; year <= 1965; ++year) {
-    for (int I = 1; I <= 4; ++I) {
-      for (int K = 1; K <= kMonths; ++K) {
-        ASSERT_EQ(result.value_before(year, K, I, a.value(slot(year), I, K)),
-                  b.value(slot(year), I, K))
-            << year << " " << I << " " << K;
+    for (int gauge = 1; gauge <= 4; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        ASSERT_EQ(result.value_before(year, month, gauge, a.value(slot(year), gauge, month)),
+                  b.value(slot(year), gauge, month))
+            << year << " " << gauge << " " << month;
       }
     }
   }
-  for (int J = 1; J <= kYearSlots; ++J) {
-    const bool in_window = J >= slot(1960) && J <= slot(1965);
-    for (int I = 1; I <= kMaxGauges; ++I) {
-      for (int K = 1; K <= kMonths; ++K) {
-        ASSERT_EQ(a.flag(J, I, K), b.flag(J, I, K));
-        if (!in_window || I > 4) {
-          ASSERT_EQ(a.value(J, I, K), b.value(J, I, K)) << J << " " << I << " " << K;
-        } else if (b.flag(J, I, K) == ' ' && b.value(J, I, K) >= 0) {
-          ASSERT_EQ(a.value(J, I, K), b.value(J, I, K)) << "present values come back";
+  for (int slot = 1; slot <= kYearSlots; ++slot) {
+    const bool in_window = slot >= testing::slot(1960) && slot <= testing::slot(1965);
+    for (int gauge = 1; gauge <= kMaxGauges; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        ASSERT_EQ(a.flag(slot, gauge, month), b.flag(slot, gauge, month));
+        if (!in_window || gauge > 4) {
+          ASSERT_EQ(a.value(slot, gauge, month), b.value(slot, gauge, month))
+              << slot << " " << gauge << " " << month;
+        } else if (b.flag(slot, gauge, month) == ' ' && b.value(slot, gauge, month) >= 0) {
+          ASSERT_EQ(a.value(slot, gauge, month), b.value(slot, gauge, month))
+              << "present values come back";
         } else {
-          ASSERT_GE(a.value(J, I, K), 0);
+          ASSERT_GE(a.value(slot, gauge, month), 0);
         }
       }
     }
@@ -150,10 +156,10 @@ TEST(Tab2, RewritesTheWindowOnlyAndKeepsEveryFlag) {
   EXPECT_EQ(lines_of(console).size(), console.size() / 21) << console;
 }
 
-TEST(Tab2, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
+TEST(RoughPatch, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
   Gauges g = four_gauges();
   for (int year = 1960; year <= 1961; ++year) {
-    for (int K = 1; K <= kMonths; ++K) g.flag(year, 3, K, K % 2 ? '@' : 'E');
+    for (int month = 1; month <= kMonths; ++month) g.flag(year, 3, month, month % 2 ? '@' : 'E');
   }
   const std::string console = patch(g, 1960, 1961);
   const std::vector<std::string> lines = lines_of(console);
@@ -161,15 +167,15 @@ TEST(Tab2, GaugeWithoutAnObservedValueIsReportedAndWrittenAsZero) {
   EXPECT_EQ(lines[0], " Data count is low:  number of intact rows =  0");
   EXPECT_EQ(lines[2], " Gauge  3 has no observed value in the window; its values become 0");
   for (int year = 1960; year <= 1961; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
-      EXPECT_EQ(g.data().value(slot(year), 3, K), 0);
-      EXPECT_EQ(g.data().flag(slot(year), 3, K), K % 2 ? '@' : 'E');
+    for (int month = 1; month <= kMonths; ++month) {
+      EXPECT_EQ(g.data().value(slot(year), 3, month), 0);
+      EXPECT_EQ(g.data().flag(slot(year), 3, month), month % 2 ? '@' : 'E');
     }
   }
   EXPECT_GT(g.data().value(slot(1960), 1, 1), 0) << "the other gauges are still patched";
 }
 
-TEST(Tab2, PatchingTwiceEqualsPatchingOnce) {
+TEST(RoughPatch, PatchingTwiceEqualsPatchingOnce) {
   Gauges g = four_gauges();
   patch(g, 1960, 1965);
   Gauges once = four_gauges();
@@ -179,10 +185,10 @@ TEST(Tab2, PatchingTwiceEqualsPatchingOnce) {
   EXPECT_TRUE(same_data(g.data(), once.data()));
 }
 
-TEST(Tab2, OneYearAndAllTwoHundredSlots) {
+TEST(RoughPatch, OneYearAndAllTwoHundredSlots) {
   Gauges year(3);
-  for (int I = 1; I <= 3; ++I) {
-    year.year(2098, I, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120 + I});
+  for (int gauge = 1; gauge <= 3; ++gauge) {
+    year.year(2098, gauge, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120 + gauge});
   }
   year.flag(2098, 2, 5, '@');
   patch(year, 2098, 2098);
@@ -191,22 +197,23 @@ TEST(Tab2, OneYearAndAllTwoHundredSlots) {
 
   Gauges all(kMaxGauges);
   testing::Rain rain(43);
-  for (int J = 1; J <= kYearSlots; ++J) {
-    for (int K = 1; K <= kMonths; ++K) {
+  for (int slot = 1; slot <= kYearSlots; ++slot) {
+    for (int month = 1; month <= kMonths; ++month) {
       const double r = 0.2 + 3.0 * rain.uniform();
-      for (int I = 1; I <= kMaxGauges; ++I) {
+      for (int gauge = 1; gauge <= kMaxGauges; ++gauge) {
         const char flag = rain.uniform() < 0.08 ? 'E' : ' ';
-        all.value(kFirstYear + J - 1, I, K, static_cast<int>(rain.value(r, I, 1.0)))
-            .flag(kFirstYear + J - 1, I, K, flag);
+        all.value(kFirstYear + slot - 1, gauge, month, static_cast<int>(rain.value(r, gauge, 1.0)))
+            .flag(kFirstYear + slot - 1, gauge, month, flag);
       }
     }
   }
   const std::string console = patch(all, kFirstYear, kFirstYear + kYearSlots - 1);
   EXPECT_GE(console.size(), 21u);
   EXPECT_LE(console.size(), 5u * 21u);
-  for (int J = 1; J <= kYearSlots; ++J) {
-    for (int I = 1; I <= kMaxGauges; ++I) {
-      for (int K = 1; K <= kMonths; ++K) ASSERT_GE(all.data().value(J, I, K), 0);
+  for (int slot = 1; slot <= kYearSlots; ++slot) {
+    for (int gauge = 1; gauge <= kMaxGauges; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month)
+        ASSERT_GE(all.data().value(slot, gauge, month), 0);
     }
   }
 }

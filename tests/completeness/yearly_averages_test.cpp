@@ -15,16 +15,16 @@ using testing::Gauges;
 constexpr char kHashes[] =
     " # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # # \n";
 
-struct AverRun {
+struct AveragesRun {
   std::string report;
   YearlyAverages result;
-  float ave(int K, int I) const { return result.monthly_means(K, I); }
+  float mean(int month, int gauge) const { return result.monthly_means(month, gauge); }
 };
 
-AverRun run_aver(const Gauges& g, int first_year, int last_year, int patched) {
-  AverRun run;
+AveragesRun run_averages(const Gauges& g, int first_year, int last_year, int patched) {
+  AveragesRun run;
   run.result = yearly_averages(g.data(), YearWindow::of(first_year, last_year),
-                    patched == 0 ? Patched::kNo : Patched::kYes);
+                               patched == 0 ? Patched::kNo : Patched::kYes);
   std::ostringstream report;
   write_yearly_listing(g.data(), run.result, report);
   run.report = report.str();
@@ -75,64 +75,67 @@ constexpr char kThreeYearsListing[] = R"(
 
 )";
 
-TEST(Aver, OnlyTheIntactMiddleYearIsAveraged) {
-  const AverRun run = run_aver(three_years(), 1950, 1952, 0);
+TEST(YearlyAverages, OnlyTheIntactMiddleYearIsAveraged) {
+  const AveragesRun run = run_averages(three_years(), 1950, 1952, 0);
   EXPECT_EQ(run.report, kThreeYearsListing);
-  for (int K = 1; K <= kMonths; ++K) {
-    EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));
-    EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
-    EXPECT_EQ(run.ave(K, 3), 0.0f) << "columns beyond gauge_count stay 0";
+  for (int month = 1; month <= kMonths; ++month) {
+    EXPECT_EQ(run.mean(month, 1), static_cast<float>(month + 3));
+    EXPECT_EQ(run.mean(month, 2), static_cast<float>(10 * (month + 3)));
+    EXPECT_EQ(run.mean(month, 3), 0.0f) << "columns beyond gauge_count stay 0";
   }
   EXPECT_EQ(run.result.intact, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(run.result.intact_years, 1);
 }
 
-TEST(Aver, PatchedDataAverageEveryYearUnderTheBanner) {
-  const AverRun run = run_aver(three_years(), 1950, 1952, 1);
+TEST(YearlyAverages, PatchedDataAverageEveryYearUnderTheBanner) {
+  const AveragesRun run = run_averages(three_years(), 1950, 1952, 1);
   const std::string expected = std::string(kThreeYearsListing) + kHashes +
                                " # # # # # THESE DATA HAVE BEEN ROUGHLY PATCHED FOR "
                                "CLASSIFICATION # # # # # \n" +
                                kHashes + "\n\n";
   EXPECT_EQ(run.report, expected);
-  for (int K = 1; K <= kMonths; ++K) {
-    EXPECT_EQ(run.ave(K, 1), static_cast<float>(K + 3));  // (K + K+3 + K+6) / 3
-    EXPECT_EQ(run.ave(K, 2), static_cast<float>(10 * (K + 3)));
+  for (int month = 1; month <= kMonths; ++month) {
+    // (month + month+3 + month+6) / 3
+    EXPECT_EQ(run.mean(month, 1), static_cast<float>(month + 3));
+    EXPECT_EQ(run.mean(month, 2), static_cast<float>(10 * (month + 3)));
   }
 }
 
-TEST(Aver, UncoveredSlotListsZeroAtAndWideValuesShowAsterisks) {
+TEST(YearlyAverages, UncoveredSlotListsZeroAtAndWideValuesShowAsterisks) {
   Gauges g(1);
   g.flat(1950, 1, 42).value(1950, 1, 4, 123456);
-  const AverRun run = run_aver(g, 1949, 1950, 0);
+  const AveragesRun run = run_averages(g, 1949, 1950, 0);
   EXPECT_NE(run.report.find("\n     0@    0@    0@    0@    0@    0@    0@    0@    0@    0@    0@"
                             "    0@\n"),
             std::string::npos);
   EXPECT_NE(run.report.find("\n    42    42    42 *****    42 "), std::string::npos) << run.report;
   EXPECT_NE(run.report.find("INTACT YEARS IS  0\n"), std::string::npos) << "1949 is not intact";
-  EXPECT_EQ(run.ave(4, 1), 123456.0f);
+  EXPECT_EQ(run.mean(4, 1), 123456.0f);
 }
 
-TEST(Aver, NothingToAverageGivesNaN) {
+TEST(YearlyAverages, NothingToAverageGivesNaN) {
   Gauges g(2);
   g.flat(1950, 1, 3).flat(1950, 2, 3).flag(1950, 2, 5, 'E');
   for (int first_year : {1950, 1951}) {  // no intact year; a window without years
-    const AverRun run = run_aver(g, first_year, 1950, 0);
+    const AveragesRun run = run_averages(g, first_year, 1950, 0);
     EXPECT_NE(run.report.find("  THE NUMBER OF YEARS WITH INTACT DATA IS   0\n"),
               std::string::npos);
-    for (int I = 1; I <= 2; ++I) {
-      for (int K = 1; K <= kMonths; ++K) EXPECT_TRUE(std::isnan(run.ave(K, I)));
+    for (int gauge = 1; gauge <= 2; ++gauge) {
+      for (int month = 1; month <= kMonths; ++month) {
+        EXPECT_TRUE(std::isnan(run.mean(month, gauge)));
+      }
     }
   }
 }
 
-TEST(Aver, SumsAreSinglePrecisionInYearOrder) {
+TEST(YearlyAverages, SumsAreSinglePrecisionInYearOrder) {
   // 2**24 + 1 + 1 stays 2**24 in a 32-bit running sum; exact arithmetic
   // would give 16777218 / 3 = 5592406.
   Gauges g(1);
   g.flat(1950, 1, 16777216).flat(1951, 1, 1).flat(1952, 1, 1).flag(1952, 1, 1, 'E');
-  const AverRun run = run_aver(g, 1950, 1952, 1);
-  EXPECT_EQ(run.ave(1, 1), 16777216.0f / 3.0f);
-  EXPECT_NE(run.ave(1, 1), 5592406.0f);
+  const AveragesRun run = run_averages(g, 1950, 1952, 1);
+  EXPECT_EQ(run.mean(1, 1), 16777216.0f / 3.0f);
+  EXPECT_NE(run.mean(1, 1), 5592406.0f);
 }
 
 }  // namespace

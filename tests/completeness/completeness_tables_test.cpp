@@ -17,16 +17,16 @@ using testing::slot;
 
 constexpr char kStrike[] = " Strike the ENTER key when you are ready to go on";
 
-struct Tab1Run {
+struct TablesRun {
   std::vector<std::string> lines;
   std::string unread;  // console input left after the tables
   CompletenessTables tables;
-  const std::array<int, kYearSlots>& MAT3 = tables.intact_percent_by_slot;
-  int mat4(int K, int I) const { return tables.intact_percent_by_month(K, I); }
+  const std::array<int, kYearSlots>& by_slot = tables.intact_percent_by_slot;
+  int by_month(int month, int gauge) const { return tables.intact_percent_by_month(month, gauge); }
 };
 
-Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
-  Tab1Run run;
+TablesRun run_tables(const Gauges& g, int first_year, int last_year) {
+  TablesRun run;
   std::istringstream in("first\nsecond\nthird\n");
   std::ostringstream out;
   Console console(in, out);
@@ -38,13 +38,13 @@ Tab1Run run_tab1(const Gauges& g, int first_year, int last_year) {
 }
 
 // The lines of the first table from its title to its pause.
-std::vector<std::string> year_table(const std::vector<std::string>& rows, int N100) {
+std::vector<std::string> year_table(const std::vector<std::string>& rows, int complete_slots) {
   std::vector<std::string> lines(25, "");
   lines.insert(lines.end(), {" Percentage of Intact data in each year from 1900 to 1999", "",
                              "         0    1    2    3    4    5    6    7    8    9", ""});
   lines.insert(lines.end(), rows.begin(), rows.end());
   char count[80];
-  std::snprintf(count, sizeof count, " The Number of Years with Intact Data is%3d", N100);
+  std::snprintf(count, sizeof count, " The Number of Years with Intact Data is%3d", complete_slots);
   lines.insert(lines.end(), {"", count, kStrike, "", "", "Press Enter to Continue."});
   return lines;
 }
@@ -57,37 +57,41 @@ std::string zero_row(int year) {
 
 TEST(IntactPercentage, CellsTruncateAfterAddingOneTenth) {
   static const struct {
-    int KNT;
-    float TOT;
+    int intact;
+    float possible;
     int percent;
   } cases[] = {
       {33, 36.0f, 91}, {2, 3.0f, 66},     {1, 3.0f, 33},  {36, 36.0f, 100}, {9, 10.0f, 90},
       {0, 36.0f, 0},   {239, 240.0f, 99}, {1, 240.0f, 0}, {0, 0.0f, 0},     {0, -199.0f, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(intact_percentage(c.KNT, c.TOT), c.percent) << c.KNT << " of " << c.TOT;
+    EXPECT_EQ(intact_percentage(c.intact, c.possible), c.percent)
+        << c.intact << " of " << c.possible;
   }
 }
 
 TEST(IntactPercentage, AgreesWithExactArithmeticForEveryPossibleCell) {
-  // TOT is at most 20 gauges x 12 months in the year table and 200 years in
+  // `possible` is at most 20 gauges x 12 months in the year table and 200 years in
   // the window table; in single precision no cell may land on the other side
-  // of a whole number from the exact value KNT * 100 / TOT + 0.1.
-  for (int TOT = 1; TOT <= kMaxGauges * kMonths; ++TOT) {
-    for (int KNT = 0; KNT <= TOT; ++KNT) {
-      const int exact = (KNT * 1000 + TOT) / (TOT * 10);
-      ASSERT_EQ(intact_percentage(KNT, static_cast<float>(TOT)), exact) << KNT << " of " << TOT;
+  // of a whole number from the exact value intact * 100 / possible + 0.1.
+  for (int possible = 1; possible <= kMaxGauges * kMonths; ++possible) {
+    for (int intact = 0; intact <= possible; ++intact) {
+      const int exact = (intact * 1000 + possible) / (possible * 10);
+      ASSERT_EQ(intact_percentage(intact, static_cast<float>(possible)), exact)
+          << intact << " of " << possible;
     }
   }
 }
 
-TEST(Tab1, YearTableCoversAll200SlotsTenToARow) {
+TEST(CompletenessTables, YearTableCoversAll200SlotsTenToARow) {
   Gauges g(3);
-  for (int I = 1; I <= 3; ++I) g.flat(1950, I, 5).flat(1951, I, 5).flat(2098, I, 5);
+  for (int gauge = 1; gauge <= 3; ++gauge) {
+    g.flat(1950, gauge, 5).flat(1951, gauge, 5).flat(2098, gauge, 5);
+  }
   g.flag(1950, 1, 2, 'E').flag(1950, 2, 7, '+').flag(1950, 3, 12, '@');  // 33 of 36
   g.flat(1952, 1, 5).flat(1952, 2, 5);                                   // 24 of 36
 
-  const Tab1Run run = run_tab1(g, 1950, 1952);
+  const TablesRun run = run_tables(g, 1950, 1952);
 
   std::vector<std::string> rows;
   for (int year = 1899; year <= 2089; year += 10) rows.push_back(zero_row(year));
@@ -97,9 +101,9 @@ TEST(Tab1, YearTableCoversAll200SlotsTenToARow) {
   ASSERT_GE(run.lines.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(run.lines.begin(), run.lines.begin() + expected.size()),
             expected);
-  EXPECT_EQ(run.MAT3[slot(1950) - 1], 91);
-  EXPECT_EQ(run.MAT3[slot(1952) - 1], 66);
-  EXPECT_EQ(run.MAT3[kYearSlots - 1], 100);
+  EXPECT_EQ(run.by_slot[slot(1950) - 1], 91);
+  EXPECT_EQ(run.by_slot[slot(1952) - 1], 66);
+  EXPECT_EQ(run.by_slot[kYearSlots - 1], 100);
   // Intact months per gauge and window year.
   EXPECT_EQ(run.tables.intact(1950, 1), 11);
   EXPECT_EQ(run.tables.intact(1950, 2), 11);
@@ -108,23 +112,23 @@ TEST(Tab1, YearTableCoversAll200SlotsTenToARow) {
   EXPECT_EQ(run.tables.intact(1952, 3), 0);
 }
 
-TEST(Tab1, FullYearsOutsideTheWindowCountTowardN100) {
+TEST(CompletenessTables, FullYearsOutsideTheWindowCountAsComplete) {
   Gauges g(2);
   for (int year : {1899, 1920, 1950, 2098}) g.flat(year, 1, 1).flat(year, 2, 1);
-  const Tab1Run run = run_tab1(g, 1950, 1950);
+  const TablesRun run = run_tables(g, 1950, 1950);
   EXPECT_EQ(run.lines[25 + 4 + 20 + 1], " The Number of Years with Intact Data is  4");
 }
 
-TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
+TEST(CompletenessTables, WindowTablePerMonthAndGaugeThenTwoPauses) {
   Gauges g(3);
   for (int year = 1945; year <= 1965; ++year) {
-    for (int I = 1; I <= 3; ++I) g.flat(year, I, 7);
+    for (int gauge = 1; gauge <= 3; ++gauge) g.flat(year, gauge, 7);
   }
   g.flag(1953, 2, 1, '+');                          // 9 of 10 in month 1
   g.flag(1950, 3, 12, 'E').flag(1959, 3, 12, '@');  // 8 of 10 in month 12
   g.flag(1949, 1, 1, 'E').flag(1960, 1, 1, 'E');    // outside the window
 
-  const Tab1Run run = run_tab1(g, 1950, 1959);
+  const TablesRun run = run_tables(g, 1950, 1959);
 
   std::vector<std::string> expected = {
       "  Computing ...",
@@ -135,9 +139,9 @@ TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
       " ",
       "    1       100   90  100",
   };
-  for (int K = 2; K <= 11; ++K) {
+  for (int month = 2; month <= 11; ++month) {
     char row[40];
-    std::snprintf(row, sizeof row, "%5d       100  100  100", K);
+    std::snprintf(row, sizeof row, "%5d       100  100  100", month);
     expected.push_back(row);
   }
   expected.insert(expected.end(),
@@ -145,13 +149,13 @@ TEST(Tab1, WindowTablePerMonthAndGaugeThenTwoPauses) {
   const std::size_t first = run.lines.size() - expected.size();
   EXPECT_EQ(run.lines[first - 1], "Press Enter to Continue.");
   EXPECT_EQ(std::vector<std::string>(run.lines.begin() + first, run.lines.end()), expected);
-  EXPECT_EQ(run.mat4(1, 2), 90);
-  EXPECT_EQ(run.mat4(12, 3), 80);
-  EXPECT_EQ(run.mat4(1, 1), 100);
+  EXPECT_EQ(run.by_month(1, 2), 90);
+  EXPECT_EQ(run.by_month(12, 3), 80);
+  EXPECT_EQ(run.by_month(1, 1), 100);
   EXPECT_EQ(run.unread, "third") << "the tables wait exactly twice";
 }
 
-TEST(Tab1, TablesThatDoNotWaitDoNotAskForEnter) {
+TEST(CompletenessTables, TablesThatDoNotWaitDoNotAskForEnter) {
   Gauges g(2);
   g.flat(1950, 1, 7).flat(1950, 2, 7).flat(1951, 1, 7).flat(1951, 2, 7).flag(1951, 2, 3, '@');
   const CompletenessTables tables = completeness_tables(g.data(), YearWindow::of(1950, 1951));
@@ -173,17 +177,19 @@ TEST(Tab1, TablesThatDoNotWaitDoNotAskForEnter) {
   EXPECT_EQ(not_waiting.str(), expected);
 }
 
-TEST(Tab1, TwentyGaugesStandOneColumnLeftOfTheirPercentages) {
+TEST(CompletenessTables, TwentyGaugesStandOneColumnLeftOfTheirPercentages) {
   Gauges g(kMaxGauges);
-  for (int I = 1; I <= kMaxGauges; ++I) g.flat(1990, I, 1).flat(1991, I, 1);
+  for (int gauge = 1; gauge <= kMaxGauges; ++gauge) g.flat(1990, gauge, 1).flat(1991, gauge, 1);
   g.flag(1991, 20, 6, 'E');
-  const Tab1Run run = run_tab1(g, 1990, 1991);
+  const TablesRun run = run_tables(g, 1990, 1991);
   const std::vector<std::string>& l = run.lines;
   std::size_t heading = 0;
   while (heading < l.size() && l[heading].rfind(" Months  ", 0) != 0) ++heading;
   ASSERT_LT(heading + 8, l.size());
   std::string numbers = " Months  ";
-  for (int I = 1; I <= kMaxGauges; ++I) numbers += (I < 10 ? "    " : "   ") + std::to_string(I);
+  for (int gauge = 1; gauge <= kMaxGauges; ++gauge) {
+    numbers += (gauge < 10 ? "    " : "   ") + std::to_string(gauge);
+  }
   EXPECT_EQ(l[heading], numbers);
   const std::string& june = l[heading + 7];
   EXPECT_EQ(june.size(), 10u + 5u * kMaxGauges);
@@ -192,9 +198,9 @@ TEST(Tab1, TwentyGaugesStandOneColumnLeftOfTheirPercentages) {
   EXPECT_EQ(l[heading].size() + 1, june.size());
 }
 
-TEST(Tab1, NoPossibleValueShowsZero) {
+TEST(CompletenessTables, NoPossibleValueShowsZero) {
   Gauges none(0);
-  const Tab1Run empty = run_tab1(none, 1950, 1959);
+  const TablesRun empty = run_tables(none, 1950, 1959);
   std::vector<std::string> rows;
   for (int year = 1899; year <= 2089; year += 10) rows.push_back(zero_row(year));
   const std::vector<std::string> expected = year_table(rows, 0);
@@ -207,10 +213,10 @@ TEST(Tab1, NoPossibleValueShowsZero) {
 
   Gauges two(2);
   two.flat(1950, 1, 3).flat(1950, 2, 3);
-  const Tab1Run backwards = run_tab1(two, 1951, 1950);  // a window without years
-  EXPECT_EQ(backwards.mat4(1, 1), 0);
-  EXPECT_EQ(backwards.mat4(12, 2), 0);
-  EXPECT_EQ(backwards.MAT3[slot(1950) - 1], 100);
+  const TablesRun backwards = run_tables(two, 1951, 1950);  // a window without years
+  EXPECT_EQ(backwards.by_month(1, 1), 0);
+  EXPECT_EQ(backwards.by_month(12, 2), 0);
+  EXPECT_EQ(backwards.by_slot[slot(1950) - 1], 100);
 }
 
 }  // namespace
