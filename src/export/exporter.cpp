@@ -6,6 +6,7 @@
 #include "export/file_names.h"
 #include "export/markup.h"
 #include "export/tables.h"
+#include "text/lines.h"
 
 namespace tovrin {
 

@@ -9,6 +9,7 @@
 #include "export/markup.h"
 #include "export/svg.h"
 #include "numeric/convert.h"
+#include "text/calendar.h"
 
 namespace tovrin {
 
@@ -20,13 +21,9 @@ constexpr int kMargin = 16;         // left and right of every figure
 constexpr int kTitleBaseline = 22;  // the figure's title
 constexpr int kSubtitleBaseline = 40;
 
-constexpr std::array<const char*, kMonths> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
-std::string years_text(const YearWindow& w) {
-  return w.first_year() == w.last_year() ? std::to_string(w.first_year())
-                            : std::to_string(w.first_year()) + "\u2013" + std::to_string(w.last_year());
+// A figure's title names a window of one year by that year.
+std::string window_years(const YearWindow& w) {
+  return years_text(w.first_year(), w.last_year(), OneYearAs::kYear);
 }
 
 std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.label; }
@@ -106,8 +103,8 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
     d += 'z';
   }
   c.raw("<g class=\"gauge\" data-gauge=\"" + std::to_string(gauge.gauge) + "\"><title>");
-  c.raw(xml_escape(gauge_name(gauge) + ": its file holds " + std::to_string(gauge.span.first_year) +
-                   "\u2013" + std::to_string(gauge.span.last_year)));
+  c.raw(xml_escape(gauge_name(gauge) + ": its file holds " +
+                   years_text(gauge.span.first_year, gauge.span.last_year, OneYearAs::kRange)));
   c.raw("</title>\n");
   for (std::size_t k = 0; k < paths.size(); ++k) {
     if (paths[k].empty()) continue;
@@ -155,7 +152,7 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
            static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.years())) *
                30 + 16384);
   outside_pattern(c);
-  titles(c, "Completeness, " + years_text(t.window),
+  titles(c, "Completeness, " + window_years(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
   const double cell_width =
       static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.years());
@@ -359,7 +356,7 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
   Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
            "Rough patch: observed monthly values and estimates per gauge",
            patch_figure_size(p, panel_width - kPanelLeft - kPanelRight));
-  titles(c, "Rough patch, " + years_text(p.window),
+  titles(c, "Rough patch, " + window_years(p.window),
          "Monthly values per gauge after the patch, in the units of the rainfall files.");
   patch_legend(c);
   for (int g = 1; g <= n; ++g) {
@@ -530,7 +527,7 @@ std::string point_group(const char* kind, const BiplotPoint& p, const std::strin
 std::string row_label(const AnalysisRecord& a, int i) {
   const int label = a.c.biplot.row_labels[static_cast<std::size_t>(i - 1)];
   if (a.c.analysis.is_one_month() || label < 1 || label > kMonths) return std::to_string(label);
-  return std::string(kMonthNames[static_cast<std::size_t>(label - 1)]).substr(0, 3);
+  return std::string(month_abbreviation(label));
 }
 
 // Where a station's label goes: beside its point, in the first of eight
@@ -699,9 +696,9 @@ std::string no_biplot_reason(const AnalysisRecord& a) {
 }  // namespace
 
 std::string analysis_title(const AnalysisRecord& a) {
-  const std::string years = years_text(a.context.window);
+  const std::string years = window_years(a.context.window);
   std::string t = a.c.analysis.is_one_month()
-                      ? std::string(kMonthNames[static_cast<std::size_t>(a.c.analysis.month() - 1)]) +
+                      ? std::string(month_name(a.c.analysis.month())) +
                             ": stations versus years, " + years
                       : "Stations versus months (years averaged), " + years;
   if (a.context.patched == Patched::kYes) t += ", patched";
@@ -790,7 +787,7 @@ std::string patch_skill_figure(const DataSetRecord& d, const PatchSkill& s) {
   const int row_height = 3 * kSkillBar + kSkillRowGap;
   const int height = kSkillTop + rows * row_height + kSkillAxisHeight;
   Canvas c(kFigureWidth, height, "How far the patch is off: root-mean-square errors per gauge");
-  titles(c, "How far the patch is off, " + years_text(s.window),
+  titles(c, "How far the patch is off, " + window_years(s.window),
          "Root-mean-square error of the estimates of hidden values, per gauge and method.");
   double x = kMargin;
   for (int m = 0; m < kFillMethods; ++m) {

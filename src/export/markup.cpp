@@ -73,13 +73,6 @@ std::string clean_text(std::string_view s) {
   return out;
 }
 
-std::string trim_blanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const std::size_t last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
-}
-
 std::string xml_escape(std::string_view s) {
   std::string out;
   append_escaped(out, s);
