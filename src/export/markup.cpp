@@ -85,6 +85,10 @@ void append_escaped(std::string& out, std::string_view s) {
     cleaned = clean_text(s);
     s = cleaned;
   }
+  if (s.find_first_of("&<>\"'") == std::string_view::npos) {
+    out += s;  // nothing to escape: most labels, every colour and number
+    return;
+  }
   for (char c : s) {
     switch (c) {
       case '&': out += "&amp;"; break;
