@@ -45,11 +45,11 @@ class Exporter {
   // After the data set is read (start-up) or refreshed: gauges.csv.
   void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
                  const std::string& run_label);
-  // Choice 1: completeness.csv and completeness.svg.
-  void completeness(const CompletenessTables& tables);
+  // Choice 1: completeness.csv and completeness.svg; the tables are kept.
+  void completeness(CompletenessTables tables);
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
-  // `after` is the data set the patch rewrote.
-  void patch(const PatchResult& result, const GaugeData& after);
+  // `after` is the data set the patch rewrote.  The result is kept whole.
+  void patch(PatchResult result, const GaugeData& after);
   // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
   // task_done().  The classification is kept for them and the page.
   void stations_versus_months(Classification c, const TaskContext& context,
@@ -60,8 +60,9 @@ class Exporter {
   void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
                              const GaugeData& data);
 
-  // tovrin --check-patch: patch_skill.csv and patch_skill.svg.
-  void patch_skill(const PatchSkill& skill);
+  // tovrin --check-patch: patch_skill.csv and patch_skill.svg; the result
+  // is kept.
+  void patch_skill(PatchSkill skill);
 
   // True once an export file or the folder could not be written.
   bool failed() const { return failed_; }

@@ -125,7 +125,7 @@ void data_section(Html& out, const DataSetRecord& d) {
 void completeness_section(Html& out, const SessionRecord::Completeness& c) {
   out += "<section id=\"completeness\">\n<h2>Completeness (choice 1)</h2>\n<p>Intact months "
          "(blank flag) per gauge and year, " +
-         window_years(c.window) + ".</p>\n";
+         window_years(c.tables.window) + ".</p>\n";
   figure(out, c.figure);
   file_links(out, {names::kCompleteness, names::kCompletenessFigure});
   out += "</section>\n";
