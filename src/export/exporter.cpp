@@ -12,6 +12,12 @@ namespace tovrin {
 
 namespace names = export_files;
 
+std::unique_ptr<ResultSink> result_sink(FileSystem& files, const std::string& export_folder,
+                                        std::ostream& console) {
+  if (export_folder.empty()) return std::make_unique<NoExport>();
+  return std::make_unique<Exporter>(files, export_folder, console);
+}
+
 Exporter::Exporter(FileSystem& files, std::string folder, std::ostream& console)
     : files_(files), folder_(std::move(folder)), console_(console) {}
 
