@@ -499,7 +499,7 @@ int run_session(Console& console, AnswerSource& answers, const Screens& screens,
     }
     status = s.status;
   } catch (const std::exception& e) {
-    screens.errors << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
+    screens.errors << internal_error_message(e) << '\n';
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
