@@ -70,22 +70,6 @@ Attributes& Attributes::title(std::string_view hover) {
   return *this;
 }
 
-PathData& PathData::move_to(double x, double y) {
-  text_ += 'M';
-  append_number(text_, x);
-  text_ += ' ';
-  append_number(text_, y);
-  return *this;
-}
-
-PathData& PathData::line_to(double x, double y) {
-  text_ += 'L';
-  append_number(text_, x);
-  text_ += ' ';
-  append_number(text_, y);
-  return *this;
-}
-
 PathData& PathData::horizontal(double dx) {
   text_ += 'h';
   if (dx < 0) {
@@ -105,12 +89,6 @@ PathData& PathData::vertical(int dy) {
 PathData& PathData::vertical_to(double y) {
   text_ += 'V';
   append_number(text_, y);
-  return *this;
-}
-
-PathData& PathData::dot(double x, double y) {
-  move_to(x, y);
-  text_ += "h0.1";
   return *this;
 }
 
@@ -159,7 +137,11 @@ void Canvas::text(double x, double y, std::string_view s, std::string_view ancho
   out_ += "<text";
   attribute(out_, "x", x);
   attribute(out_, "y", y);
-  if (size != kGroupFontSize) out_ += " font-size=\"" + std::to_string(size) + "\"";
+  if (size != kGroupFontSize) {
+    out_ += " font-size=\"";
+    out_ += std::to_string(size);
+    out_ += '"';
+  }
   if (anchor != "start") attribute(out_, "text-anchor", anchor);
   out_ += more.text_;
   out_ += '>';

@@ -57,8 +57,8 @@ class Attributes {
 class PathData {
  public:
   void reserve(std::size_t characters) { text_.reserve(characters); }
-  PathData& move_to(double x, double y);  // "Mx y"
-  PathData& line_to(double x, double y);  // "Lx y"
+  PathData& move_to(double x, double y) { return point('M', x, y); }  // "Mx y"
+  PathData& line_to(double x, double y) { return point('L', x, y); }  // "Lx y"
   // "hdx": a distance across; a negative one is written as "-" and its
   // length, so that a distance and its opposite round alike.
   PathData& horizontal(double dx);
@@ -66,12 +66,24 @@ class PathData {
   PathData& vertical_to(double y);        // "Vy"
   PathData& close();                      // "z"
   // "Mx yh0.1": a dot, drawn by a stroke with round caps.
-  PathData& dot(double x, double y);
+  PathData& dot(double x, double y) {
+    point('M', x, y);
+    text_ += "h0.1";
+    return *this;
+  }
 
   bool empty() const { return text_.empty(); }
   const std::string& text() const { return text_; }
 
  private:
+  PathData& point(char command, double x, double y) {
+    text_ += command;
+    append_number(text_, x);
+    text_ += ' ';
+    append_number(text_, y);
+    return *this;
+  }
+
   std::string text_;
 };
 
