@@ -1,5 +1,6 @@
 #include "console/check.h"
 
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -88,6 +89,10 @@ int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream
     out.flush();
     if (!s.message.empty()) err << s.message << '\n';
     return s.status;
+  } catch (const std::exception& e) {
+    out.flush();
+    err << internal_error_message(e) << '\n';
+    return kExitInternalError;
   }
   out.flush();
   return out ? kExitOk : kExitConsoleError;

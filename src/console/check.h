@@ -27,7 +27,7 @@ struct CheckOptions {
 // (export/exporter.h); a folder name that is a file, or a file that cannot
 // be written, ends with the report's status, 3.  The reader's stops and a window
 // outside the data end as a session's would: their message on `err`, their
-// status.
+// status; so does a fault inside TOVRIN (status 4).
 int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream& err,
                     FileSystem& files);
 

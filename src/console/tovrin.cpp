@@ -100,11 +100,11 @@ class Session {
  public:
   Session(Console& console, AnswerSource& answers, const Screens& screens, FileSystem& files,
           const RunOptions& options)
-      : console_(console), answers_(answers), screens_(screens), files_(files) {
-    if (!options.export_dir.empty()) {
-      exporter_ = std::make_unique<Exporter>(files, options.export_dir, screens.errors);
-    }
-  }
+      : console_(console),
+        answers_(answers),
+        screens_(screens),
+        files_(files),
+        results_(result_sink(files, options.export_dir, screens.errors)) {}
 
   void start_up();
   // Shows the menu and runs one choice; false when the program is to end.
@@ -118,7 +118,7 @@ class Session {
   }
 
   // Whether an export file could not be written.
-  bool export_failed() const { return exporter_ && exporter_->failed(); }
+  bool export_failed() const { return results_->failed(); }
 
  private:
   std::ostream& con() { return console_.out(); }
@@ -161,7 +161,7 @@ class Session {
   std::array<int, kMaxGauges> outliers_per_gauge_{};               // outliers per gauge, never reset
   ZeroedPtr<ClassifyWork> classify_work_ = make_zeroed<ClassifyWork>();
   ZeroedPtr<PatchWork> patch_work_ = make_zeroed<PatchWork>();
-  std::unique_ptr<Exporter> exporter_;  // only with an export folder
+  std::unique_ptr<ResultSink> results_;  // the export folder's, or nowhere
 };
 
 void Session::show_banner(bool again) {
@@ -196,17 +196,17 @@ void Session::start_up() {
   if (data_.gauge_count == 0) {
     stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
   }
-  if (exporter_) exporter_->protect(input_and_report_names());
+  results_->protect(input_and_report_names());
   export_data_set();
   export_task_done();
 }
 
 void Session::export_data_set() {
-  if (exporter_) exporter_->data_read(data_, window_, names_file_, label_);
+  results_->data_read(data_, window_, names_file_, label_);
 }
 
 void Session::export_task_done() {
-  if (exporter_) exporter_->task_done();
+  results_->task_done();
 }
 
 void Session::ask_file_names() {
@@ -368,9 +368,9 @@ bool Session::menu() {
 }
 
 void Session::show_completeness_tables() {
-  const CompletenessTables tables = completeness_tables(data_, window_);
+  CompletenessTables tables = completeness_tables(data_, window_);
   write_completeness_tables(tables, console_);
-  if (exporter_) exporter_->completeness(tables);
+  results_->completeness(std::move(tables));
 }
 
 void Session::patch_window() {
@@ -380,9 +380,9 @@ void Session::patch_window() {
              {" The PATCHing will take a while so please be patient. ",
               " There will be up to 5 iterations.",
               " The figures following are the iteration and convergence.", " "});
-  const PatchResult result = rough_patch(data_, window_, *patch_work_);
+  PatchResult result = rough_patch(data_, window_, *patch_work_);
   write_fill_report(result.fill, con());
-  if (exporter_) exporter_->patch(result, data_);
+  results_->patch(std::move(result), data_);
 }
 
 void Session::year_dialogue() {
@@ -444,7 +444,7 @@ void Session::stations_versus_months() {
   const int first_label = 1;  // rows are the months 1..12
   Classification c = classify_and_report(averages.monthly_means.view(kMonths, data_.gauge_count), first_label,
                               Analysis::stations_versus_months());
-  if (exporter_) exporter_->stations_versus_months(std::move(c), task_context(), data_);
+  results_->stations_versus_months(std::move(c), task_context(), data_);
 }
 
 // One month's values by window year and gauge.  Unpatched, "@" and "+" are
@@ -467,20 +467,20 @@ void Session::stations_versus_years() {
   static const fmt::Layout kTotalsHeading{
       "(' The total number of outliers found in the prescreening'/1(1(10A8)))"};
   static const fmt::Layout kTotals{"(1(10(I5,3X)))"};
-  std::vector<Classification> months;  // kept for the export only
+  std::vector<Classification> months;  // for the sink, at the end of the task
   for (int month = 1; month <= kMonths; ++month) {
     fmt::write(*report_, kMonthHeading, {month});
     fill_month(month);
     fmt::write(con(), kClassifying, {" Classifying data for month", month});
     Classification c = classify_and_report(month_values_.view(window_.years(), data_.gauge_count), window_.first_year(),
                                 Analysis::one_month(month));
-    if (exporter_) months.push_back(std::move(c));
+    months.push_back(std::move(c));
   }
   std::vector<fmt::Item> labels(data_.labels.begin(), data_.labels.begin() + data_.gauge_count);
   fmt::write(*report_, kTotalsHeading, labels);
   std::vector<fmt::Item> counts(outliers_per_gauge_.begin(), outliers_per_gauge_.begin() + data_.gauge_count);
   fmt::write(*report_, kTotals, counts);
-  if (exporter_) exporter_->stations_versus_years(std::move(months), task_context(), data_);
+  results_->stations_versus_years(std::move(months), task_context(), data_);
 }
 
 // Runs a session to its end and returns its exit status.  A stop's message
@@ -499,7 +499,7 @@ int run_session(Console& console, AnswerSource& answers, const Screens& screens,
     }
     status = s.status;
   } catch (const std::exception& e) {
-    screens.errors << " TOVRIN STOPPED ON AN INTERNAL ERROR: " << e.what() << '\n';
+    screens.errors << internal_error_message(e) << '\n';
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {

@@ -6,10 +6,17 @@
 #include "export/file_names.h"
 #include "export/markup.h"
 #include "export/tables.h"
+#include "text/lines.h"
 
 namespace tovrin {
 
 namespace names = export_files;
+
+std::unique_ptr<ResultSink> result_sink(FileSystem& files, const std::string& export_folder,
+                                        std::ostream& console) {
+  if (export_folder.empty()) return std::make_unique<NoExport>();
+  return std::make_unique<Exporter>(files, export_folder, console);
+}
 
 Exporter::Exporter(FileSystem& files, std::string folder, std::ostream& console)
     : files_(files), folder_(std::move(folder)), console_(console) {}
@@ -97,35 +104,40 @@ void Exporter::data_read(const GaugeData& data, const YearWindow& window,
   write(names::kGauges, [&](std::ostream& out) { gauges_csv(record_.data, out); });
 }
 
-void Exporter::completeness(const CompletenessTables& tables) {
-  record_.completeness = {tables.window, completeness_figure(record_.data, tables)};
+// Each task's result is kept whole, as the task returned it, for its files
+// now and the page at every task_done().
+
+void Exporter::completeness(CompletenessTables tables) {
+  std::string figure = completeness_figure(record_.data, tables);
+  record_.completeness = SessionRecord::Completeness{std::move(tables), std::move(figure)};
   if (!open_folder()) return;
+  const SessionRecord::Completeness& kept = *record_.completeness;
   write(names::kCompleteness,
-        [&](std::ostream& out) { completeness_csv(record_.data, tables, out); });
-  write(names::kCompletenessFigure, record_.completeness->figure);
+        [&](std::ostream& out) { completeness_csv(record_.data, kept.tables, out); });
+  write(names::kCompletenessFigure, kept.figure);
 }
 
-void Exporter::patch(const PatchResult& result, const GaugeData& after) {
-  SessionRecord::Patch kept;
-  kept.result.gauge_count = result.gauge_count;
-  kept.result.window = result.window;
-  kept.result.fill = result.fill;
-  kept.result.gauges = result.gauges;
-  kept.figure = patch_figure(record_.data, result, after);
-  record_.patch = std::move(kept);
+void Exporter::patch(PatchResult result, const GaugeData& after) {
+  std::string figure = patch_figure(record_.data, result, after);
+  record_.patch = SessionRecord::Patch{std::move(result), std::move(figure)};
   if (!open_folder()) return;
+  const SessionRecord::Patch& kept = *record_.patch;
   write(names::kPatched,
-        [&](std::ostream& out) { patched_csv(record_.data, result, after, out); });
-  write(names::kPatchGauges, [&](std::ostream& out) { patch_gauges_csv(record_.data, result, out); });
-  write(names::kPatchPasses, [&](std::ostream& out) { patch_passes_csv(result, out); });
-  write(names::kPatchFigure, record_.patch->figure);
+        [&](std::ostream& out) { patched_csv(record_.data, kept.result, after, out); });
+  write(names::kPatchGauges,
+        [&](std::ostream& out) { patch_gauges_csv(record_.data, kept.result, out); });
+  write(names::kPatchPasses, [&](std::ostream& out) { patch_passes_csv(kept.result, out); });
+  write(names::kPatchFigure, kept.figure);
 }
 
-void Exporter::patch_skill(const PatchSkill& skill) {
-  record_.skill = SessionRecord::Skill{skill, patch_skill_figure(record_.data, skill)};
+void Exporter::patch_skill(PatchSkill skill) {
+  std::string figure = patch_skill_figure(record_.data, skill);
+  record_.skill = SessionRecord::Skill{std::move(skill), std::move(figure)};
   if (!open_folder()) return;
-  write(names::kPatchSkill, [&](std::ostream& out) { patch_skill_csv(record_.data, skill, out); });
-  write(names::kPatchSkillFigure, record_.skill->figure);
+  const SessionRecord::Skill& kept = *record_.skill;
+  write(names::kPatchSkill,
+        [&](std::ostream& out) { patch_skill_csv(record_.data, kept.result, out); });
+  write(names::kPatchSkillFigure, kept.figure);
 }
 
 AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& context,

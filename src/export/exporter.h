@@ -1,5 +1,6 @@
 // The export of a session's results (tovrin --export DIR): after each task
-// the session hands its result here, and the task's CSV tables and SVG
+// the session hands its result here (the session's ResultSink,
+// export/sink.h), and the task's CSV tables and SVG
 // figures are written into the export folder; then task_done() writes a
 // new index.html showing every task so far.
 //
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,48 +25,50 @@
 
 #include "export/page.h"
 #include "export/records.h"
+#include "export/sink.h"
 #include "input/file_system.h"
 
 namespace tovrin {
 
-class Exporter {
+class Exporter final : public ResultSink {
  public:
   Exporter(FileSystem& files, std::string folder, std::ostream& console);
 
   // Files the export must never write over, named as the session opens them;
   // compared by their resolved paths.
-  void protect(const std::vector<std::string>& names);
+  void protect(const std::vector<std::string>& names) override;
 
   // Ends a task (after start-up, and after each menu choice that ran one):
   // writes the tables the classifications share, when a classification has
   // changed them, and index.html, from what the calls below have recorded.
   // When the task could not open the folder, nothing (the task has named
   // the folder).
-  void task_done();
+  void task_done() override;
 
   // After the data set is read (start-up) or refreshed: gauges.csv.
   void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
-                 const std::string& run_label);
-  // Choice 1: completeness.csv and completeness.svg.
-  void completeness(const CompletenessTables& tables);
+                 const std::string& run_label) override;
+  // Choice 1: completeness.csv and completeness.svg; the tables are kept.
+  void completeness(CompletenessTables tables) override;
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
-  // `after` is the data set the patch rewrote.
-  void patch(const PatchResult& result, const GaugeData& after);
+  // `after` is the data set the patch rewrote.  The result is kept whole.
+  void patch(PatchResult result, const GaugeData& after) override;
   // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
   // task_done().  The classification is kept for them and the page.
   void stations_versus_months(Classification c, const TaskContext& context,
-                              const GaugeData& data);
+                              const GaugeData& data) override;
   // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg and
   // outliers.csv; the analyses' tables follow at task_done().  `months`
   // holds the month classifications in order, kept for them and the page.
   void stations_versus_years(std::vector<Classification> months, const TaskContext& context,
-                             const GaugeData& data);
+                             const GaugeData& data) override;
 
-  // tovrin --check-patch: patch_skill.csv and patch_skill.svg.
-  void patch_skill(const PatchSkill& skill);
+  // tovrin --check-patch: patch_skill.csv and patch_skill.svg; the result
+  // is kept.
+  void patch_skill(PatchSkill skill) override;
 
   // True once an export file or the folder could not be written.
-  bool failed() const { return failed_; }
+  bool failed() const override { return failed_; }
 
   // The path of a file of the export, as the console names it.
   std::string path(const std::string& name) const;
@@ -89,5 +93,10 @@ class Exporter {
   bool folder_failed_ = false;   // since the last task_done()
   bool analyses_changed_ = false;  // since the last task_done()
 };
+
+// The sink of a session: an Exporter into `export_folder`, or NoExport
+// when it is empty (no --export).
+std::unique_ptr<ResultSink> result_sink(FileSystem& files, const std::string& export_folder,
+                                        std::ostream& console);
 
 }  // namespace tovrin

@@ -9,32 +9,55 @@
 #include "export/markup.h"
 #include "export/svg.h"
 #include "numeric/convert.h"
+#include "text/calendar.h"
 
 namespace tovrin {
 
 namespace {
 
+using svg::Attributes;
 using svg::Canvas;
+using svg::PathData;
 
 constexpr int kMargin = 16;         // left and right of every figure
 constexpr int kTitleBaseline = 22;  // the figure's title
 constexpr int kSubtitleBaseline = 40;
 
-constexpr std::array<const char*, kMonths> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
-std::string years_text(const YearWindow& w) {
-  return w.first_year() == w.last_year() ? std::to_string(w.first_year())
-                            : std::to_string(w.first_year()) + "\u2013" + std::to_string(w.last_year());
+// A figure's title names a window of one year by that year.
+std::string window_years(const YearWindow& w) {
+  return years_text(w.first_year(), w.last_year(), OneYearAs::kYear);
 }
 
 std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.label; }
 
+// The shortest text that reads back as the same 32-bit value, for data-
+// attributes; "" for a value that is not a number.
+std::string real_text(float x) {
+  std::string out;
+  csv::append_real(out, x);
+  return out;
+}
+
+// Values as data-attributes list them: the shortest text of each, a blank
+// between.
+std::string reals_text(std::initializer_list<double> values) {
+  std::string out;
+  bool first = true;
+  for (double v : values) {
+    if (!first) out += ' ';
+    csv::append_real(out, static_cast<float>(v));
+    first = false;
+  }
+  return out;
+}
+
+Attributes fill_of(const char* colour) { return Attributes().add("fill", colour); }
+Attributes stroke_of(const char* colour) { return Attributes().add("stroke", colour); }
+
 void titles(Canvas& c, const std::string& title, const std::string& subtitle) {
-  c.text(kMargin, kTitleBaseline, title, "start", svg::kTitleFontSize, "font-weight=\"bold\"");
-  c.text(kMargin, kSubtitleBaseline, subtitle, "start", svg::kSmallFontSize,
-         std::string("fill=\"") + svg::kDarkGrey + "\"");
+  c.text(kMargin, kTitleBaseline, title, "start", svg::kTitleFontSize,
+         Attributes().add("font-weight", "bold"));
+  c.text(kMargin, kSubtitleBaseline, subtitle, "start", svg::kSmallFontSize, fill_of(svg::kDarkGrey));
 }
 
 // ---------------------------------------------------------------------------
@@ -59,13 +82,7 @@ constexpr std::array<Bin, 5> kBins = {{{12, 12, svg::kBlue, "12 of 12"},
                                        {1, 4, svg::kOrange, "1\u20134"},
                                        {0, 0, svg::kVermillion, "none"}}};
 
-void outside_pattern(Canvas& c) {
-  c.raw(std::string("<defs><pattern id=\"") + kOutsidePattern +
-        "\" width=\"5\" height=\"5\" patternUnits=\"userSpaceOnUse\" "
-        "patternTransform=\"rotate(45)\"><rect width=\"5\" height=\"5\" fill=\"#FFFFFF\"/>"
-        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"5\" stroke=\"" +
-        svg::kGrey + "\" stroke-width=\"2\"/></pattern></defs>\n");
-}
+void outside_pattern(Canvas& c) { c.hatching(kOutsidePattern, 5, 2, svg::kGrey, "#FFFFFF"); }
 
 // Which fill a cell takes: the bin of its intact months, or kOutside.
 constexpr std::size_t kOutside = kBins.size();
@@ -84,38 +101,33 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
   const YearWindow& w = t.window;
   const double y = kHeatTop + row * (kHeatRowHeight + kHeatRowGap);
   c.text(kMargin, y + kHeatRowHeight - 5, gauge_name(gauge), "start", svg::kFontSize);
-  const auto fill_of = [&](int year) {
+  const auto fill_at = [&](int year) {
     return fill_index(t.intact(year, gauge.gauge), gauge.span.covers(year));
   };
-  std::array<std::string, kBins.size() + 1> paths;
+  std::array<PathData, kBins.size() + 1> paths;
   for (int first = w.first_year(), last = first; first <= w.last_year(); first = last + 1) {
-    const std::size_t k = fill_of(first);
-    for (last = first; last + 1 <= w.last_year() && fill_of(last + 1) == k;) ++last;
-    std::string& d = paths[k];
+    const std::size_t k = fill_at(first);
+    for (last = first; last + 1 <= w.last_year() && fill_at(last + 1) == k;) ++last;
     const double width = (last - first + 1) * cell_width;
-    d += 'M';
-    svg::append_number(d, kHeatLeft + (first - w.first_year()) * cell_width);
-    d += ' ';
-    svg::append_number(d, y);
-    d += 'h';
-    svg::append_number(d, width);
-    d += 'v';
-    d += std::to_string(kHeatRowHeight);
-    d += "h-";
-    svg::append_number(d, width);
-    d += 'z';
+    paths[k]
+        .move_to(kHeatLeft + (first - w.first_year()) * cell_width, y)
+        .horizontal(width)
+        .vertical(kHeatRowHeight)
+        .horizontal(-width)
+        .close();
   }
-  c.raw("<g class=\"gauge\" data-gauge=\"" + std::to_string(gauge.gauge) + "\"><title>");
-  c.raw(xml_escape(gauge_name(gauge) + ": its file holds " + std::to_string(gauge.span.first_year) +
-                   "\u2013" + std::to_string(gauge.span.last_year)));
-  c.raw("</title>\n");
+  c.group(Attributes()
+              .add("class", "gauge")
+              .add("data-gauge", std::to_string(gauge.gauge))
+              .title(gauge_name(gauge) + ": its file holds " +
+                     years_text(gauge.span.first_year, gauge.span.last_year, OneYearAs::kRange)));
   for (std::size_t k = 0; k < paths.size(); ++k) {
     if (paths[k].empty()) continue;
-    const std::string fill =
-        k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
-    c.raw("<path fill=\"" + fill + "\" d=\"" + paths[k] + "\"/>\n");
+    c.path(Attributes().add("fill", k == kOutside ? svg::pattern_fill(kOutsidePattern)
+                                                  : std::string(kBins[k].fill)),
+           paths[k]);
   }
-  c.raw("</g>\n");
+  c.end_group();
 }
 
 void year_axis(Canvas& c, const YearWindow& w, double left, double cell_width, double y) {
@@ -135,8 +147,7 @@ void heat_legend(Canvas& c, double y) {
     c.text(x + 18, y + 11, b.text);
     x += 30 + 7.0 * std::string_view(b.text).size();
   }
-  c.rect(x, y, 14, 14, std::string("url(#") + kOutsidePattern + ")",
-         std::string("stroke=\"") + svg::kGrey + "\"");
+  c.rect(x, y, 14, 14, svg::pattern_fill(kOutsidePattern), stroke_of(svg::kGrey));
   c.text(x + 18, y + 11, "outside the gauge's file");
 }
 
@@ -144,7 +155,7 @@ void heat_legend(Canvas& c, double y) {
 
 std::string completeness_fill(int intact_months, bool covered) {
   const std::size_t k = fill_index(intact_months, covered);
-  return k == kOutside ? std::string("url(#") + kOutsidePattern + ")" : kBins[k].fill;
+  return k == kOutside ? svg::pattern_fill(kOutsidePattern) : kBins[k].fill;
 }
 
 std::string completeness_figure(const DataSetRecord& d, const CompletenessTables& t) {
@@ -155,18 +166,17 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
            static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(1, t.window.years())) *
                30 + 16384);
   outside_pattern(c);
-  titles(c, "Completeness, " + years_text(t.window),
+  titles(c, "Completeness, " + window_years(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
   const double cell_width =
       static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.years());
-  std::string cells = "<g class=\"cells\" data-origin=\"" + std::to_string(kHeatLeft) + " " +
-                      std::to_string(t.window.first_year()) + " ";
-  csv::append_real(cells, static_cast<float>(cell_width));
-  c.raw(cells + "\">\n");
+  c.group(Attributes().add("class", "cells").add(
+      "data-origin", std::to_string(kHeatLeft) + " " + std::to_string(t.window.first_year()) + " " +
+                         real_text(static_cast<float>(cell_width))));
   for (int g = 1; g <= rows && g <= static_cast<int>(d.gauges.size()); ++g) {
     heat_row(c, d.gauges[static_cast<std::size_t>(g - 1)], t, g - 1, cell_width);
   }
-  c.raw("</g>\n");
+  c.end_group();
   const double axis_y = kHeatTop + rows_height;
   year_axis(c, t.window, kHeatLeft, cell_width, axis_y);
   c.text(kHeatLeft + (kFigureWidth - kHeatLeft - kMargin) / 2.0, axis_y + 33, "Year", "middle",
@@ -204,7 +214,7 @@ void patch_legend(Canvas& c) {
   c.line(kMargin, y, kMargin + 22, y, svg::kBlue, 1.5);
   c.text(kMargin + 28, y + 4, "observed");
   c.line(kMargin + 110, y, kMargin + 110.1, y, svg::kVermillion, 2 * kEstimateDot,
-         "stroke-linecap=\"round\"");
+         Attributes().add("stroke-linecap", "round"));
   c.text(kMargin + 120, y + 4, "estimated by the patch");
   c.rect(kMargin + 290, y - 7, 22, 14, svg::kLightGrey);
   c.text(kMargin + 318, y + 4, "years outside the gauge's file");
@@ -223,7 +233,7 @@ void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWind
            svg::kLightGrey);
     year = last;
   }
-  c.rect(p.x, p.y, p.width, p.height, "none", std::string("stroke=\"") + svg::kGrey + "\"");
+  c.rect(p.x, p.y, p.width, p.height, "none", stroke_of(svg::kGrey));
   c.text(p.x - 4, p.y + 9, fixed_text(p.top, 0), "end");
   c.text(p.x - 4, p.y + p.height, "0", "end");
   for (double tick : svg::ticks(w.first_year(), w.last_year(), 4)) {
@@ -240,8 +250,8 @@ constexpr double kMonthsPerPixelForColumns = 2.0;
 
 // Gauge g's observed values as a line, "M" or "L x y" for each (a break at
 // each estimate).
-std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
-  std::string d;
+PathData observed_line(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  PathData d;
   d.reserve(static_cast<std::size_t>(p.months) * 12);
   bool joined = false;
   for (int t = 0; t < p.months; ++t) {
@@ -251,10 +261,11 @@ std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeD
       joined = false;
       continue;
     }
-    d += joined ? 'L' : 'M';
-    svg::append_number(d, p.px(t));
-    d += ' ';
-    svg::append_number(d, p.py(v.estimate));
+    if (joined) {
+      d.line_to(p.px(t), p.py(v.estimate));
+    } else {
+      d.move_to(p.px(t), p.py(v.estimate));
+    }
     joined = true;
   }
   return d;
@@ -262,18 +273,12 @@ std::string observed_line(const Panel& p, const PatchResult& patch, const GaugeD
 
 // Gauge g's observed values by pixel column: "Mx y1Vy2" from the least to
 // the greatest observed value of the months whose x falls in the column.
-std::string observed_columns(const Panel& p, const PatchResult& patch, const GaugeData& after,
-                             int g) {
-  std::string d;
+PathData observed_columns(const Panel& p, const PatchResult& patch, const GaugeData& after,
+                          int g) {
+  PathData d;
   int column = -1, low = 0, high = 0;
   const auto emit = [&] {
-    if (column < 0) return;
-    d += 'M';
-    svg::append_number(d, p.x + column + 0.5);
-    d += ' ';
-    svg::append_number(d, p.py(low));
-    d += 'V';
-    svg::append_number(d, p.py(high));
+    if (column >= 0) d.move_to(p.x + column + 0.5, p.py(low)).vertical_to(p.py(high));
   };
   for (int t = 0; t < p.months; ++t) {
     const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
@@ -293,17 +298,12 @@ std::string observed_columns(const Panel& p, const PatchResult& patch, const Gau
 }
 
 // Gauge g's estimates as dots, "Mx yh0.1" each.
-std::string estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
-  std::string d;
+PathData estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+  PathData d;
   for (int t = 0; t < p.months; ++t) {
     const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
                                          t % kMonths + 1);
-    if (v.status == ValueStatus::kObserved) continue;
-    d += 'M';
-    svg::append_number(d, p.px(t));
-    d += ' ';
-    svg::append_number(d, p.py(v.estimate));
-    d += "h0.1";
+    if (v.status != ValueStatus::kObserved) d.dot(p.px(t), p.py(v.estimate));
   }
   return d;
 }
@@ -312,17 +312,21 @@ std::string estimate_dots(const Panel& p, const PatchResult& patch, const GaugeD
 void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const GaugeData& after,
                   int g) {
   const bool columns = p.months > kMonthsPerPixelForColumns * p.width;
-  c.raw("<path class=\"observed\" data-drawn=\"");
-  c.raw(columns ? "columns" : "line");
-  c.raw("\" fill=\"none\" stroke=\"");
-  c.raw(svg::kBlue);
-  c.raw("\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"");
-  c.raw(columns ? observed_columns(p, patch, after, g) : observed_line(p, patch, after, g));
-  c.raw("\"/>\n<path class=\"estimated\" fill=\"none\" stroke=\"");
-  c.raw(svg::kVermillion);
-  c.raw("\" stroke-width=\"" + fixed_text(kEstimateDot, 1) + "\" stroke-linecap=\"round\" d=\"");
-  c.raw(estimate_dots(p, patch, after, g));
-  c.raw("\"/>\n");
+  c.path(Attributes()
+             .add("class", "observed")
+             .add("data-drawn", columns ? "columns" : "line")
+             .add("fill", "none")
+             .add("stroke", svg::kBlue)
+             .add("stroke-width", "1")
+             .add("stroke-linejoin", "round"),
+         columns ? observed_columns(p, patch, after, g) : observed_line(p, patch, after, g));
+  c.path(Attributes()
+             .add("class", "estimated")
+             .add("fill", "none")
+             .add("stroke", svg::kVermillion)
+             .add("stroke-width", fixed_text(kEstimateDot, 1))
+             .add("stroke-linecap", "round"),
+         estimate_dots(p, patch, after, g));
 }
 
 // About the length of the patch figure, to be reserved at once: a point of
@@ -359,7 +363,7 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
   Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
            "Rough patch: observed monthly values and estimates per gauge",
            patch_figure_size(p, panel_width - kPanelLeft - kPanelRight));
-  titles(c, "Rough patch, " + years_text(p.window),
+  titles(c, "Rough patch, " + window_years(p.window),
          "Monthly values per gauge after the patch, in the units of the rainfall files.");
   patch_legend(c);
   for (int g = 1; g <= n; ++g) {
@@ -369,17 +373,14 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
                 static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
                 panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
                 svg::nice_ceiling(highest_value(p, after, g)), p.rows()};
-    std::string plot = "<g class=\"panel\" data-gauge=\"" + std::to_string(g) +
-                       "\" data-top=\"" + fixed_text(panel.top, 0) + "\" data-plot=\"";
-    for (double v : {panel.x, panel.y, panel.width, panel.height}) {
-      csv::append_real(plot, static_cast<float>(v));
-      plot += ' ';
-    }
-    plot.back() = '"';
-    c.raw(plot + ">\n");
+    c.group(Attributes()
+                .add("class", "panel")
+                .add("data-gauge", std::to_string(g))
+                .add("data-top", fixed_text(panel.top, 0))
+                .add("data-plot", reals_text({panel.x, panel.y, panel.width, panel.height})));
     panel_frame(c, panel, d.gauges[static_cast<std::size_t>(g - 1)], p.window);
     if (p.rows() > 0) panel_values(c, panel, p, after, g);
-    c.raw("</g>\n");
+    c.end_group();
   }
   return c.finish();
 }
@@ -460,8 +461,7 @@ double step_of(const std::vector<double>& ticks) {
 // The stations' axes: grid, ticks, the lines through the origin and titles.
 void station_axes(Canvas& c, const Frame& f, const std::string& x_title,
                   const std::string& y_title) {
-  c.rect(f.left, f.top, f.right - f.left, f.bottom - f.top, "none",
-         std::string("stroke=\"") + svg::kGrey + "\"");
+  c.rect(f.left, f.top, f.right - f.left, f.bottom - f.top, "none", stroke_of(svg::kGrey));
   const double xlo = (f.left - f.x0) / f.scale, xhi = (f.right - f.x0) / f.scale;
   const double ylo = (f.y0 - f.bottom) / f.scale, yhi = (f.y0 - f.top) / f.scale;
   const std::vector<double> xt = svg::ticks(xlo, xhi, 8), yt = svg::ticks(ylo, yhi, 8);
@@ -473,13 +473,13 @@ void station_axes(Canvas& c, const Frame& f, const std::string& x_title,
     c.line(f.left, f.py(t), f.right, f.py(t), svg::kLightGrey);
     c.text(f.left - 5, f.py(t) + 4, svg::tick_text(t, step_of(yt)), "end");
   }
-  const std::string dashed = "stroke-dasharray=\"4 3\"";
+  const Attributes dashed = Attributes().add("stroke-dasharray", "4 3");
   if (xlo < 0 && xhi > 0) c.line(f.px(0), f.top, f.px(0), f.bottom, svg::kGrey, 1, dashed);
   if (ylo < 0 && yhi > 0) c.line(f.left, f.py(0), f.right, f.py(0), svg::kGrey, 1, dashed);
   c.text((f.left + f.right) / 2, f.bottom + 38, x_title, "middle", svg::kFontSize);
   const double yc = (f.top + f.bottom) / 2;
   c.text(18, yc, y_title, "middle", svg::kFontSize,
-         "transform=\"rotate(-90 18 " + fixed_text(yc, 1) + ")\"");
+         Attributes().add("transform", "rotate(-90 18 " + fixed_text(yc, 1) + ")"));
 }
 
 // The rows' scale: grey ticks along the top and the right.
@@ -488,7 +488,7 @@ void row_axes(Canvas& c, const Frame& f) {
   const double xlo = (f.left - f.x0) / f.scale / k, xhi = (f.right - f.x0) / f.scale / k;
   const double ylo = (f.y0 - f.bottom) / f.scale / k, yhi = (f.y0 - f.top) / f.scale / k;
   const std::vector<double> xt = svg::ticks(xlo, xhi, 6), yt = svg::ticks(ylo, yhi, 6);
-  const std::string grey = std::string("fill=\"") + svg::kDarkGrey + "\"";
+  const Attributes grey = fill_of(svg::kDarkGrey);
   for (double t : xt) {
     c.line(f.px(k * t), f.top, f.px(k * t), f.top - 4, svg::kGrey);
     c.text(f.px(k * t), f.top - 7, svg::tick_text(t, step_of(xt)), "middle", 10, grey);
@@ -499,38 +499,23 @@ void row_axes(Canvas& c, const Frame& f) {
   }
 }
 
-// A station's marker, centred on (x, y): circle, square, triangle or
-// diamond for groups 1-4, a dark circle without a group.  The shape is
-// drawn about the origin of a <g> moved to the point.
-std::string marker(double x, double y, int group) {
-  const std::string fill = group >= 1 && group <= 4 ? kGroupColours[group - 1] : svg::kDarkGrey;
-  const std::string style = "\" fill=\"" + fill + "\" stroke=\"#000000\" stroke-width=\"0.8\"/>";
-  std::string out = "<g transform=\"translate(";
-  svg::append_number(out, x);
-  out += ' ';
-  svg::append_number(out, y);
-  out += ")\">";
-  switch (group) {
-    case 2: out += "<rect x=\"-5.1\" y=\"-5.1\" width=\"10.2\" height=\"10.2" + style; break;
-    case 3: out += "<path d=\"M0 -6.6L6 4.8L-6 4.8Z" + style; break;
-    case 4: out += "<path d=\"M0 -6.9L6.9 0L0 6.9L-6.9 0Z" + style; break;
-    default: out += "<circle r=\"6" + style; break;
-  }
-  return out + "</g>";
-}
-
-std::string point_group(const char* kind, const BiplotPoint& p, const std::string& extra) {
-  std::string g = std::string("<g class=\"") + kind + "\"" + extra + " data-pc1=\"";
-  csv::append_real(g, p.pc1);
-  g += "\" data-pc2=\"";
-  csv::append_real(g, p.pc2);
-  return g + "\">";
+// A station's mark, centred on (x, y): circle, square, triangle or diamond
+// for groups 1-4, a dark circle without a group.
+void marker(Canvas& c, double x, double y, int group) {
+  static constexpr std::array<svg::Shape, 4> kShapes = {svg::Shape::kCircle, svg::Shape::kSquare,
+                                                        svg::Shape::kTriangle, svg::Shape::kDiamond};
+  const bool grouped = group >= 1 && group <= 4;
+  c.mark(x, y, grouped ? kShapes[static_cast<std::size_t>(group - 1)] : svg::Shape::kCircle,
+         Attributes()
+             .add("fill", grouped ? kGroupColours[static_cast<std::size_t>(group - 1)] : svg::kDarkGrey)
+             .add("stroke", "#000000")
+             .add("stroke-width", "0.8"));
 }
 
 std::string row_label(const AnalysisRecord& a, int i) {
   const int label = a.c.biplot.row_labels[static_cast<std::size_t>(i - 1)];
   if (a.c.analysis.is_one_month() || label < 1 || label > kMonths) return std::to_string(label);
-  return std::string(kMonthNames[static_cast<std::size_t>(label - 1)]).substr(0, 3);
+  return std::string(month_abbreviation(label));
 }
 
 // Where a station's label goes: beside its point, in the first of eight
@@ -581,9 +566,14 @@ class LabelPlacer {
 // in row order), and their labels; returns how many were left out.
 int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
   const Biplot& b = a.c.biplot;
-  std::string dots, labels;
+  struct Shown {
+    double x, y;
+    int row;
+  };
+  std::vector<Shown> shown;
+  shown.reserve(b.rows.size());
+  PathData dots;
   dots.reserve(b.rows.size() * 16);
-  labels.reserve(b.rows.size() * 40);
   int left_out = 0;
   for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
     const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
@@ -592,28 +582,21 @@ int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
       continue;
     }
     const double x = f.px(f.row_ratio * p.pc1), y = f.py(f.row_ratio * p.pc2);
-    dots += 'M';
-    svg::append_number(dots, x);
-    dots += ' ';
-    svg::append_number(dots, y);
-    dots += "h0.1";
-    labels += "<text x=\"";
-    svg::append_number(labels, x + 4);
-    labels += "\" y=\"";
-    svg::append_number(labels, y - 3);
-    labels += "\">";
-    append_escaped(labels, row_label(a, i));
-    labels += "</text>\n";
+    dots.dot(x, y);
+    shown.push_back({x, y, i});
   }
-  c.raw("<path class=\"rows\" fill=\"none\" stroke=\"");
-  c.raw(svg::kGrey);
-  c.raw("\" stroke-width=\"" + fixed_text(2 * kRowSize, 1) + "\" stroke-linecap=\"round\" d=\"");
-  c.raw(dots);
-  c.raw("\"/>\n<g class=\"row-labels\" font-size=\"10\" fill=\"");
-  c.raw(svg::kDarkGrey);
-  c.raw("\">\n");
-  c.raw(labels);
-  c.raw("</g>\n");
+  c.path(Attributes()
+             .add("class", "rows")
+             .add("fill", "none")
+             .add("stroke", svg::kGrey)
+             .add("stroke-width", fixed_text(2 * kRowSize, 1))
+             .add("stroke-linecap", "round"),
+         dots);
+  c.group(Attributes().add("class", "row-labels").add("font-size", "10").add("fill", svg::kDarkGrey));
+  for (const Shown& s : shown) {
+    c.text(s.x + 4, s.y - 3, row_label(a, s.row), "start", svg::kGroupFontSize);
+  }
+  c.end_group();
   return left_out;
 }
 
@@ -634,15 +617,19 @@ int station_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
       continue;
     }
     const int group = grouping ? grouping->cluster_of[static_cast<std::size_t>(j - 1)] : 0;
-    c.raw(point_group("station", p,
-                      " data-gauge=\"" + std::to_string(j) + "\" data-group=\"" +
-                          std::to_string(group) + "\""));
-    c.raw(marker(f.px(p.pc1), f.py(p.pc2), group));
+    c.group(Attributes()
+                .add("class", "station")
+                .add("data-gauge", std::to_string(j))
+                .add("data-group", std::to_string(group))
+                .add("data-pc1", real_text(p.pc1))
+                .add("data-pc2", real_text(p.pc2)),
+            svg::Opening::kSharedLine);
+    marker(c, f.px(p.pc1), f.py(p.pc2), group);
     const std::string label = j <= static_cast<int>(a.labels.size()) ? a.labels[j - 1] : "";
     const LabelPlacer::Place at = labels.place(f.px(p.pc1), f.py(p.pc2), label.size());
     c.text(at.x, at.y, label, at.anchor, 12,
-           "stroke=\"#FFFFFF\" stroke-width=\"3\" paint-order=\"stroke\"");
-    c.raw("</g>\n");
+           Attributes().add("stroke", "#FFFFFF").add("stroke-width", "3").add("paint-order", "stroke"));
+    c.end_group();
   }
   return left_out;
 }
@@ -653,12 +640,12 @@ void biplot_legend(Canvas& c, const AnalysisRecord& a) {
   double x = kMargin;
   if (grouping) {
     for (int k = 1; k <= grouping->clusters; ++k) {
-      c.raw(marker(x + 6, y - 4, k));
+      marker(c, x + 6, y - 4, k);
       c.text(x + 16, y, "group " + std::to_string(k));
       x += 80;
     }
   } else {
-    c.raw(marker(x + 6, y - 4, 0));
+    marker(c, x + 6, y - 4, 0);
     c.text(x + 16, y, "stations (no grouping)");
     x += 160;
   }
@@ -699,9 +686,9 @@ std::string no_biplot_reason(const AnalysisRecord& a) {
 }  // namespace
 
 std::string analysis_title(const AnalysisRecord& a) {
-  const std::string years = years_text(a.context.window);
+  const std::string years = window_years(a.context.window);
   std::string t = a.c.analysis.is_one_month()
-                      ? std::string(kMonthNames[static_cast<std::size_t>(a.c.analysis.month() - 1)]) +
+                      ? std::string(month_name(a.c.analysis.month())) +
                             ": stations versus years, " + years
                       : "Stations versus months (years averaged), " + years;
   if (a.context.patched == Patched::kYes) t += ", patched";
@@ -722,15 +709,10 @@ std::string biplot_figure(const AnalysisRecord& a) {
   station_axes(c, f, "First principal component (" + share_text(b.first_share_percent) + ")",
                "Second principal component (" + share_text(b.second_share_percent) + ")");
   row_axes(c, f);
-  std::string plot = "<g class=\"plot\" data-origin=\"";
-  for (double v : {f.x0, f.y0, f.scale, f.scale * f.row_ratio}) {
-    csv::append_real(plot, static_cast<float>(v));
-    plot += ' ';
-  }
-  plot.back() = '"';
-  c.raw(plot + ">\n");
+  c.group(Attributes().add("class", "plot").add(
+      "data-origin", reals_text({f.x0, f.y0, f.scale, f.scale * f.row_ratio})));
   const int left_out = row_points(c, f, a) + station_points(c, f, a);
-  c.raw("</g>\n");
+  c.end_group();
   titles(c, analysis_title(a), biplot_subtitle(a, left_out));
   biplot_legend(c, a);
   return c.finish();
@@ -768,18 +750,19 @@ void skill_row(Canvas& c, const GaugeSkill& g, const std::string& name, double y
   c.text(kMargin, y + 3 * kSkillBar - 3, name, "start", svg::kFontSize);
   if (g.hidden == 0) {
     c.text(kSkillLeft + 4, y + 3 * kSkillBar - 3, "nothing hidden", "start", svg::kSmallFontSize,
-           std::string("fill=\"") + svg::kDarkGrey + "\"");
+           fill_of(svg::kDarkGrey));
     return;
   }
   for (int m = 0; m < kFillMethods; ++m) {
     const float rmse = g.errors[static_cast<std::size_t>(m)].rmse;
     if (!std::isfinite(rmse)) continue;
-    std::string extra = "class=\"bar\" data-gauge=\"" + std::to_string(g.gauge) +
-                        "\" data-method=\"" + std::to_string(m) + "\" data-rmse=\"";
-    csv::append_real(extra, rmse);
-    extra += '"';
     c.rect(kSkillLeft, y + m * kSkillBar, scale * rmse, kSkillBar - 1,
-           kSkillColours[static_cast<std::size_t>(m)], extra);
+           kSkillColours[static_cast<std::size_t>(m)],
+           Attributes()
+               .add("class", "bar")
+               .add("data-gauge", std::to_string(g.gauge))
+               .add("data-method", std::to_string(m))
+               .add("data-rmse", real_text(rmse)));
   }
 }
 
@@ -790,7 +773,7 @@ std::string patch_skill_figure(const DataSetRecord& d, const PatchSkill& s) {
   const int row_height = 3 * kSkillBar + kSkillRowGap;
   const int height = kSkillTop + rows * row_height + kSkillAxisHeight;
   Canvas c(kFigureWidth, height, "How far the patch is off: root-mean-square errors per gauge");
-  titles(c, "How far the patch is off, " + years_text(s.window),
+  titles(c, "How far the patch is off, " + window_years(s.window),
          "Root-mean-square error of the estimates of hidden values, per gauge and method.");
   double x = kMargin;
   for (int m = 0; m < kFillMethods; ++m) {

@@ -1,5 +1,6 @@
 #include "export/markup.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -47,6 +48,46 @@ bool unwanted(std::string_view sequence) {
   return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
 }
 
+// What append_references does with a byte: appends it as it is, writes
+// its reference, or (when only plain text is taken) gives up.
+enum class Byte : unsigned char { kPlain, kReference, kNotPlain };
+constexpr std::array<Byte, 256> kBytes = [] {
+  std::array<Byte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = c >= 0x20 && c <= 0x7E ? Byte::kPlain : Byte::kNotPlain;
+  for (unsigned char c : {'&', '<', '>', '"', '\''}) bytes[c] = Byte::kReference;
+  return bytes;
+}();
+
+std::string_view reference(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return "&#39;";
+  }
+}
+
+// Appends `s` with & < > " and ' written as references, the runs between
+// them whole.  When `plain_only` holds, stops and returns false at the
+// first byte that is not printable ASCII (with part of `s` appended).
+bool append_references(std::string& out, std::string_view s, bool plain_only) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const Byte kind = kBytes[static_cast<unsigned char>(s[i])];
+    if (kind == Byte::kPlain) continue;
+    if (kind == Byte::kNotPlain) {
+      if (plain_only) return false;
+      continue;
+    }
+    out.append(s.substr(run, i - run));
+    out += reference(s[i]);
+    run = i + 1;
+  }
+  out.append(s.substr(run));
+  return true;
+}
+
 }  // namespace
 
 bool plain_ascii(std::string_view s) {
@@ -73,13 +114,6 @@ std::string clean_text(std::string_view s) {
   return out;
 }
 
-std::string trim_blanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const std::size_t last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
-}
-
 std::string xml_escape(std::string_view s) {
   std::string out;
   append_escaped(out, s);
@@ -87,20 +121,13 @@ std::string xml_escape(std::string_view s) {
 }
 
 void append_escaped(std::string& out, std::string_view s) {
-  std::string cleaned;
-  if (!plain_ascii(s)) {
-    cleaned = clean_text(s);
-    s = cleaned;
-  }
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
+  // Plain text in one pass, the runs between references appended whole
+  // (most labels, every colour and number have none); any other text is
+  // cleaned first.
+  const std::size_t start = out.size();
+  if (!append_references(out, s, true)) {
+    out.resize(start);
+    append_references(out, clean_text(s), false);
   }
 }
 

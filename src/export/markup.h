@@ -19,9 +19,6 @@ std::string clean_text(std::string_view s);
 // tilde): such text is clean as it stands.
 bool plain_ascii(std::string_view s);
 
-// `s` without leading and trailing blanks.
-std::string trim_blanks(std::string_view s);
-
 // clean_text with & < > " and ' written as references, for XML and HTML
 // text and attribute values.
 std::string xml_escape(std::string_view s);

@@ -10,6 +10,7 @@
 #include "export/figures.h"
 #include "export/file_names.h"
 #include "export/markup.h"
+#include "text/calendar.h"
 
 namespace tovrin {
 
@@ -60,12 +61,9 @@ constexpr const char* kStyle =
     "svg{display:block;max-width:100%;height:auto;margin:8px 0}"
     "p.files{font-size:13px;color:#333}nav a{margin-right:12px}";
 
-constexpr const char* kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string years_text(const YearWindow& w) {
-  return std::to_string(w.first_year()) + "\u2013" + std::to_string(w.last_year());
-}
+// The page writes every span of years as a range, one year too.
+std::string span_years(int first, int last) { return years_text(first, last, OneYearAs::kRange); }
+std::string window_years(const YearWindow& w) { return span_years(w.first_year(), w.last_year()); }
 
 std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
 
@@ -109,11 +107,11 @@ void figure(Html& out, const std::string& svg) { out.figure(svg); }
 void data_section(Html& out, const DataSetRecord& d) {
   out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + std::to_string(d.gauges.size()) +
          " gauges listed in <b>" + xml_escape(d.names_file) + "</b>; the year window is " +
-         years_text(d.window) + ". Value counts over the window:</p>\n";
+         window_years(d.window) + ". Value counts over the window:</p>\n";
   std::vector<Row> rows;
   for (const GaugeRecord& g : d.gauges) {
     rows.push_back({std::string(1, g.letter), xml_escape(g.label), xml_escape(g.file),
-                    std::to_string(g.span.first_year) + "\u2013" + std::to_string(g.span.last_year),
+                    span_years(g.span.first_year, g.span.last_year),
                     g.span.long_values ? "5" : "4", std::to_string(g.counts.intact),
                     std::to_string(g.counts.flagged), std::to_string(g.counts.not_covered)});
   }
@@ -127,7 +125,7 @@ void data_section(Html& out, const DataSetRecord& d) {
 void completeness_section(Html& out, const SessionRecord::Completeness& c) {
   out += "<section id=\"completeness\">\n<h2>Completeness (choice 1)</h2>\n<p>Intact months "
          "(blank flag) per gauge and year, " +
-         years_text(c.window) + ".</p>\n";
+         window_years(c.tables.window) + ".</p>\n";
   figure(out, c.figure);
   file_links(out, {names::kCompleteness, names::kCompletenessFigure});
   out += "</section>\n";
@@ -156,7 +154,7 @@ void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
 
 void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch& p) {
   out += "<section id=\"patch\">\n<h2>Rough patch (choice 2)</h2>\n<p>Years " +
-         years_text(p.result.window) +
+         window_years(p.result.window) +
          ": every value whose flag is not blank was estimated from the other gauges.</p>\n";
   patch_tables(out, d, p.result);
   figure(out, p.figure);
@@ -228,7 +226,7 @@ void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierR
   for (const OutlierRecord* p : list) {
     const OutlierRecord& r = *p;
     const Outlier& o = r.outlier;
-    rows.push_back({kMonthNames[r.month - 1], std::to_string(o.year),
+    rows.push_back({std::string(month_abbreviation(r.month)), std::to_string(o.year),
                     letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
                     fixed_text(o.value, 0), fixed_text(o.others_mean, 1),
                     fixed_text(o.distance, 1), fixed_text(o.index, 0), o.listed ? "yes" : "no"});
@@ -260,7 +258,7 @@ void month_groups_table(Html& out, const SessionRecord& s) {
   for (int m = 1; m <= kMonths; ++m) {
     const auto& a = s.analyses[static_cast<std::size_t>(m)];
     if (!a) continue;
-    Row row = {kMonthNames[m - 1]};
+    Row row = {std::string(month_abbreviation(m))};
     const Grouping* g = colouring_grouping(a->record.c);
     for (int j = 1; j < static_cast<int>(header.size()); ++j) row.push_back(g ? group_cell(*g, j) : "");
     rows.push_back(row);
@@ -307,8 +305,7 @@ void skill_section(Html& out, const SessionRecord::Skill& k) {
   const PatchSkill& s = k.result;
   out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
          std::to_string(s.options.repeats) + " times, " + fixed_text(100.0 * s.options.share, 1) +
-         " % of the observed values of every gauge in " + std::to_string(s.window.first_year()) + "\u2013" +
-         std::to_string(s.window.last_year()) + " were hidden (seed " + std::to_string(s.options.seed) +
+         " % of the observed values of every gauge in " + window_years(s.window) + " were hidden (seed " + std::to_string(s.options.seed) +
          "), the window patched as choice 2 does, and the estimates compared with the hidden "
          "values, in the units of the rainfall files.</p>\n";
   static constexpr std::array<const char*, kFillMethods> kNames = {"rough patch", "month mean",

@@ -15,18 +15,19 @@
 
 namespace tovrin {
 
-// The latest run of each task, with its figures as SVG text.
+// The latest run of each task: its result whole, as the task returned it,
+// and its figures as SVG text.
 struct SessionRecord {
   DataSetRecord data;  // as last read or refreshed
 
   struct Completeness {
-    YearWindow window;
+    CompletenessTables tables;
     std::string figure;
   };
   std::optional<Completeness> completeness;
 
   struct Patch {
-    PatchResult result;  // without the values before (the CSV holds them)
+    PatchResult result;
     std::string figure;
   };
   std::optional<Patch> patch;

@@ -5,6 +5,7 @@
 #include "classify/grouping.h"
 #include "classify/work.h"
 #include "export/markup.h"
+#include "text/lines.h"
 
 namespace tovrin {
 

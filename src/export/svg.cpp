@@ -33,13 +33,76 @@ void attribute(std::string& out, std::string_view name, double value) {
   out += '"';
 }
 
-void extra_attributes(std::string& out, std::string_view extra) {
-  if (extra.empty()) return;
+void attribute(std::string& out, std::string_view name, std::string_view value) {
   out += ' ';
-  out += extra;
+  out += name;
+  out += "=\"";
+  append_escaped(out, value);
+  out += '"';
+}
+
+// A mark's shape about the origin: its element and its geometry.
+struct MarkShape {
+  std::string_view element, geometry;
+};
+MarkShape mark_shape(Shape shape) {
+  switch (shape) {
+    case Shape::kSquare:
+      return {"rect", " x=\"-5.1\" y=\"-5.1\" width=\"10.2\" height=\"10.2\""};
+    case Shape::kTriangle: return {"path", " d=\"M0 -6.6L6 4.8L-6 4.8Z\""};
+    case Shape::kDiamond: return {"path", " d=\"M0 -6.9L6.9 0L0 6.9L-6.9 0Z\""};
+    case Shape::kCircle: break;
+  }
+  return {"circle", " r=\"6\""};
 }
 
 }  // namespace
+
+Attributes& Attributes::add(std::string_view name, std::string_view value) {
+  attribute(text_, name, value);
+  return *this;
+}
+
+Attributes& Attributes::title(std::string_view hover) {
+  title_.clear();
+  append_escaped(title_, hover);
+  has_title_ = true;
+  return *this;
+}
+
+PathData& PathData::horizontal(double dx) {
+  text_ += 'h';
+  if (dx < 0) {
+    text_ += '-';
+    dx = -dx;
+  }
+  append_number(text_, dx);
+  return *this;
+}
+
+PathData& PathData::vertical(int dy) {
+  text_ += 'v';
+  text_ += std::to_string(dy);
+  return *this;
+}
+
+PathData& PathData::vertical_to(double y) {
+  text_ += 'V';
+  append_number(text_, y);
+  return *this;
+}
+
+PathData& PathData::close() {
+  text_ += 'z';
+  return *this;
+}
+
+std::string pattern_fill(std::string_view id) {
+  std::string out = "url(#";
+  out += id;
+  out += ')';
+  return out;
+}
 
 Canvas::Canvas(int width, int height, std::string_view title, std::size_t expected) {
   out_.reserve(expected);
@@ -51,68 +114,145 @@ Canvas::Canvas(int width, int height, std::string_view title, std::size_t expect
   rect(0, 0, width, height, "#FFFFFF");
 }
 
+void Canvas::end_element(std::string_view name, const Attributes& more) {
+  out_ += more.text_;
+  close_element(name, more);
+}
+
+void Canvas::close_element(std::string_view name, const Attributes& titled, bool end_line) {
+  if (!titled.has_title_) {
+    out_ += "/>";
+  } else {
+    out_ += "><title>";
+    out_ += titled.title_;
+    out_ += "</title></";
+    out_ += name;
+    out_ += '>';
+  }
+  if (end_line) out_ += '\n';
+}
+
 void Canvas::text(double x, double y, std::string_view s, std::string_view anchor, int size,
-                  std::string_view extra) {
+                  const Attributes& more) {
   out_ += "<text";
   attribute(out_, "x", x);
   attribute(out_, "y", y);
-  out_ += " font-size=\"" + std::to_string(size) + "\"";
-  if (anchor != "start") {
-    out_ += " text-anchor=\"";
-    out_ += anchor;
+  if (size != kGroupFontSize) {
+    out_ += " font-size=\"";
+    out_ += std::to_string(size);
     out_ += '"';
   }
-  extra_attributes(out_, extra);
+  if (anchor != "start") attribute(out_, "text-anchor", anchor);
+  out_ += more.text_;
   out_ += '>';
+  if (more.has_title_) {
+    out_ += "<title>";
+    out_ += more.title_;
+    out_ += "</title>";
+  }
   append_escaped(out_, s);
   out_ += "</text>\n";
 }
 
 void Canvas::rect(double x, double y, double w, double h, std::string_view fill,
-                  std::string_view extra) {
+                  const Attributes& more) {
   out_ += "<rect";
   attribute(out_, "x", x);
   attribute(out_, "y", y);
   attribute(out_, "width", w);
   attribute(out_, "height", h);
-  out_ += " fill=\"";
-  out_ += fill;
-  out_ += '"';
-  extra_attributes(out_, extra);
-  out_ += "/>\n";
+  attribute(out_, "fill", fill);
+  end_element("rect", more);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, std::string_view stroke,
-                  double stroke_width, std::string_view extra) {
+                  double stroke_width, const Attributes& more) {
   out_ += "<line";
   attribute(out_, "x1", x1);
   attribute(out_, "y1", y1);
   attribute(out_, "x2", x2);
   attribute(out_, "y2", y2);
-  out_ += " stroke=\"";
-  out_ += stroke;
-  out_ += '"';
+  attribute(out_, "stroke", stroke);
   attribute(out_, "stroke-width", stroke_width);
-  extra_attributes(out_, extra);
-  out_ += "/>\n";
+  end_element("line", more);
 }
 
-void Canvas::circle(double x, double y, double r, std::string_view fill, std::string_view extra) {
+void Canvas::circle(double x, double y, double r, std::string_view fill, const Attributes& more) {
   out_ += "<circle";
   attribute(out_, "cx", x);
   attribute(out_, "cy", y);
   attribute(out_, "r", r);
-  out_ += " fill=\"";
-  out_ += fill;
+  attribute(out_, "fill", fill);
+  end_element("circle", more);
+}
+
+void Canvas::path(const Attributes& a, const PathData& d) {
+  out_ += "<path";
+  out_ += a.text_;
+  out_ += " d=\"";
+  out_ += d.text();  // commands and numbers only: nothing to escape
   out_ += '"';
-  extra_attributes(out_, extra);
-  out_ += "/>\n";
+  close_element("path", a);
+}
+
+void Canvas::mark(double x, double y, Shape shape, const Attributes& style) {
+  out_ += "<g transform=\"translate(";
+  append_number(out_, x);
+  out_ += ' ';
+  append_number(out_, y);
+  out_ += ")\">";
+  const MarkShape m = mark_shape(shape);
+  out_ += '<';
+  out_ += m.element;
+  out_ += m.geometry;
+  out_ += style.text_;
+  close_element(m.element, style, false);
+  out_ += "</g>";
+}
+
+void Canvas::hatching(std::string_view id, int spacing, int line_width, std::string_view colour,
+                      std::string_view background) {
+  const std::string size = std::to_string(spacing);
+  out_ += "<defs><pattern";
+  attribute(out_, "id", id);
+  attribute(out_, "width", size);
+  attribute(out_, "height", size);
+  out_ += " patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\"><rect";
+  attribute(out_, "width", size);
+  attribute(out_, "height", size);
+  attribute(out_, "fill", background);
+  out_ += "/><line x1=\"0\" y1=\"0\" x2=\"0\"";
+  attribute(out_, "y2", size);
+  attribute(out_, "stroke", colour);
+  attribute(out_, "stroke-width", std::to_string(line_width));
+  out_ += "/></pattern></defs>\n";
+}
+
+void Canvas::group(const Attributes& a, Opening opening) {
+  out_ += "<g";
+  out_ += a.text_;
+  out_ += '>';
+  if (a.has_title_) {
+    out_ += "<title>";
+    out_ += a.title_;
+    out_ += "</title>";
+  }
+  if (opening == Opening::kOwnLine) out_ += '\n';
+  ++open_groups_;
+}
+
+void Canvas::end_group() {
+  if (open_groups_ == 0) return;
+  out_ += "</g>\n";
+  --open_groups_;
 }
 
 std::string Canvas::finish() {
+  while (open_groups_ > 0) end_group();
   out_ += "</svg>\n";
   return std::move(out_);
 }
+
 
 std::vector<double> ticks(double lo, double hi, int most) {
   std::vector<double> out;

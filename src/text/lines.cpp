@@ -68,6 +68,13 @@ std::string trim_trailing(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
+std::string trim_blanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
 bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace tovrin

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace tovrin {
 
@@ -38,6 +39,9 @@ void fit_text(std::string& text, std::size_t width);
 
 // A name as typed or listed, without its trailing blanks.
 std::string trim_trailing(const std::string& name);
+
+// `s` without its leading and trailing blanks.
+std::string trim_blanks(std::string_view s);
 
 // True when `s` holds nothing but blanks (or nothing).
 bool all_blank(const std::string& s);

@@ -6,6 +6,7 @@
 // exit status.  Nothing below the main routine calls exit.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace tovrin {
@@ -29,5 +30,11 @@ struct Stop {
 };
 
 [[noreturn]] void stop(std::string message, int status);
+
+// The line that explains a stop on a fault inside TOVRIN itself (an
+// exception that reached the main routine), written with the status
+// kExitInternalError: " TOVRIN STOPPED ON AN INTERNAL ERROR: " and what
+// the exception says.
+std::string internal_error_message(const std::exception& e);
 
 }  // namespace tovrin

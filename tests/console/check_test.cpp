@@ -1,7 +1,9 @@
 // tovrin --check-patch as the command line runs it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,7 @@ Outcome check(MemoryFileSystem& files, std::vector<std::string> args) {
 }
 
 // Three gauges over `years` years from 1950, B twice A.
-MemoryFileSystem network(int years) {
-  MemoryFileSystem files;
+void add_network(MemoryFileSystem& files, int years) {
   auto gauge = [&](const char* name, int factor) {
     const auto value = [factor](int y, int k) {
       return testing::MonthValue{factor * ((y * 7 + k * 13) % 50 + 5)};
@@ -46,6 +47,10 @@ MemoryFileSystem network(int years) {
   gauge("B.DAT", 2);
   gauge("C.DAT", 3);
   files.add("G.TXT", "A.DAT\nB.DAT\nC.DAT\n");
+}
+MemoryFileSystem network(int years) {
+  MemoryFileSystem files;
+  add_network(files, years);
   return files;
 }
 
@@ -85,6 +90,44 @@ TEST(CheckPatchRun, NothingToHideAndBadInputsEndAsSaid) {
       check(files, {"--check-patch", "--names", "G.TXT", "--years", "1951:1955"});
   EXPECT_EQ(narrowed.status, kExitOk) << narrowed.err;
   EXPECT_NE(narrowed.out.find("in the years 1951-1955"), std::string::npos);
+}
+
+// A file system that fails as no file system should: by throwing, when the
+// file `unreadable` is opened or the name `unresolvable` resolved.
+struct ThrowingFiles : MemoryFileSystem {
+  std::unique_ptr<std::istream> open_read(const std::string& name, OpenFailure* why) override {
+    if (name == unreadable) throw std::runtime_error("cannot open " + name);
+    return MemoryFileSystem::open_read(name, why);
+  }
+  std::string resolve(const std::string& name) override {
+    if (name == unresolvable) throw std::runtime_error("cannot resolve " + name);
+    return MemoryFileSystem::resolve(name);
+  }
+  std::string unreadable, unresolvable;
+};
+
+// A fault inside TOVRIN ends the check as it ends a session: one line on
+// the errors and the internal-error status, after whatever was shown.
+TEST(CheckPatchRun, AnInternalErrorIsNamedAndEndsWithItsStatus) {
+  const struct {
+    const char* unreadable;
+    const char* unresolvable;
+    const char* what;
+    bool table_shown;
+  } cases[] = {
+      {"B.DAT", "", "cannot open B.DAT", false},  // while reading the rainfall files
+      {"", "G.TXT", "cannot resolve G.TXT", true},  // as the export protects the inputs
+  };
+  for (const auto& c : cases) {
+    ThrowingFiles files;
+    add_network(files, 10);
+    files.unreadable = c.unreadable;
+    files.unresolvable = c.unresolvable;
+    const Outcome o = check(files, {"--check-patch", "--names", "G.TXT", "--export", "out"});
+    EXPECT_EQ(o.status, kExitInternalError) << c.what;
+    EXPECT_EQ(o.err, std::string(" TOVRIN STOPPED ON AN INTERNAL ERROR: ") + c.what + "\n");
+    EXPECT_EQ(o.out.find("\n all ") != std::string::npos, c.table_shown) << c.what;
+  }
 }
 
 // With --export: the table as CSV (the same numbers as on the screen), its

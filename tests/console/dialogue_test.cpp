@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,27 @@ TEST(Dialogue, EmptyFileNamesFileStops) {
   EXPECT_EQ(d.status, kExitDataError);
   EXPECT_NE(d.console.find(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO\n"),
             std::string::npos);
+}
+
+// A fault inside TOVRIN (here a file system that throws) ends the session
+// with one line and the internal-error status.
+TEST(Dialogue, AnInternalErrorEndsTheSessionWithItsStatus) {
+  struct ThrowingFiles : MemoryFileSystem {
+    std::unique_ptr<std::istream> open_read(const std::string& name, OpenFailure* why) override {
+      if (name == "B.DAT") throw std::runtime_error("cannot open B.DAT");
+      return MemoryFileSystem::open_read(name, why);
+    }
+  } files;
+  files.add("A.DAT", rain_file(1950, 1954));
+  files.add("B.DAT", rain_file(1951, 1955));
+  files.add("NAMES", "A.DAT\nB.DAT\n");
+  std::istringstream in("0\nNAMES\nlabel\nOUT\n6\n");
+  std::ostringstream out;
+  EXPECT_EQ(tovrin::run(in, out, files), kExitInternalError);
+  const std::string line = " TOVRIN STOPPED ON AN INTERNAL ERROR: cannot open B.DAT\n";
+  ASSERT_GE(out.str().size(), line.size());
+  EXPECT_EQ(out.str().substr(out.str().size() - line.size()), line);
+  EXPECT_TRUE(files.exists("OUT"));
 }
 
 // Console input that hands out one answer line at a time and, before each,

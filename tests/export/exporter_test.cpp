@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -242,6 +243,34 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
           << line;
     }
     EXPECT_GE(n, 1);
+  }
+}
+
+// Without an export folder the session's sink drops every result: nothing
+// is written, not even into the current folder, and nothing fails.  With
+// one, the same calls write the export.
+TEST(ResultSink, WithoutAFolderNothingIsWritten) {
+  for (const std::string folder : {"", "out"}) {
+    MemoryFileSystem files;
+    std::ostringstream console;
+    ExportFixture f;
+    const std::unique_ptr<ResultSink> sink = result_sink(files, folder, console);
+    sink->protect({"GAUGES.TXT"});
+    sink->data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+    sink->task_done();
+    sink->completeness(f.completeness());
+    sink->patch(f.patch(), f.data());
+    sink->stations_versus_months(f.averages(), f.context(), f.data());
+    sink->stations_versus_years(f.months(), f.context(), f.data());
+    sink->task_done();
+    const bool exported = !folder.empty();
+    for (const char* name : {"gauges.csv", "index.html", "patched.csv", "biplot.csv"}) {
+      EXPECT_FALSE(files.exists(name)) << name;
+      EXPECT_FALSE(files.exists(std::string("/") + name)) << name;
+      EXPECT_EQ(files.exists(std::string("out/") + name), exported) << name;
+    }
+    EXPECT_EQ(console.str(), "");
+    EXPECT_FALSE(sink->failed());
   }
 }
 

@@ -104,11 +104,9 @@ TEST(CleanText, ValidUtf8WithoutControlCharacters) {
   for (const auto& c : cases) EXPECT_EQ(clean_text(c.in), c.out) << c.in;
 }
 
-TEST(Markup, EscapingTrimmingAndFixedNumbers) {
+TEST(Markup, EscapingAndFixedNumbers) {
   EXPECT_EQ(xml_escape("A<B & \"C\" 'D'>"), "A&lt;B &amp; &quot;C&quot; &#39;D&#39;&gt;");
   EXPECT_EQ(xml_escape("\x01"), "\xEF\xBF\xBD");
-  EXPECT_EQ(trim_blanks("   BYERS "), "BYERS");
-  EXPECT_EQ(trim_blanks("    "), "");
   EXPECT_EQ(fixed_text(2.25, 1), "2.2");  // the exact value of the double decides
   EXPECT_EQ(fixed_text(-0.04, 1), "-0.0");
   EXPECT_EQ(fixed_text(1234.5, 0), "1234");

@@ -72,6 +72,22 @@ TEST(CutText, NeverSplitsAUtf8Character) {
   for (const Case& c : cases) EXPECT_EQ(cut_text(c.text, c.width), c.cut) << c.text;
 }
 
+TEST(Trim, TrailingOrBothEndsAndNothingElse) {
+  const struct {
+    std::string in, trailing, both;
+  } cases[] = {
+      {"   BYERS ", "   BYERS", "BYERS"},
+      {"    ", "", ""},
+      {"", "", ""},
+      {"A B", "A B", "A B"},
+      {" \tTAB\t ", " \tTAB\t", "\tTAB\t"},  // blanks only, tabs stay
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trim_trailing(c.in), c.trailing) << c.in;
+    EXPECT_EQ(trim_blanks(c.in), c.both) << c.in;
+  }
+}
+
 // Lines of exactly the kept length, with and without a line end, and a
 // long last line without one.
 TEST(LineReader, LinesAtTheKeptLength) {
