@@ -64,10 +64,10 @@ std::string record_line(std::string_view name, int year, const std::array<int, k
   return out;
 }
 
-std::vector<std::string> read_names(std::istream& names, int* more) {
+std::vector<std::string> read_names(std::istream& names, int* more, int most) {
   std::vector<std::string> listed;
   std::string line;
-  while (static_cast<int>(listed.size()) < kNamesUsed && read_text_line(names, line)) {
+  while (static_cast<int>(listed.size()) < most && read_text_line(names, line)) {
     line.resize(kNameWidth, ' ');
     listed.push_back(line);
   }

@@ -2,7 +2,8 @@
 // layouts that the reader, the importer's writer and the tests all follow.
 //
 // The file-names file lists one rainfall file name per line; the first 40
-// characters of a line are the name (A40), and at most 20 lines are used.
+// characters of a line are the name (A40).  The 20-gauge session uses at
+// most 20 lines; the network mode every one.
 //
 // A rainfall file is a header record and one yearly record per year:
 //     header  cols 1-10 free text (a gauge name), 11-15 first year,
@@ -60,11 +61,13 @@ std::string header_line(std::string_view name, int first_year, int last_year, fl
 std::string record_line(std::string_view name, int year, const std::array<int, kMonths>& values,
                         const std::array<char, kMonths>& flags, bool long_values);
 
-// The file names of a file-names file: the first kNamesUsed lines, each cut
-// or padded to kNameWidth characters.  Sets *more to the number of lines
-// after those that are not blank (the names left out; 0 when none), when
-// `more` is given.  Leaves `names` at its end: the caller rewinds it.
-std::vector<std::string> read_names(std::istream& names, int* more = nullptr);
+// The file names of a file-names file: the first `most` lines (kNamesUsed
+// for the 20-gauge session), each cut or padded to kNameWidth characters.
+// Sets *more to the number of lines after those that are not blank (the
+// names left out; 0 when none), when `more` is given.  Leaves `names` at
+// its end: the caller rewinds it.
+std::vector<std::string> read_names(std::istream& names, int* more = nullptr,
+                                    int most = kNamesUsed);
 
 // The text of a file-names file listing the first `count` of `names`.
 template <typename Names>

@@ -94,22 +94,14 @@ class RainfallFile {
   int line_number_ = 0;
 };
 
-// A rainfall file's header record: the years it announces, the real that is
-// only echoed (in the short-file stop), and whether its values are 5 digits.
-struct Header {
-  int first_year = 0;
-  int last_year = 0;
-  float echoed_real = 0.0f;
-  bool long_values = false;
-};
-
-Header read_header(RainfallFile& file) {
+// The header record: the years it announces, the real that is only echoed
+// (in the short-file stop), and whether its values are 5 digits.
+void read_header(RainfallFile& file, RainfallRecord& record) {
   std::string line;
   if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
-  Header h;
-  h.long_values = rainfall::has_long_marker(line);
-  file.parse(rainfall::header_layout(), line, {&h.first_year, &h.last_year, &h.echoed_real});
-  return h;
+  record.long_values = rainfall::has_long_marker(line);
+  file.parse(rainfall::header_layout(), line,
+             {&record.first_year, &record.last_year, &record.echoed_real});
 }
 
 // The console line that says a file's yearly records carry other years than
@@ -136,22 +128,25 @@ void warn_names_left_out(std::ostream& console, int more) {
 
 // The short-file stop: the label and header values, then the message.
 [[noreturn]] void stop_short_file(std::ostream& console, const std::string& label,
-                                  const Header& h) {
+                                  const RainfallRecord& record) {
   static const fmt::Layout kShort{"(A8,2I5,F8.0)"};
-  fmt::write(console, kShort, {label, h.first_year, h.last_year, h.echoed_real});
+  fmt::write(console, kShort, {label, record.first_year, record.last_year, record.echoed_real});
   stop(" THE END OF A RAINFALL FILE WAS READ", kExitDataError);
 }
 
-void read_records(RainfallFile& file, GaugeData& data, int gauge, int first_slot, int last_slot,
-                  const Header& h, std::ostream& console) {
-  const fmt::Layout& layout = rainfall::record_layout(h.long_values);
+// The yearly records that follow the header, by position.
+void read_records(RainfallFile& file, RainfallRecord& record, const std::string& label,
+                  std::ostream& console) {
+  const fmt::Layout& layout = rainfall::record_layout(record.long_values);
+  int first_slot = year_slot(record.first_year);
+  const int last_slot = year_slot(record.last_year);
   std::string line;
   // Years before 1899 are read and discarded (only those the file holds).
   if (first_slot < 1) {
     const int announced = std::max(0, last_slot - first_slot + 1);
     const int skip = std::min(1 - first_slot, announced);
     for (int n = 0; n < skip; ++n) {
-      if (!file.next(line)) stop_short_file(console, data.labels[gauge - 1], h);
+      if (!file.next(line)) stop_short_file(console, label, record);
     }
     first_slot = 1;
   }
@@ -165,21 +160,15 @@ void read_records(RainfallFile& file, GaugeData& data, int gauge, int first_slot
   }
   bool told = false;
   for (int slot = first_slot; slot <= last_slot; ++slot) {
-    if (!file.next(line)) stop_short_file(console, data.labels[gauge - 1], h);
+    if (!file.next(line)) stop_short_file(console, label, record);
     file.parse(layout, line, targets);
     if (!told && year_field != kFirstYear + slot - 1) {
       warn_year_field(console, file, kFirstYear + slot - 1, year_field);
       told = true;
     }
-    for (int month = 1; month <= kMonths; ++month) {
-      data.value(slot, gauge, month) = values[month - 1];
-      data.flag(slot, gauge, month) = flags[month - 1];
-    }
+    record.values.insert(record.values.end(), values, values + kMonths);
+    record.flags.append(flags, kMonths);
   }
-}
-
-void widen_window(YearWindow& window, const Header& h) {
-  window.widen(std::max(h.first_year, kFirstYear), h.last_year);
 }
 
 void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& files,
@@ -197,6 +186,23 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& 
     ++data.gauge_count;
     fmt::write(report, kListed, {data.file_names[gauge - 1]});
   }
+  const RainfallRecord record =
+      read_rainfall_file(files, name, data.labels[gauge - 1], console);
+  window.widen(record.stored_first_year(), record.last_year);
+  data.files[gauge - 1] = {record.first_year, record.last_year, record.long_values};
+  std::size_t at = 0;
+  for (int year = record.stored_first_year(); year <= record.last_year; ++year) {
+    for (int month = 1; month <= kMonths; ++month, ++at) {
+      data.value(year_slot(year), gauge, month) = record.values[at];
+      data.flag(year_slot(year), gauge, month) = record.flags[at];
+    }
+  }
+}
+
+}  // namespace
+
+RainfallRecord read_rainfall_file(FileSystem& files, const std::string& name,
+                                  const std::string& label, std::ostream& console) {
   OpenFailure why = OpenFailure::kNone;
   std::unique_ptr<std::istream> in = files.open_read(name, &why);
   if (!in) {
@@ -207,23 +213,21 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& 
     stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
   }
   RainfallFile file(name, std::move(in));
-  const Header h = read_header(file);
-  if (h.first_year <= 0 || h.last_year <= 0) {
+  RainfallRecord record;
+  read_header(file, record);
+  if (record.first_year <= 0 || record.last_year <= 0) {
     stop(" RAINFALL FILE " + name +
              " HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE",
          kExitDataError);
   }
-  if (h.first_year > kLastYear || h.last_year > kLastYear) {
+  if (record.first_year > kLastYear || record.last_year > kLastYear) {
     stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
              ", THE LAST YEAR TOVRIN CAN STORE",
          kExitDataError);
   }
-  widen_window(window, h);
-  data.files[gauge - 1] = {h.first_year, h.last_year, h.long_values};
-  read_records(file, data, gauge, year_slot(h.first_year), year_slot(h.last_year), h, console);
+  read_records(file, record, label, console);
+  return record;
 }
-
-}  // namespace
 
 void read_gauges(GaugeData& data, YearWindow& window, std::istream& names, FileSystem& files,
                  std::ostream& report, std::ostream& console, const ReadRequest& request) {

@@ -6,9 +6,12 @@
 // Years before 1899 are skipped.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "input/file_system.h"
 #include "input/gauge_data.h"
@@ -42,6 +45,32 @@ enum class Reading { kFirst, kRefresh };
 struct ReadRequest {
   Reading reading = Reading::kFirst;
 };
+
+// One rainfall file as read: what its header announces and its yearly
+// records, stored by position from the header's first year on (years
+// before 1899 skipped).
+struct RainfallRecord {
+  int first_year = 0;  // as the header announces
+  int last_year = 0;
+  float echoed_real = 0.0f;  // the header's real, only echoed
+  bool long_values = false;  // 5-digit values
+  // 12 per year from stored_first_year() to last_year, January first: the
+  // values and their flags (blank = observed).
+  std::vector<std::int32_t> values;
+  std::string flags;
+  int stored_first_year() const { return std::max(first_year, kFirstYear); }
+};
+
+// Reads the rainfall file `name` (which exists) as read_gauges reads each
+// file, `label` being its gauge's label for the short-file stop.  Tells
+// `console` (one line) when a yearly record's year field is not the year it
+// is stored as, the first such line of the file, as it is met.  Stops the
+// program (throws Stop) with the reader's messages when the file cannot be
+// opened, is empty or shorter than its header announces (after the label
+// line on `console`), holds a number that cannot be read, or holds years
+// that are not from 1 to 2098.
+RainfallRecord read_rainfall_file(FileSystem& files, const std::string& name,
+                                  const std::string& label, std::ostream& console);
 
 // Reads every rainfall file named in `names` (an open file-names file,
 // rewound at the end) into `data` and widens `window` to their years.
