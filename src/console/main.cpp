@@ -19,5 +19,8 @@ int main(int argc, char* argv[]) {
       isatty(STDIN_FILENO) ? tovrin::AnswerInput::kTerminal : tovrin::AnswerInput::kScript;
   tovrin::Console console(std::cin, std::cout, input);
   tovrin::DiskFileSystem files;
-  return tovrin::run_program(argc, argv, console, std::cerr, files);
+  // The network mode's progress line is rewritten in place, at a terminal only.
+  const tovrin::ProgressLine progress =
+      isatty(STDOUT_FILENO) ? tovrin::ProgressLine::kTerminal : tovrin::ProgressLine::kNone;
+  return tovrin::run_program(argc, argv, console, std::cerr, files, progress);
 }

@@ -1,5 +1,6 @@
 #include "console/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "input/gauge_data.h"
+#include "network/neighbours.h"
 #include "skill/patch_skill.h"
 #include "text/lines.h"
 #include "text/stop.h"
@@ -41,21 +43,32 @@ enum Option : int {
   kShare,
   kRepeats,
   kSeed,
+  kNetwork,
+  kNeighbours,
+  kMinOverlap,
+  kRadius,
+  kStations,
+  kThreads,
 };
 
 // The modes, in the order of the declaration's modes.
-enum Mode : int { kDialogueMode, kBatchMode, kCheckPatchMode };
+enum Mode : int { kDialogueMode, kBatchMode, kCheckPatchMode, kNetworkMode, kNetworkCheckMode };
 constexpr cli::ModeSet kDialogue = cli::mode_bit(kDialogueMode);
 constexpr cli::ModeSet kBatch = cli::mode_bit(kBatchMode);
 constexpr cli::ModeSet kCheck = cli::mode_bit(kCheckPatchMode);
+constexpr cli::ModeSet kNet = cli::mode_bit(kNetworkMode);
+constexpr cli::ModeSet kNetCheck = cli::mode_bit(kNetworkCheckMode);
+constexpr cli::ModeSet kNetworks = kNet | kNetCheck;
 
 // The help's sections: the batch run's options, those of both modes, those
-// of --check-patch.
-enum Section : int { kBatchSection, kBothSection, kCheckSection };
+// of --check-patch, those of --network.
+enum Section : int { kBatchSection, kBothSection, kCheckSection, kNetworkSection };
 
 constexpr std::string_view kHelpStart = R"(Usage: tovrin [--export DIR]
        tovrin --names FILE --report FILE --do LIST [OPTION]...
        tovrin --check-patch --names FILE [OPTION]...
+       tovrin --network --names FILE --export DIR [OPTION]...
+       tovrin --network --check-patch --names FILE [OPTION]...
 
 Screens and classifies monthly rain-gauge records (up to 20 gauges, years
 1899-2098): completeness tables, a rough patch of the gaps, an outlier
@@ -79,14 +92,27 @@ values, beside two simple fills (the gauge's month mean, and the best-
 correlated other gauge scaled by the ratio of the means); no report:
 )";
 
+constexpr std::string_view kHelpNetwork = R"(
+Networks of any size: with --network, --names and --export TOVRIN reads
+every gauge the file-names file lists (the rainfall files and STATIONS.CSV
+beside it), finds each gauge's neighbours (the gauges whose monthly
+anomalies follow it best), patches each gauge from its neighbours as
+choice 2 patches, and writes the results as CSV and HTML into DIR; with
+--check-patch as well, it measures that patch as --check-patch does.
+--label titles the page, and --years, --quiet and the options of
+--check-patch work as above; --report and --shift do not apply:
+)";
+
 constexpr std::string_view kHelpEnd = R"(
-File names are relative to the current folder, at most 40 characters.
+File names are relative to the current folder, at most 40 characters;
+with --network the rainfall files are found beside the file-names file.
 Exit status: 0 done; 1 a data file cannot be used; 2 a usage error, the end
 of the console input, an answer that is not a number, or --years outside
 the data; 3 the report file cannot be written; 4 an internal error.
 
 Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
           tovrin --check-patch --names GAUGES.TXT
+          tovrin --network --names net/GAUGES.LST --export results
 )";
 
 cli::Program make_declaration() {
@@ -95,7 +121,8 @@ cli::Program make_declaration() {
   p.name = "tovrin";
   p.options = {
       {kNames, "names", Takes::kValue, "FILE",
-       "the file-names file, which lists the rainfall files", kBatchSection, kBatch | kCheck},
+       "the file-names file, which lists the rainfall files", kBatchSection,
+       kBatch | kCheck | kNetworks},
       {kReport, "report", Takes::kValue, "FILE",
        "the report file (never one of the input files)", kBatchSection, kBatch},
       {kDo, "do", Takes::kValue, "LIST",
@@ -103,48 +130,75 @@ cli::Program make_declaration() {
        "  0 refresh the data      3 stations versus months\n"
        "  1 completeness tables   4 stations versus years\n"
        "  2 rough patch           5 both 3 and 4\n"
-       "then QUIT",
-       kBatchSection, kBatch},
+       "then QUIT; with --network the tasks to run: patch\n"
+       "(default: every task)",
+       kBatchSection, kBatch | kNet},
       {kLabel, "label", Takes::kValue, "TEXT",
        "the report's header label, up to 65 characters\n"
        "(default: the local date and time, YYYY-MM-DD HH:MM)",
-       kBatchSection, kBatch},
+       kBatchSection, kBatch | kNetworks},
       {kShift, "shift", Takes::kNothing, "", "shift the data about the mean (default: not)",
        kBatchSection, kBatch},
       {kYears, "years", Takes::kValue, "FIRST:LAST",
        "the year window of choices 2 to 5: the first of them,\n"
        "and the first after each refresh, narrows the window\n"
        "to these years (default: the years of the data)",
-       kBatchSection, kBatch | kCheck},
+       kBatchSection, kBatch | kCheck | kNetworks},
       {kQuiet, "quiet", Takes::kNothing, "",
-       "nothing on standard output; errors on standard error", kBatchSection, kBatch},
+       "nothing on standard output; errors on standard error", kBatchSection,
+       kBatch | kNetworks},
       {kExport, "export", Takes::kValue, "DIR",
        "also write the results as CSV, SVG and HTML into DIR", kBothSection,
-       kDialogue | kBatch | kCheck},
+       kDialogue | kBatch | kCheck | kNetworks},
       {kHelp, "help", Takes::kAnswer, "", "show this help and exit", kBothSection},
       {kVersion, "version", Takes::kAnswer, "", "show the version and exit", kBothSection},
       {kCheckPatch, "check-patch", Takes::kNothing, "",
-       "measure the patch (with --names, --years, --export)", kCheckSection, kCheck},
+       "measure the patch (with --names, --years, --export)", kCheckSection,
+       kCheck | kNetCheck},
       {kShare, "share", Takes::kValue, "FRACTION",
-       "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection, kCheck},
+       "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection,
+       kCheck | kNetCheck},
       {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
-       kCheckSection, kCheck},
+       kCheckSection, kCheck | kNetCheck},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
        "give the same table on every machine",
-       kCheckSection, kCheck},
+       kCheckSection, kCheck | kNetCheck},
+      {kNetwork, "network", Takes::kNothing, "", "work on a network of any size", kNetworkSection,
+       kNetworks},
+      {kNeighbours, "neighbours", Takes::kValue, "K",
+       "the neighbours of a gauge, 1 to 19 (default 10)", kNetworkSection, kNetworks},
+      {kMinOverlap, "min-overlap", Takes::kValue, "YEARS",
+       "a neighbour shares at least YEARS x 12 months\n"
+       "that both gauges observed, 1 to 200 (default 10)",
+       kNetworkSection, kNetworks},
+      {kRadius, "radius", Takes::kValue, "KM",
+       "with coordinates, neighbours lie within KM\n"
+       "kilometres (default: at any distance)",
+       kNetworkSection, kNetworks},
+      {kStations, "stations", Takes::kValue, "CSV",
+       "names and coordinates of the stations\n"
+       "(default: STATIONS.CSV beside the file-names file)",
+       kNetworkSection, kNetworks},
+      {kThreads, "threads", Takes::kValue, "N",
+       "threads to work on, 1 to 1024 (default: one per\n"
+       "processor); the results are the same for any N",
+       kNetworkSection, kNetworks},
   };
-  p.modes.resize(3);
+  p.modes.resize(5);
   p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
   p.modes[kBatchMode] = {
       "a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
   p.modes[kCheckPatchMode] = {"--check-patch", {kCheckPatch}, {}, {kNames}};
-  p.sections = {kHelpStart, kHelpBoth, kHelpCheck};
+  p.modes[kNetworkMode] = {"--network", {kNetwork}, {}, {kNames, kExport}};
+  p.modes[kNetworkCheckMode] = {"--network --check-patch", {kNetwork, kCheckPatch}, {}, {kNames}};
+  p.sections = {kHelpStart, kHelpBoth, kHelpCheck, kHelpNetwork};
   p.help_end = kHelpEnd;
   return p;
 }
 
 constexpr int kMostRepeats = 100;  // --repeats: each repeat is a patch
+constexpr int kMostThreads = 1024;
 // The most months a gauge can hold in the years TOVRIN stores: a share hides
 // at least one of them, or nothing at all.
 constexpr int kMostMonths = kYearSlots * kMonths;
@@ -310,15 +364,58 @@ std::uint64_t seed(const std::string& value) {
   return n;
 }
 
+// The network's tasks, task names separated by commas.
+std::vector<std::string> network_tasks(const std::string& value) {
+  static const std::vector<std::string> kTasks = {"patch"};
+  std::vector<std::string> tasks;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', at);
+    const std::string task = value.substr(at, comma == std::string::npos ? comma : comma - at);
+    if (std::find(kTasks.begin(), kTasks.end(), task) == kTasks.end()) {
+      refuse("--do with --network wants task names separated by commas (patch), not " +
+             in_quotes(value));
+    }
+    if (std::find(tasks.begin(), tasks.end(), task) == tasks.end()) tasks.push_back(task);
+    if (comma == std::string::npos) return tasks;
+    at = comma + 1;
+  }
+}
+
+// A whole number from `least` to `most`, digits only.
+int whole_number(int id, const std::string& value, int least, int most) {
+  const bool digits = !value.empty() && value.size() <= 9 &&
+                      value.find_first_not_of("0123456789") == std::string::npos;
+  const int n = digits ? std::stoi(value) : -1;
+  if (!digits || n < least || n > most) {
+    refuse(dashed(id) + " wants a whole number from " + std::to_string(least) + " to " +
+           std::to_string(most) + ", not " + in_quotes(value));
+  }
+  return n;
+}
+
+// A number of kilometres above 0, written in decimal.
+double kilometres(const std::string& value) {
+  double x = 0.0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, x);
+  const bool plain = !value.empty() && value.find_first_not_of("0123456789.") == std::string::npos;
+  if (!plain || error != std::errc{} || stop != end || !(x > 0.0) || !std::isfinite(x)) {
+    refuse("--radius wants a number of kilometres above 0, such as 150, not " + in_quotes(value));
+  }
+  return x;
+}
+
 // Takes the value of option `id` into `line`: the one place where an
 // option's value becomes what the session or the check runs with.
 void take(int id, const std::string& value, CommandLine& line) {
   RunOptions& o = line.options;
   SkillOptions& skill = line.check.skill;
+  NetworkOptions& net = line.network;
   switch (id) {
     case kNames: o.names = file_name(id, value); break;
     case kReport: o.report = file_name(id, value); break;
-    case kDo: o.choices = menu_choices(value); break;
+    case kDo: line.tasks = value; break;  // menu choices or task names, as the mode says
     case kLabel: o.label = label(value); break;
     case kShift: o.shift = true; break;
     case kYears: o.years = year_range(value); break;
@@ -330,6 +427,11 @@ void take(int id, const std::string& value, CommandLine& line) {
     case kShare: skill.share = share(value); break;
     case kRepeats: skill.repeats = repeats(value); break;
     case kSeed: skill.seed = seed(value); break;
+    case kNeighbours: net.neighbours.most = whole_number(id, value, 1, kMostNeighbours); break;
+    case kMinOverlap: net.neighbours.min_overlap_years = whole_number(id, value, 1, kYearSlots); break;
+    case kRadius: net.neighbours.radius_km = kilometres(value); break;
+    case kStations: net.stations = file_name(id, value); break;
+    case kThreads: net.threads = whole_number(id, value, 1, kMostThreads); break;
   }
 }
 
@@ -398,7 +500,8 @@ std::string version() {
   return "tovrin " TOVRIN_VERSION "\nbuilt " + build_date() + " with " + compiler() + "\n";
 }
 
-int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files) {
+int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files,
+                ProgressLine progress) {
   CommandLine line = parse_command_line(argc, argv);
   if (line.action == CommandLine::Action::kRun && line.options.batch) {
     try {
@@ -413,6 +516,8 @@ int run_program(int argc, char* argv[], Console& console, std::ostream& err, Fil
       return run(console, err, files, line.options);
     case CommandLine::Action::kCheckPatch:
       return check_patch_run(line.check, console.out(), err, files);
+    case CommandLine::Action::kNetwork:
+      return network_run(line.network, console.out(), err, files, progress);
     case CommandLine::Action::kRefuse:
       err << line.refusal << '\n';
       err.flush();
@@ -443,7 +548,9 @@ CommandLine parse_command_line(int argc, char* argv[]) {
       refuse("unexpected argument " + in_quotes(args.operands.front()) +
              ": the dialogue reads its answers from standard input");
     }
-    switch (cli::choose_mode(declaration, args)) {
+    const int mode = static_cast<int>(cli::choose_mode(declaration, args));
+    if (line.tasks && mode != kNetworkMode) line.options.choices = menu_choices(*line.tasks);
+    switch (mode) {
       case kCheckPatchMode:
         line.action = CommandLine::Action::kCheckPatch;
         line.check.names = line.options.names;
@@ -454,6 +561,20 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         check_years(line.options);
         line.options.batch = true;
         break;
+      case kNetworkMode:
+      case kNetworkCheckMode: {
+        NetworkOptions& net = line.network;
+        line.action = CommandLine::Action::kNetwork;
+        net.check = mode == kNetworkCheckMode;
+        if (line.tasks) net.tasks = network_tasks(*line.tasks);
+        net.names = line.options.names;
+        net.export_dir = line.options.export_dir;
+        net.label = line.options.label;
+        net.years = line.options.years;
+        net.quiet = line.options.quiet;
+        net.skill = line.check.skill;
+        break;
+      }
     }
   } catch (const cli::UsageError& e) {
     line = CommandLine{};

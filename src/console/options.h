@@ -4,10 +4,12 @@
 // anything is read or written.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "console/check.h"
+#include "console/network_run.h"
 #include "console/tovrin.h"
 #include "input/file_system.h"
 #include "text/answers.h"
@@ -16,11 +18,13 @@
 namespace tovrin {
 
 struct CommandLine {
-  enum class Action { kRun, kCheckPatch, kHelp, kVersion, kRefuse };
+  enum class Action { kRun, kCheckPatch, kNetwork, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   RunOptions options;   // kRun: how the session runs
   CheckOptions check;   // kCheckPatch: what to measure
+  NetworkOptions network;  // kNetwork: the network run or its check
   std::string refusal;  // kRefuse: the usage line, without its line end
+  std::optional<std::string> tasks;  // --do as given: menu choices or, with --network, task names
 };
 
 // Reads the arguments argv[1] .. argv[argc - 1]; argv[argc] is null.
@@ -33,12 +37,20 @@ struct CommandLine {
 //   --check-patch --names FILE [--years FIRST:LAST] [--share FRACTION]
 //     [--repeats N] [--seed N] [--export DIR]
 //                          how far the patch is off (console/check.h)
+//   --network --names FILE --export DIR [--do TASKS] [--label TEXT]
+//     [--years FIRST:LAST] [--quiet] [--neighbours K] [--min-overlap YEARS]
+//     [--radius KM] [--stations CSV] [--threads N]
+//                          a network of any size (console/network_run.h)
+//   --network --check-patch --names FILE [the options of --network but
+//     --do, and those of --check-patch; --export optional]
 //   --help, --version      as soon as read: what follows is not looked at
 //
 // --names, --report and --do go together; --label, --shift, --years and
 // --quiet need them; --years needs a choice from 2 to 5 in --do.
 // --check-patch needs --names and takes none of --report, --do, --label,
-// --shift and --quiet; --share, --repeats and --seed need it.  Each option
+// --shift and --quiet; --share, --repeats and --seed need it.  --network
+// takes neither --report nor --shift; with it --do takes task names
+// ("patch"), never menu choices.  Each option
 // is given once.  An option's value may follow as the next argument or after
 // "="; a next argument that begins with "--" is taken as a missing value.
 // Options may be shortened while they stay unambiguous; a shortening that
@@ -47,7 +59,8 @@ struct CommandLine {
 // --share is a fraction above 0 and below 1, as written, whose float is
 // below 1 and hides one of the 2400 months a gauge can hold (0.000417 to
 // 0.99999994); --repeats is 1 to 100; --seed a whole number from 0 to
-// 2^64 - 1.  Keeps no global state.
+// 2^64 - 1; --neighbours is 1 to 19, --min-overlap 1 to 200, --radius a
+// number of kilometres above 0, --threads 1 to 1024.  Keeps no global state.
 CommandLine parse_command_line(int argc, char* argv[]);
 
 // What --help shows.
@@ -66,6 +79,9 @@ std::string version();
 // batch run whose --report names the --export folder is refused there
 // (status 2); one whose report lies in a new export folder gets the folder
 // made first.
-int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files);
+// `progress` says whether the network mode's progress line can be shown
+// (its output is a terminal).
+int run_program(int argc, char* argv[], Console& console, std::ostream& err, FileSystem& files,
+                ProgressLine progress = ProgressLine::kNone);
 
 }  // namespace tovrin

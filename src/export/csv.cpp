@@ -86,6 +86,14 @@ Table& Table::real(float x) {
   return *this;
 }
 
+Table& Table::real(double x) {
+  separate();
+  if (!std::isfinite(x)) return *this;
+  char* at = number_room();  // the longest double, 24 characters, fits
+  used_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, x).ptr - buffer_.get());
+  return *this;
+}
+
 Table& Table::empty() {
   separate();
   return *this;

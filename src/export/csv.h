@@ -39,6 +39,7 @@ class Table {
   Table& text(std::string_view s);
   Table& integer(long long v);
   Table& real(float x);  // empty for NaN or infinite
+  Table& real(double x);  // the shortest text of the double; empty for NaN or infinite
   Table& boolean(bool b) { return text(b ? "true" : "false"); }
   Table& empty();
   // Cells already in their CSV form (from cell(), joined by commas), for

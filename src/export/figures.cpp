@@ -221,8 +221,9 @@ void patch_legend(Canvas& c) {
 }
 
 // The frame, the shaded years outside the file and the axis labels of a panel.
-void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWindow& w) {
-  c.text(p.x - kPanelLeft, p.y - 6, gauge_name(g), "start", svg::kFontSize);
+void panel_frame(Canvas& c, const Panel& p, const PatchPanel& g) {
+  const YearWindow& w = g.window;
+  c.text(p.x - kPanelLeft, p.y - 6, g.name, "start", svg::kFontSize);
   for (int year = w.first_year(); year <= w.last_year(); ++year) {
     if (g.span.covers(year)) continue;
     int last = year;
@@ -248,69 +249,67 @@ void panel_frame(Canvas& c, const Panel& p, const GaugeRecord& g, const YearWind
 // the text.
 constexpr double kMonthsPerPixelForColumns = 2.0;
 
-// Gauge g's observed values as a line, "M" or "L x y" for each (a break at
-// each estimate).
-PathData observed_line(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+bool observed_at(const PatchPanel& g, int t) {
+  return g.statuses[static_cast<std::size_t>(t)] == ValueStatus::kObserved;
+}
+int value_at(const PatchPanel& g, int t) { return g.values[static_cast<std::size_t>(t)]; }
+
+// The observed values as a line, "M" or "L x y" for each (a break at each
+// estimate).
+PathData observed_line(const Panel& p, const PatchPanel& g) {
   PathData d;
   d.reserve(static_cast<std::size_t>(p.months) * 12);
   bool joined = false;
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
-                                         t % kMonths + 1);
-    if (v.status != ValueStatus::kObserved) {
+    if (!observed_at(g, t)) {
       joined = false;
       continue;
     }
     if (joined) {
-      d.line_to(p.px(t), p.py(v.estimate));
+      d.line_to(p.px(t), p.py(value_at(g, t)));
     } else {
-      d.move_to(p.px(t), p.py(v.estimate));
+      d.move_to(p.px(t), p.py(value_at(g, t)));
     }
     joined = true;
   }
   return d;
 }
 
-// Gauge g's observed values by pixel column: "Mx y1Vy2" from the least to
-// the greatest observed value of the months whose x falls in the column.
-PathData observed_columns(const Panel& p, const PatchResult& patch, const GaugeData& after,
-                          int g) {
+// The observed values by pixel column: "Mx y1Vy2" from the least to the
+// greatest observed value of the months whose x falls in the column.
+PathData observed_columns(const Panel& p, const PatchPanel& g) {
   PathData d;
   int column = -1, low = 0, high = 0;
   const auto emit = [&] {
     if (column >= 0) d.move_to(p.x + column + 0.5, p.py(low)).vertical_to(p.py(high));
   };
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
-                                         t % kMonths + 1);
-    if (v.status != ValueStatus::kObserved) continue;
+    if (!observed_at(g, t)) continue;
+    const int v = value_at(g, t);
     const int at = floor_to_int((t + 0.5) * p.width / p.months);
     if (at != column) {
       emit();
       column = at;
-      low = high = v.estimate;
+      low = high = v;
     }
-    low = std::min(low, v.estimate);
-    high = std::max(high, v.estimate);
+    low = std::min(low, v);
+    high = std::max(high, v);
   }
   emit();
   return d;
 }
 
-// Gauge g's estimates as dots, "Mx yh0.1" each.
-PathData estimate_dots(const Panel& p, const PatchResult& patch, const GaugeData& after, int g) {
+// The estimates as dots, "Mx yh0.1" each.
+PathData estimate_dots(const Panel& p, const PatchPanel& g) {
   PathData d;
   for (int t = 0; t < p.months; ++t) {
-    const PatchedValue v = patched_value(patch, after, g, patch.window.first_year() + t / kMonths,
-                                         t % kMonths + 1);
-    if (v.status != ValueStatus::kObserved) d.dot(p.px(t), p.py(v.estimate));
+    if (!observed_at(g, t)) d.dot(p.px(t), p.py(value_at(g, t)));
   }
   return d;
 }
 
-// The observed values and the estimates' dots of gauge g.
-void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const GaugeData& after,
-                  int g) {
+// The observed values and the estimates' dots of a panel.
+void panel_values(Canvas& c, const Panel& p, const PatchPanel& g) {
   const bool columns = p.months > kMonthsPerPixelForColumns * p.width;
   c.path(Attributes()
              .add("class", "observed")
@@ -319,70 +318,87 @@ void panel_values(Canvas& c, const Panel& p, const PatchResult& patch, const Gau
              .add("stroke", svg::kBlue)
              .add("stroke-width", "1")
              .add("stroke-linejoin", "round"),
-         columns ? observed_columns(p, patch, after, g) : observed_line(p, patch, after, g));
+         columns ? observed_columns(p, g) : observed_line(p, g));
   c.path(Attributes()
              .add("class", "estimated")
              .add("fill", "none")
              .add("stroke", svg::kVermillion)
              .add("stroke-width", fixed_text(kEstimateDot, 1))
              .add("stroke-linecap", "round"),
-         estimate_dots(p, patch, after, g));
+         estimate_dots(p, g));
 }
 
-// About the length of the patch figure, to be reserved at once: a point of
-// the observed line or a pixel column takes up to 20 characters, a dot 16,
-// and a panel's frame and labels a kilobyte.
-std::size_t patch_figure_size(const PatchResult& p, double plot_width) {
+// About the length of the figure, to be reserved at once: a point of the
+// observed line or a pixel column takes up to 20 characters, a dot 16, and
+// a panel's frame and labels a kilobyte.
+std::size_t patch_figure_size(const std::vector<PatchPanel>& panels, double plot_width) {
   std::size_t size = 8192;
-  for (const GaugeFit& g : p.gauges) {
-    const double observed = std::min<double>(g.observed, kMonthsPerPixelForColumns * plot_width);
-    size += static_cast<std::size_t>(20.0 * observed) + 16 * static_cast<std::size_t>(g.estimated) +
-            1024;
+  for (const PatchPanel& g : panels) {
+    const auto observed = static_cast<std::size_t>(
+        std::count(g.statuses.begin(), g.statuses.end(), ValueStatus::kObserved));
+    const double drawn = std::min<double>(static_cast<double>(observed),
+                                          kMonthsPerPixelForColumns * plot_width);
+    size += static_cast<std::size_t>(20.0 * drawn) + 16 * (g.statuses.size() - observed) + 1024;
   }
   return size;
 }
 
-// The highest value of gauge g after the patch.
-int highest_value(const PatchResult& patch, const GaugeData& after, int g) {
-  int highest = 0;
-  for (int year = patch.window.first_year(); year <= patch.window.last_year(); ++year) {
-    for (int m = 1; m <= kMonths; ++m) {
-      highest = std::max(highest, after.value(year - kFirstYear + 1, g, m));
-    }
-  }
-  return highest;
-}
-
 }  // namespace
 
-std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
-  const int n = std::min(p.gauge_count, static_cast<int>(d.gauges.size()));
+std::string patch_panels_figure(const std::string& title, const std::string& subtitle,
+                                const std::string& description,
+                                const std::vector<PatchPanel>& panels) {
+  const int n = static_cast<int>(panels.size());
   const int columns = n > 1 ? kPanelColumns : 1;
   const int rows = (n + columns - 1) / columns;
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
-  Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight,
-           "Rough patch: observed monthly values and estimates per gauge",
-           patch_figure_size(p, panel_width - kPanelLeft - kPanelRight));
-  titles(c, "Rough patch, " + window_years(p.window),
-         "Monthly values per gauge after the patch, in the units of the rainfall files.");
+  Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight, description,
+           patch_figure_size(panels, panel_width - kPanelLeft - kPanelRight));
+  titles(c, title, subtitle);
   patch_legend(c);
-  for (int g = 1; g <= n; ++g) {
-    const int col = (g - 1) % columns;
-    const int row = (g - 1) / columns;
+  for (int k = 0; k < n; ++k) {
+    const PatchPanel& g = panels[static_cast<std::size_t>(k)];
+    const int col = k % columns;
+    const int row = k / columns;
+    const int highest = g.values.empty() ? 0 : *std::max_element(g.values.begin(), g.values.end());
     Panel panel{kMargin + col * (panel_width + kPanelGap) + kPanelLeft,
                 static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
                 panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
-                svg::nice_ceiling(highest_value(p, after, g)), p.rows()};
+                svg::nice_ceiling(std::max(0, highest)), kMonths * std::max(0, g.window.years())};
     c.group(Attributes()
                 .add("class", "panel")
-                .add("data-gauge", std::to_string(g))
+                .add("data-gauge", std::to_string(g.gauge))
                 .add("data-top", fixed_text(panel.top, 0))
                 .add("data-plot", reals_text({panel.x, panel.y, panel.width, panel.height})));
-    panel_frame(c, panel, d.gauges[static_cast<std::size_t>(g - 1)], p.window);
-    if (p.rows() > 0) panel_values(c, panel, p, after, g);
+    panel_frame(c, panel, g);
+    if (panel.months > 0) panel_values(c, panel, g);
     c.end_group();
   }
   return c.finish();
+}
+
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
+  const int n = std::min(p.gauge_count, static_cast<int>(d.gauges.size()));
+  std::vector<PatchPanel> panels(static_cast<std::size_t>(n));
+  for (int g = 1; g <= n; ++g) {
+    PatchPanel& panel = panels[static_cast<std::size_t>(g - 1)];
+    const GaugeRecord& record = d.gauges[static_cast<std::size_t>(g - 1)];
+    panel.gauge = g;
+    panel.name = gauge_name(record);
+    panel.span = record.span;
+    panel.window = p.window;
+    for (int year = p.window.first_year(); year <= p.window.last_year(); ++year) {
+      for (int m = 1; m <= kMonths; ++m) {
+        const PatchedValue v = patched_value(p, after, g, year, m);
+        panel.values.push_back(v.estimate);
+        panel.statuses.push_back(v.status);
+      }
+    }
+  }
+  return patch_panels_figure("Rough patch, " + window_years(p.window),
+                             "Monthly values per gauge after the patch, in the units of the "
+                             "rainfall files.",
+                             "Rough patch: observed monthly values and estimates per gauge", panels);
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,26 @@ std::string completeness_fill(int intact_months, bool covered);
 // y = Y + HEIGHT (1 - v / VALUE).
 std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after);
 
+// One gauge's panel of a patch figure: its values after the patch, month by
+// month over `window` (12 a year, January first), each observed or
+// estimated (or not covered, drawn as estimated), the years outside `span`
+// shaded.
+struct PatchPanel {
+  int gauge = 0;     // data-gauge: the 20-gauge number, or the network's line
+  std::string name;  // above the panel
+  GaugeData::FileSpan span;
+  YearWindow window;
+  std::vector<int> values;
+  std::vector<ValueStatus> statuses;
+};
+
+// A figure of patch panels as patch.svg draws them, two to a row (one when
+// there is one), each over its own window: `title` and `subtitle` at the
+// top, then the legend; `description` names the figure for screen readers.
+std::string patch_panels_figure(const std::string& title, const std::string& subtitle,
+                                const std::string& description,
+                                const std::vector<PatchPanel>& panels);
+
 // biplot-months.svg, biplot-month-01.svg ...: the stations as labelled
 // points coloured (and shaped) by their group in colouring_grouping, on the
 // bottom and left axes, titled with their share of the sum of squares; the

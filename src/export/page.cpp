@@ -334,11 +334,15 @@ void navigation(Html& out, const SessionRecord& s) {
 
 }  // namespace
 
+std::string page_start(std::string_view title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
+         xml_escape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+}
+
 void index_page(const SessionRecord& s, std::ostream& stream) {
   Html out(stream);
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
-         xml_escape(s.data.run_label) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  out += page_start(s.data.run_label);
   out += "<h1>TOVRIN results</h1>\n<p><b>" + xml_escape(s.data.run_label) + "</b></p>\n";
   navigation(out, s);
   data_section(out, s.data);

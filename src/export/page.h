@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/records.h"
@@ -49,6 +50,10 @@ struct SessionRecord {
 
 // Writes the page to `out`.
 void index_page(const SessionRecord& s, std::ostream& out);
+
+// A page's start, from its doctype to its <body>: the head with the title
+// "TOVRIN: `title`" and the pages' one style sheet.
+std::string page_start(std::string_view title);
 
 // The most extreme flagged values the page lists, at most.
 inline constexpr int kPageOutliers = 12;

@@ -120,6 +120,17 @@ void patch_passes_csv(const PatchResult& p, std::ostream& out) {
 }
 
 void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& out) {
+  std::vector<std::string> gauges, labels;
+  for (const GaugeSkill& g : s.gauges) {
+    const GaugeRecord& r = d.gauges[static_cast<std::size_t>(g.gauge - 1)];
+    gauges.emplace_back(1, r.letter);
+    labels.push_back(r.label);
+  }
+  patch_skill_csv(s, gauges, labels, out);
+}
+
+void patch_skill_csv(const PatchSkill& s, const std::vector<std::string>& gauges,
+                     const std::vector<std::string>& labels, std::ostream& out) {
   static constexpr std::array<const char*, kFillMethods> kMethods = {"patch", "month_mean",
                                                                      "best_neighbour"};
   Table t(out, {"gauge", "label", "method", "hidden", "rmse", "mae", "bias"});
@@ -136,10 +147,7 @@ void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& 
       t.end_row();
     }
   };
-  for (const GaugeSkill& g : s.gauges) {
-    const GaugeRecord& r = d.gauges[static_cast<std::size_t>(g.gauge - 1)];
-    rows(g, std::string(1, r.letter), r.label);
-  }
+  for (std::size_t k = 0; k < s.gauges.size(); ++k) rows(s.gauges[k], gauges[k], labels[k]);
   rows(s.all, "all", "");
 }
 

@@ -40,6 +40,9 @@ void patch_passes_csv(const PatchResult& p, std::ostream& out);
 // errors of the estimates: rmse, mae, bias; empty errors where nothing was
 // hidden.
 void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& out);
+// The same with the row of s.gauges[k] named gauges[k] and labels[k].
+void patch_skill_csv(const PatchSkill& s, const std::vector<std::string>& gauges,
+                     const std::vector<std::string>& labels, std::ostream& out);
 
 // outliers.csv: per flagged value: month, year, gauge, label, value, flag,
 // status, others_mean, distance, threshold, index, listed.

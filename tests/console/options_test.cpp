@@ -134,6 +134,13 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
   const std::string batch_only = " needs a batch run (--names, --report and --do)";
   const std::string together = "--names, --report and --do go together: ";
   const std::string file = " wants a file name of 1 to 40 characters, not ";
+  auto network = [](Args more) {
+    Args args = {"--network", "--names", "G.TXT", "--export", "out"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string tasks = "--do with --network wants task names separated by commas (patch), not ";
+  const std::string radius = "--radius wants a number of kilometres above 0, such as 150, not ";
   const std::vector<std::pair<Args, std::string>> cases = {
       {{"--frob"}, "unknown option '--frob'"},
       {{"--frob=1"}, "unknown option '--frob'"},
@@ -197,7 +204,7 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {{"--check-patch", "--names", "G.TXT", "--report", "R.TXT"},
        "--report is not for --check-patch"},
       {{"--check-patch", "--names", "G.TXT", "--do", "2"}, "--do is not for --check-patch"},
-      {{"--check-patch", "--names", "G.TXT", "--quiet"}, "--quiet is not for --check-patch"},
+      {{"--check-patch", "--names", "G.TXT", "--quiet"}, "--quiet needs --network"},
       {{"--share", "0.1"}, "--share needs --check-patch"},
       {with({"--do", "2", "--seed", "4"}), "--seed needs --check-patch"},
       {{"--check-patch", "--names", "G.TXT", "--share", "1"},
@@ -209,6 +216,35 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {{"--check-patch", "--names", "G.TXT", "--seed", "-1"},
        "--seed wants a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"--check-patch", "--names", "G.TXT", "--years", "1950-1960"}, years + "'1950-1960'"},
+      // --network
+      {{"--network"}, "--network needs --names"},
+      {{"--network", "--names", "G.TXT"}, "--network needs --export"},
+      {network({"--report", "R.TXT"}), "--report is not for --network"},
+      {network({"--shift"}), "--shift is not for --network"},
+      {network({"--share", "0.1"}), "--share needs --check-patch"},
+      {network({"--do", "2"}), tasks + "'2'"},
+      {network({"--do", "patch,1"}), tasks + "'patch,1'"},
+      {network({"--do", "patch,"}), tasks + "'patch,'"},
+      {network({"--do", ""}), tasks + "''"},
+      {network({"--neighbours", "0"}), "--neighbours wants a whole number from 1 to 19, not '0'"},
+      {network({"--neighbours", "20"}), "--neighbours wants a whole number from 1 to 19, not '20'"},
+      {network({"--neighbours", "+5"}), "--neighbours wants a whole number from 1 to 19, not '+5'"},
+      {network({"--min-overlap", "0"}),
+       "--min-overlap wants a whole number from 1 to 200, not '0'"},
+      {network({"--min-overlap", "201"}),
+       "--min-overlap wants a whole number from 1 to 200, not '201'"},
+      {network({"--radius", "0"}), radius + "'0'"},
+      {network({"--radius", "-5"}), radius + "'-5'"},
+      {network({"--radius", "1e3"}), radius + "'1e3'"},
+      {network({"--radius", "km"}), radius + "'km'"},
+      {network({"--threads", "0"}), "--threads wants a whole number from 1 to 1024, not '0'"},
+      {network({"--threads", "1025"}), "--threads wants a whole number from 1 to 1024, not '1025'"},
+      {network({"--stations", std::string(41, 's')}),
+       "--stations" + file + "'" + std::string(41, 's') + "'"},
+      {{"--neighbours", "5"}, "--neighbours needs --network"},
+      {with({"--do", "1", "--threads", "2"}), "--threads needs --network"},
+      {{"--network", "--check-patch", "--names", "G.TXT", "--do", "patch"},
+       "--do is not for --network --check-patch"},
   };
   for (const auto& [args, why] : cases) {
     Argv a(args);
@@ -255,7 +291,7 @@ TEST(CommandLine, HardenedLinesAreRefusedWithTheReason) {
       {{"--rep", "R.TXT"}, "option '--rep' is ambiguous: --report, --repeats"},
       {{"--re=R.TXT"}, "option '--re' is ambiguous: --report, --repeats"},
       {{"--sh"}, "option '--sh' is ambiguous: --shift, --share"},
-      {{"--s", "1"}, "option '--s' is ambiguous: --shift, --share, --seed"},
+      {{"--s", "1"}, "option '--s' is ambiguous: --shift, --share, --seed, --stations"},
       {{"--x\x1b[2J"}, "unknown option '--x\\x1B[2J'"},
       // numbers beyond what TOVRIN holds
       {checking({"--seed", "18446744073709551616"}), seed + "'18446744073709551616'"},
@@ -374,6 +410,47 @@ TEST(CommandLine, CheckPatchTakesItsOwnOptions) {
   EXPECT_EQ(all.check.skill.seed, 12345678901234567u);
   EXPECT_EQ(all.check.years, (YearRange{1931, 1997}));
   EXPECT_EQ(all.check.export_dir, "out");
+}
+
+TEST(CommandLine, NetworkTakesItsOwnOptions) {
+  const CommandLine plain = parse({"--network", "--names", "net/GAUGES.LST", "--export", "out"});
+  ASSERT_EQ(plain.action, CommandLine::Action::kNetwork) << plain.refusal;
+  const NetworkOptions& p = plain.network;
+  EXPECT_EQ(p.names, "net/GAUGES.LST");
+  EXPECT_EQ(p.export_dir, "out");
+  EXPECT_FALSE(p.check);
+  EXPECT_EQ(p.neighbours.most, 10);
+  EXPECT_EQ(p.neighbours.min_overlap_years, 10);
+  EXPECT_FALSE(p.neighbours.radius_km.has_value());
+  EXPECT_EQ(p.threads, 0);
+  EXPECT_TRUE(p.tasks.empty());
+  EXPECT_TRUE(p.stations.empty());
+
+  const CommandLine all = parse({"--net", "--names=G.LST", "--export", "out", "--do", "patch",
+                                 "--neighbours", "19", "--min-overlap", "1", "--radius", "150.5",
+                                 "--stations", "S.CSV", "--threads", "7", "--years", "1931:1997",
+                                 "--label", "Argentina", "--quiet"});
+  ASSERT_EQ(all.action, CommandLine::Action::kNetwork) << all.refusal;
+  const NetworkOptions& a = all.network;
+  EXPECT_EQ(a.tasks, std::vector<std::string>{"patch"});
+  EXPECT_EQ(a.neighbours.most, 19);
+  EXPECT_EQ(a.neighbours.min_overlap_years, 1);
+  EXPECT_EQ(a.neighbours.radius_km, 150.5);
+  EXPECT_EQ(a.stations, "S.CSV");
+  EXPECT_EQ(a.threads, 7);
+  EXPECT_EQ(a.years, (YearRange{1931, 1997}));
+  EXPECT_EQ(a.label, "Argentina");
+  EXPECT_TRUE(a.quiet);
+
+  const CommandLine check = parse({"--network", "--check-patch", "--names", "G.LST", "--share",
+                                   "0.1", "--repeats", "2", "--seed", "5", "--neighbours", "4"});
+  ASSERT_EQ(check.action, CommandLine::Action::kNetwork) << check.refusal;
+  EXPECT_TRUE(check.network.check);
+  EXPECT_EQ(check.network.skill.share, 0.1f);
+  EXPECT_EQ(check.network.skill.repeats, 2);
+  EXPECT_EQ(check.network.skill.seed, 5u);
+  EXPECT_EQ(check.network.neighbours.most, 4);
+  EXPECT_TRUE(check.network.export_dir.empty());
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {

@@ -1,0 +1,232 @@
+#include "console/network_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+#include "export/network_export.h"
+#include "network/network_patch.h"
+#include "network/network_reader.h"
+#include "network/network_skill.h"
+#include "network/parallel.h"
+#include "text/stop.h"
+
+namespace tovrin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+// At a terminal, one line rewritten in place: the step, the gauges done of
+// the total and the time since the run began.
+class ProgressShown {
+ public:
+  ProgressShown(std::ostream& out, bool shown, Clock::time_point start)
+      : out_(out), shown_(shown), start_(start) {}
+
+  // What a step calls with the gauges done; nothing when not shown.
+  std::function<void(int)> step(const std::string& what, int total) {
+    if (!shown_) return {};
+    return [this, what, total](int done) { show(what, done, total); };
+  }
+  void show(const std::string& what, int done, int total) {
+    if (!shown_) return;
+    const std::string line = " " + what + ": " + std::to_string(done) + " of " +
+                             std::to_string(total) + " gauges, " + seconds_text(seconds_since(start_));
+    out_ << '\r' << line;
+    if (line.size() < width_) out_ << std::string(width_ - line.size(), ' ');
+    width_ = std::max(width_, line.size());
+    out_.flush();
+  }
+  // Blanks the line, so that what follows begins on a clean line.
+  void clear() {
+    if (!shown_ || width_ == 0) return;
+    out_ << '\r' << std::string(width_, ' ') << '\r';
+    out_.flush();
+    width_ = 0;
+  }
+
+ private:
+  std::ostream& out_;
+  bool shown_;
+  Clock::time_point start_;
+  std::size_t width_ = 0;
+};
+
+// "gauge 12 (0000012.DAT, label 0000012): message", one line each; what
+// `out` holds goes first, so that at a terminal the lines keep their order.
+void write_problems(const std::vector<Problem>& problems, std::ostream& out, std::ostream& err) {
+  if (!problems.empty()) out.flush();
+  for (const Problem& p : problems) {
+    if (p.line > 0) {
+      err << " gauge " << p.line << " (" << p.file;
+      const std::size_t first = p.label.find_first_not_of(' ');
+      if (first != std::string::npos) err << ", label " << p.label.substr(first);
+      err << "): ";
+    } else {
+      err << ' ';
+    }
+    err << p.message << '\n';
+  }
+  err.flush();
+}
+
+YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
+  if (!years) return data_window;
+  if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
+    stop(" --years " + std::to_string(years->first) + ":" + std::to_string(years->last) +
+             " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_window.first_year()) +
+             " TO " + std::to_string(data_window.last_year()) + " - TOVRIN STOPS",
+         kExitConsoleError);
+  }
+  return YearWindow::of(years->first, years->last);
+}
+
+std::string plural(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The files of the run or the check; false when one could not be written.
+bool export_results(const NetworkOptions& o, const NetworkResults& results, FileSystem& files,
+                    std::ostream& out, std::ostream& err) {
+  NetworkExport exporter(files, o.export_dir, err);
+  std::vector<std::string> inputs = {o.names};
+  if (!results.data->stations_file.empty()) inputs.push_back(results.data->stations_file);
+  const std::string folder = folder_of(o.names);
+  for (const NetworkGauge& g : results.data->gauges) {
+    inputs.push_back(!g.file.empty() && g.file[0] == '/' ? g.file : folder + g.file);
+  }
+  exporter.protect(inputs);
+  const std::vector<std::string> written = exporter.write(results);
+  if (!o.quiet && !written.empty()) {
+    out << " Written to " << o.export_dir << ":";
+    for (std::size_t k = 0; k < written.size(); ++k) out << (k == 0 ? " " : ", ") << written[k];
+    out << '\n';
+  }
+  return !exporter.failed();
+}
+
+// The summary of a run: the data set, the neighbours, the patch.
+void write_summary(const NetworkData& data, const YearWindow& window, const Neighbourhoods& hoods,
+                   const NetworkPatch& patch, std::ostream& out) {
+  long long values = 0, observed = 0;
+  for (const NetworkGauge& g : data.gauges) {
+    const NetworkCounts c = count_values(g, window);
+    values += c.observed + c.quality_flagged + c.missing;
+    observed += c.observed;
+  }
+  int full = 0, fewer = 0, none = 0;
+  for (const auto& list : hoods.of) {
+    const int n = static_cast<int>(list.size());
+    (n == 0 ? none : n == hoods.options.most ? full : fewer) += 1;
+  }
+  out << " " << plural(data.gauge_count(), "gauge", "gauges") << ", " << window.first_year()
+      << "-" << window.last_year() << " (" << plural(window.years(), "year", "years") << "): "
+      << plural(values, "monthly value", "monthly values") << ", " << observed << " observed\n";
+  out << " Neighbours: " << full << " with " << hoods.options.most << ", " << fewer
+      << " with fewer, " << none << " without (not patched)\n";
+  out << " Patch: " << plural(patch.estimates(), "value", "values") << " estimated in "
+      << plural(patch.patched_count(), "gauge", "gauges") << "\n";
+}
+
+int run_network(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
+                int threads, ProgressShown& progress, std::ostream& out, std::ostream& err,
+                FileSystem& files, Clock::time_point start) {
+  const int n = data.gauge_count();
+  const Neighbourhoods hoods =
+      find_neighbours(data, window, o.neighbours, threads, progress.step("neighbours", n));
+  progress.clear();
+  write_problems(hoods.problems, out, err);
+  const NetworkPatch patch = patch_network(data, hoods, threads, progress.step("patch", n));
+  progress.clear();
+  if (!o.quiet) write_summary(data, window, hoods, patch, out);
+  NetworkResults results;
+  results.data = &data;
+  results.window = window;
+  results.label = o.label.value_or("");
+  results.neighbours = &hoods;
+  results.patch = &patch;
+  const bool exported = export_results(o, results, files, out, err);
+  if (!o.quiet) {
+    out << " Done in " << seconds_text(seconds_since(start)) << " on "
+        << plural(threads, "thread", "threads") << "\n";
+  }
+  return exported ? kExitOk : kExitReportError;
+}
+
+int check_network(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
+                  int threads, ProgressShown& progress, std::ostream& out, std::ostream& err,
+                  FileSystem& files) {
+  const PatchSkill skill = check_network_patch(
+      data, window, o.neighbours, o.skill, threads,
+      [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
+  progress.clear();
+  if (!skill.anything_hidden()) {
+    stop(" NO GAUGE HAS ENOUGH OBSERVED VALUES IN THE WINDOW TO HIDE ANY - NOTHING TO CHECK",
+         kExitDataError);
+  }
+  if (!o.quiet) {
+    std::vector<std::string> names, labels;
+    for (const NetworkGauge& g : data.gauges) {
+      names.push_back(std::to_string(g.line));
+      labels.push_back(g.label);
+    }
+    write_patch_skill(skill, names, labels, out);
+  }
+  if (o.export_dir.empty()) return kExitOk;
+  NetworkResults results;
+  results.data = &data;
+  results.window = window;
+  results.label = o.label.value_or("How far the network patch is off");
+  results.skill = &skill;
+  return export_results(o, results, files, out, err) ? kExitOk : kExitReportError;
+}
+
+}  // namespace
+
+int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, FileSystem& files,
+                ProgressLine line) {
+  const Clock::time_point start = Clock::now();
+  ProgressShown progress(out, line == ProgressLine::kTerminal && !o.quiet, start);
+  int status = kExitOk;
+  try {
+    if (!o.export_dir.empty() && files.exists(o.export_dir)) {
+      stop(" THE EXPORT FOLDER " + o.export_dir + " IS A FILE - TOVRIN STOPS", kExitReportError);
+    }
+    const NetworkData data = read_network(files, o.names, o.stations);
+    write_problems(data.problems, out, err);
+    if (data.gauges.empty()) {
+      stop(" NO RAINFALL FILE LISTED IN " + o.names + " COULD BE READ - NOTHING TO DO",
+           kExitDataError);
+    }
+    const YearWindow window = chosen_window(data.window, o.years);
+    const int threads = o.threads > 0 ? o.threads : available_threads();
+    status = o.check ? check_network(o, data, window, threads, progress, out, err, files)
+                     : run_network(o, data, window, threads, progress, out, err, files, start);
+  } catch (const Stop& s) {
+    progress.clear();
+    if (!s.message.empty()) err << s.message << '\n';
+    status = s.status;
+  } catch (const std::exception& e) {
+    progress.clear();
+    err << internal_error_message(e) << '\n';
+    status = kExitInternalError;
+  }
+  out.flush();
+  err.flush();
+  if (!out && status == kExitOk) status = kExitConsoleError;
+  return status;
+}
+
+}  // namespace tovrin
