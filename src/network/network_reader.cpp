@@ -47,7 +47,12 @@ bool read_gauge(FileSystem& files, const std::string& folder, NetworkGauge& gaug
     return false;
   }
   notes_to_problems(notes.str(), gauge, problems);
-  if (record.stored_first_year() > record.last_year && record.first_year <= record.last_year) {
+  if (record.first_year > record.last_year) {
+    problems.push_back(problem_of(
+        gauge, "holds no year (its header's last year is before its first) - skipped"));
+    return false;
+  }
+  if (record.stored_first_year() > record.last_year) {
     problems.push_back(problem_of(gauge, "holds only years before " + std::to_string(kFirstYear) +
                                              " - skipped"));
     return false;
@@ -57,9 +62,6 @@ bool read_gauge(FileSystem& files, const std::string& folder, NetworkGauge& gaug
   gauge.long_values = record.long_values;
   gauge.values = std::move(record.values);
   gauge.flags = std::move(record.flags);
-  if (gauge.years() == 0) {
-    problems.push_back(problem_of(gauge, "holds no year (its header's last year is before its first)"));
-  }
   return true;
 }
 

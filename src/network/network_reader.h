@@ -20,8 +20,9 @@ inline constexpr const char* kStationsFile = "STATIONS.CSV";
 // Rainfall files and STATIONS.CSV are named relative to the folder of
 // `names` (an absolute name as it is).  A line naming a file named on an
 // earlier line keeps its number but is skipped, with a problem; so is a
-// file that is missing or cannot be read (the reader's message), and a
-// file whose years all lie before 1899.  The reader's warnings (a yearly
+// file that is missing or cannot be read (the reader's message), a file
+// whose header's last year is before its first, and a file whose years all
+// lie before 1899.  The reader's warnings (a yearly
 // record whose year field says another year) are problems too.  The
 // stations come from `stations` when given, else from STATIONS.CSV beside
 // `names` when there is one (stations.h), once a gauge has been read.  The
