@@ -65,21 +65,24 @@ TEST(NetworkSkill, BeatsTheSimpleFillsTheSameForEveryNumberOfThreads) {
 }
 
 TEST(NetworkSkill, AGaugesHiddenValuesAreItsOwnWhateverTheOthers) {
-  // Gauge 1's errors rest on its hidden values and its neighbours: with a
-  // far gauge added at the end that is nobody's neighbour (it correlates
-  // with none), gauge 1's row is the same.
-  NetworkData data = synthetic(12, 5);
-  NeighbourOptions few;
-  few.most = 3;
+  // Each gauge's hidden values come from its own sequence: with gauge 5
+  // left out (the others keep their lines), every other gauge hides the
+  // same values, so its month-mean errors, which rest on them alone, stay.
+  const NetworkData data = synthetic(12, 5);
+  NetworkData fewer = data;
+  fewer.gauges.erase(fewer.gauges.begin() + 4);
   SkillOptions options;
   options.seed = 99;
-  const PatchSkill before = check_network_patch(data, data.window, few, options, 2);
-  NetworkData more = data;
-  more.gauges.push_back(testing::made_gauge(13, 1921, 40, [](int t) { return (t * 7919) % 101; }));
-  const PatchSkill after = check_network_patch(more, more.window, few, options, 2);
-  ASSERT_EQ(after.gauges.size(), 13u);
-  EXPECT_EQ(bits_of(PatchSkill{options, data.window, {before.gauges[0]}, {}}),
-            bits_of(PatchSkill{options, data.window, {after.gauges[0]}, {}}));
+  const PatchSkill all = check_network_patch(data, data.window, NeighbourOptions{}, options, 2);
+  const PatchSkill without = check_network_patch(fewer, fewer.window, NeighbourOptions{}, options, 3);
+  ASSERT_EQ(without.gauges.size(), 11u);
+  for (const GaugeSkill& g : without.gauges) {
+    const GaugeSkill& same = all.gauges[static_cast<std::size_t>(g.gauge - 1)];
+    ASSERT_GT(g.hidden, 0);
+    EXPECT_EQ(g.hidden, same.hidden) << g.gauge;
+    EXPECT_EQ(g.of(FillMethod::kMonthMean).rmse, same.of(FillMethod::kMonthMean).rmse) << g.gauge;
+    EXPECT_EQ(g.of(FillMethod::kMonthMean).bias, same.of(FillMethod::kMonthMean).bias) << g.gauge;
+  }
 }
 
 TEST(NetworkSkill, TheTableNamesGaugesByTheirLines) {
