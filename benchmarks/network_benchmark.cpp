@@ -17,7 +17,7 @@
 #include "network/network_data.h"
 #include "network/network_patch.h"
 #include "network/parallel.h"
-#include "support/synthetic_network.h"
+#include "network/network_fixture.h"
 
 namespace tovrin {
 namespace {
@@ -37,26 +37,7 @@ const NetworkData& network(int gauges) {
   o.seed = 7;
   const double side = 2.0 * std::sqrt(gauges / 100.0);  // degrees: 100 gauges on 2 x 2
   o.south = 40.0, o.north = 40.0 + side, o.west = 0.0, o.east = side;
-  const testing::SyntheticNetwork net = testing::make_synthetic_network(o);
-  slot = std::make_unique<NetworkData>();
-  for (std::size_t k = 0; k < net.gauges.size(); ++k) {
-    const testing::SyntheticGauge& s = net.gauges[k];
-    NetworkGauge g;
-    g.line = static_cast<int>(k) + 1;
-    g.file = s.name + ".DAT";
-    g.first_year = s.first_year;
-    g.last_year = s.last_year;
-    for (std::size_t y = 0; y < s.values.size(); ++y) {
-      for (int m = 0; m < kMonths; ++m) {
-        g.values.push_back(s.values[y][static_cast<std::size_t>(m)]);
-        g.flags.push_back(s.flags[y][static_cast<std::size_t>(m)]);
-      }
-    }
-    g.station.latitude = s.latitude;
-    g.station.longitude = s.longitude;
-    slot->window.widen(g.first_year, g.last_year);
-    slot->gauges.push_back(std::move(g));
-  }
+  slot = std::make_unique<NetworkData>(testing::network_data(testing::make_synthetic_network(o)));
   return *slot;
 }
 
