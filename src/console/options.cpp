@@ -108,7 +108,9 @@ File names are relative to the current folder, at most 40 characters;
 with --network the rainfall files are found beside the file-names file.
 Exit status: 0 done; 1 a data file cannot be used; 2 a usage error, the end
 of the console input, an answer that is not a number, or --years outside
-the data; 3 the report file cannot be written; 4 an internal error.
+the data; 3 the report file or an export file cannot be written; 4 an
+internal error.  With --network, problems with single gauges are named on
+standard error and the run goes on (status 0).
 
 Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
           tovrin --check-patch --names GAUGES.TXT
