@@ -79,10 +79,9 @@ class RainfallFile {
              const std::vector<fmt::Target>& targets) const {
     fmt::ReadError error;
     if (layout.read(line, targets, &error)) return;
-    stop(" UNREADABLE NUMBER IN RAINFALL FILE " + name_ + ", LINE " +
-             std::to_string(line_number_) + ", COLUMNS " + std::to_string(error.first_column) +
-             "-" + std::to_string(error.first_column + error.width - 1),
-         kExitDataError);
+    stop(StopReason::kRainfallNumberUnreadable,
+         {name_, std::to_string(line_number_), std::to_string(error.first_column),
+          std::to_string(error.first_column + error.width - 1)});
   }
 
   const std::string& name() const { return name_; }
@@ -105,7 +104,7 @@ struct Header {
 
 Header read_header(RainfallFile& file) {
   std::string line;
-  if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
+  if (!file.next(line)) stop(StopReason::kRainfallFileEmpty, {file.name()});
   Header h;
   h.long_values = rainfall::has_long_marker(line);
   file.parse(rainfall::header_layout(), line, {&h.first_year, &h.last_year, &h.echoed_real});
@@ -139,7 +138,7 @@ void warn_names_left_out(std::ostream& console, int more) {
                                   const Header& h) {
   static const fmt::Layout kShort{"(A8,2I5,F8.0)"};
   fmt::write(console, kShort, {label, h.first_year, h.last_year, h.echoed_real});
-  stop(" THE END OF A RAINFALL FILE WAS READ", kExitDataError);
+  stop(StopReason::kRainfallFileShort);
 }
 
 void read_records(RainfallFile& file, GaugeData& data, int gauge, int first_slot, int last_slot,
@@ -191,7 +190,7 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& 
   const std::string name = trim_trailing(file_name);
   if (!files.exists(name)) {
     fmt::write(console, kName, {file_name});
-    stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
+    stop(StopReason::kDataFileNotFound);
   }
   if (request.reading == Reading::kFirst) {
     ++data.gauge_count;
@@ -204,19 +203,15 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& 
     const char* reason =
         why == OpenFailure::kNotRegular ? " IS NOT A REGULAR FILE" : " CANNOT BE READ";
     fmt::write(console, kLine, {" RAINFALL FILE " + name + reason});
-    stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
+    stop(StopReason::kDataFileCannotBeOpened);
   }
   RainfallFile file(name, std::move(in));
   const Header h = read_header(file);
   if (h.first_year <= 0 || h.last_year <= 0) {
-    stop(" RAINFALL FILE " + name +
-             " HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE",
-         kExitDataError);
+    stop(StopReason::kRainfallFileWithoutYears, {name});
   }
   if (h.first_year > kLastYear || h.last_year > kLastYear) {
-    stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
-             ", THE LAST YEAR TOVRIN CAN STORE",
-         kExitDataError);
+    stop(StopReason::kRainfallYearsAfterLast, {name, std::to_string(kLastYear)});
   }
   widen_window(window, h);
   data.files[gauge - 1] = {h.first_year, h.last_year, h.long_values};
