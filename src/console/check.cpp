@@ -22,13 +22,12 @@ std::vector<std::string> read_network(const std::string& names, GaugeData& data,
                                       YearWindow& window, FileSystem& files, std::ostream& notes) {
   std::unique_ptr<std::istream> list = files.open_read(trim_trailing(names));
   if (!list) {
-    stop(" THE FILE-NAMES FILE " + names + " DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS",
-         kExitDataError);
+    stop(StopReason::kNamesFileUnreadable, {names});
   }
   std::ostringstream no_report;
   read_gauges(data, window, *list, files, no_report, notes, ReadRequest{});
   if (data.gauge_count == 0) {
-    stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
+    stop(StopReason::kNamesFileListsNothing);
   }
   std::vector<std::string> read = {trim_trailing(names)};
   for (int I = 1; I <= data.gauge_count; ++I) read.push_back(trim_trailing(data.file_names[I - 1]));
@@ -51,10 +50,9 @@ bool export_skill(const CheckOptions& options, const std::vector<std::string>& i
 YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
   if (!years) return data_window;
   if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
-    stop(" --years " + std::to_string(years->first) + ":" + std::to_string(years->last) +
-             " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_window.first_year()) +
-             " TO " + std::to_string(data_window.last_year()) + " - TOVRIN STOPS",
-         kExitConsoleError);
+    stop(StopReason::kYearsOutsideData,
+         {std::to_string(years->first), std::to_string(years->last),
+          std::to_string(data_window.first_year()), std::to_string(data_window.last_year())});
   }
   return YearWindow::of(years->first, years->last);
 }
@@ -65,19 +63,17 @@ int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream
                     FileSystem& files) {
   try {
     if (!options.export_dir.empty() && files.exists(options.export_dir)) {
-      stop(" THE EXPORT FOLDER " + options.export_dir + " IS A FILE - TOVRIN STOPS",
-           kExitReportError);
+      stop(StopReason::kExportFolderIsFile, {options.export_dir});
     }
     auto data = std::make_unique<GaugeData>();
     YearWindow window;
     const std::vector<std::string> inputs = read_network(options.names, *data, window, files, err);
-    if (window.years() < 1) stop(" THE YEAR WINDOW HOLDS NO YEAR - NOTHING TO CHECK", kExitDataError);
+    if (window.years() < 1) stop(StopReason::kWindowHoldsNoYearToCheck);
     const YearWindow checked = chosen_window(window, options.years);
     ZeroedPtr<PatchWork> work = make_zeroed<PatchWork>();
     const PatchSkill skill = check_patch(*data, checked, options.skill, *work);
     if (!skill.anything_hidden()) {
-      stop(" NO GAUGE HAS ENOUGH OBSERVED VALUES IN THE WINDOW TO HIDE ANY - NOTHING TO CHECK",
-           kExitDataError);
+      stop(StopReason::kNothingToHide);
     }
     write_patch_skill(skill, *data, out);
     if (!options.export_dir.empty() &&

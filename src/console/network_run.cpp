@@ -85,10 +85,9 @@ void write_problems(const std::vector<Problem>& problems, std::ostream& out, std
 YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
   if (!years) return data_window;
   if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
-    stop(" --years " + std::to_string(years->first) + ":" + std::to_string(years->last) +
-             " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_window.first_year()) +
-             " TO " + std::to_string(data_window.last_year()) + " - TOVRIN STOPS",
-         kExitConsoleError);
+    stop(StopReason::kYearsOutsideData,
+         {std::to_string(years->first), std::to_string(years->last),
+          std::to_string(data_window.first_year()), std::to_string(data_window.last_year())});
   }
   return YearWindow::of(years->first, years->last);
 }
@@ -173,8 +172,7 @@ int check_network(const NetworkOptions& o, const NetworkData& data, const YearWi
       [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
   progress.clear();
   if (!skill.anything_hidden()) {
-    stop(" NO GAUGE HAS ENOUGH OBSERVED VALUES IN THE WINDOW TO HIDE ANY - NOTHING TO CHECK",
-         kExitDataError);
+    stop(StopReason::kNothingToHide);
   }
   if (!o.quiet) {
     std::vector<std::string> names, labels;
@@ -202,13 +200,12 @@ int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, F
   int status = kExitOk;
   try {
     if (!o.export_dir.empty() && files.exists(o.export_dir)) {
-      stop(" THE EXPORT FOLDER " + o.export_dir + " IS A FILE - TOVRIN STOPS", kExitReportError);
+      stop(StopReason::kExportFolderIsFile, {o.export_dir});
     }
     const NetworkData data = read_network(files, o.names, o.stations);
     write_problems(data.problems, out, err);
     if (data.gauges.empty()) {
-      stop(" NO RAINFALL FILE LISTED IN " + o.names + " COULD BE READ - NOTHING TO DO",
-           kExitDataError);
+      stop(StopReason::kNoRainfallFileRead, {o.names});
     }
     const YearWindow window = chosen_window(data.window, o.years);
     const int threads = o.threads > 0 ? o.threads : available_threads();

@@ -16,6 +16,7 @@
 #include "input/gauge_data.h"
 #include "network/neighbours.h"
 #include "skill/patch_skill.h"
+#include "text/calendar.h"
 #include "text/lines.h"
 #include "text/stop.h"
 
@@ -469,12 +470,13 @@ void prepare_report_folder(const RunOptions& o, FileSystem& files) {
 
 // __DATE__ ("Mmm dd yyyy") as YYYY-MM-DD.
 std::string build_date() {
-  constexpr const char* kMonthNames = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const char* date = __DATE__;
-  const char* month = std::strstr(kMonthNames, std::string(date, 3).c_str());
+  int month = 0;
+  for (int m = 1; m <= 12; ++m) {
+    if (month_abbreviation(m) == std::string_view(date, 3)) month = m;
+  }
   char text[40];  // room for any int, to keep the compiler's check quiet
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", std::atoi(date + 7),
-                month == nullptr ? 0 : static_cast<int>(month - kMonthNames) / 3 + 1,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", std::atoi(date + 7), month,
                 std::atoi(date + 4));
   return text;
 }

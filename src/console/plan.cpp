@@ -89,20 +89,17 @@ void PlannedAnswers::data_read(const YearWindow& window) {
 
 void PlannedAnswers::years_refused() const {
   const YearRange& y = *plan_.years;
-  stop(" --years " + std::to_string(y.first) + ":" + std::to_string(y.last) +
-           " LIES OUTSIDE THE YEARS OF THE DATA, " + std::to_string(data_years_.first_year()) + " TO " +
-           std::to_string(data_years_.last_year()) + " - TOVRIN STOPS",
-       kExitConsoleError);
+  stop(StopReason::kYearsOutsideData,
+       {std::to_string(y.first), std::to_string(y.last), std::to_string(data_years_.first_year()),
+        std::to_string(data_years_.last_year())});
 }
 
 void PlannedAnswers::refused(Refusal why) {
   switch (why) {
     case Refusal::kNoNamesFile:
-      stop(" THE FILE-NAMES FILE " + plan_.names + " DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS",
-           kExitDataError);
+      stop(StopReason::kNamesFileUnreadable, {plan_.names});
     case Refusal::kReportIsInput:
-      stop(" THE REPORT FILE " + plan_.report + " IS AN INPUT FILE OF TOVRIN - TOVRIN STOPS",
-           kExitReportError);
+      stop(StopReason::kReportIsInput, {plan_.report});
     case Refusal::kYearOutside:
     case Refusal::kEndBeforeStart:
       years_refused();

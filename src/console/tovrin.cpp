@@ -84,7 +84,6 @@ constexpr const char* kMenuPatchedRow6 =
     "|  S   0 - Refresh the data - IT HAS BEEN PATCHED          |";
 
 constexpr const char* kReadingData = " Now reading data from Rainfall files .... ";
-constexpr const char* kReportFailed = " WRITING THE REPORT FILE FAILED";
 constexpr const char* kOutsideBounds = " The year you have chosen lies outside the data bounds";
 
 // Where a session shows what, besides the tasks' output on the console: the
@@ -194,7 +193,7 @@ void Session::start_up() {
   fmt::write_list(con(), {kReadingData});
   read_data(Reading::kFirst);
   if (data_.gauge_count == 0) {
-    stop(" THE FILE-NAMES FILE LISTS NO RAINFALL FILE - NOTHING TO DO", kExitDataError);
+    stop(StopReason::kNamesFileListsNothing);
   }
   results_->protect(input_and_report_names());
   export_data_set();
@@ -269,7 +268,7 @@ void Session::open_report() {
     if (!names_an_input_file(name)) {
       report_ = files_.create(name);
       if (!report_) {
-        stop(" THE REPORT FILE " + name + " CANNOT BE CREATED - TOVRIN STOPS", kExitReportError);
+        stop(StopReason::kReportCannotBeCreated, {name});
       }
       return;
     }
@@ -324,7 +323,7 @@ bool Session::menu() {
   static const fmt::Layout kLine{"(1(10X,A))"};
   // Each finished task is on disk before the next choice, so an interrupted
   // run keeps it, and a report that can no longer be written stops the run.
-  if (!flush_report()) stop(kReportFailed, kExitReportError);
+  if (!flush_report()) stop(StopReason::kReportFailed);
   fmt::write(dialogue(), kFirst, {kMenu[0]});
   for (std::size_t row = 1; row < kMenu.size(); ++row) {
     fmt::write(dialogue(), kLine,
@@ -333,7 +332,7 @@ bool Session::menu() {
   fmt::write_list(dialogue(), {"?"});
   const float choice = answers_.choice();
 
-  if (choice == 6.0f) stop(" There UGO !", kExitOk);
+  if (choice == 6.0f) stop(StopReason::kQuit);
   const int task = trunc_to_int(choice - 3.0f);
   if (choice == 0.0f) {
     fmt::write_list(con(), {kReadingData});
@@ -503,8 +502,8 @@ int run_session(Console& console, AnswerSource& answers, const Screens& screens,
     status = kExitInternalError;
   }
   if (!session->flush_report() && status == kExitOk) {
-    screens.errors << kReportFailed << '\n';
-    status = kExitReportError;
+    screens.errors << stop_message(StopReason::kReportFailed) << '\n';
+    status = stop_status(StopReason::kReportFailed);
   }
   // A failed export file was named on the console when it happened.
   if (session->export_failed() && status == kExitOk) status = kExitReportError;
@@ -534,9 +533,9 @@ class Hidden : private Discard, public std::ostream {
 int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options) {
   std::ostream& errors = options.batch ? err : console.out();
   if (!options.export_dir.empty() && files.exists(options.export_dir)) {
-    errors << " THE EXPORT FOLDER " << options.export_dir << " IS A FILE - TOVRIN STOPS\n";
+    errors << stop_message(StopReason::kExportFolderIsFile, {options.export_dir}) << '\n';
     errors.flush();
-    return kExitReportError;
+    return stop_status(StopReason::kExportFolderIsFile);
   }
   if (!options.batch) {
     TypedAnswers answers(console);

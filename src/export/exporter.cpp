@@ -1,6 +1,7 @@
 #include "export/exporter.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "export/figures.h"
 #include "export/file_names.h"
@@ -34,7 +35,7 @@ std::string Exporter::path(const std::string& name) const {
 }
 
 // The folder is resolved when opened; a file in it is `name` itself, as
-// neither the rename nor the creation of the temporary follows a link.
+// a whole-file write never follows a link at the file's name.
 bool Exporter::is_protected(const std::string& name) const {
   const std::string resolved =
       (std::filesystem::path(folder_path_) / name).lexically_normal().string();
@@ -64,25 +65,15 @@ void Exporter::write(const std::string& name, std::string_view text) {
 void Exporter::write(const std::string& name,
                      const std::function<void(std::ostream&)>& content) {
   const std::string final_name = path(name);
-  const std::string temporary_name = "." + name + ".tmp";
-  const std::string temporary = path(temporary_name);
-  if (is_protected(name) || is_protected(temporary_name)) {
+  if (is_protected(name)) {
     console_ << " THE EXPORT FILE " << final_name
              << " WOULD REPLACE AN INPUT FILE OR THE REPORT - NOT WRITTEN\n";
     failed_ = true;
     return;
   }
-  files_.remove(temporary);  // a new file, never one reached through a link
-  std::unique_ptr<std::ostream> out = files_.create(temporary);
-  bool written = out != nullptr;
-  if (written) {
-    content(*out);
-    out->flush();
-    written = static_cast<bool>(*out);
-    out.reset();
-  }
-  if (written && files_.rename(temporary, final_name)) return;
-  files_.remove(temporary);
+  std::ostringstream text;
+  content(text);
+  if (files_.write_whole_file(folder_, name, text.view())) return;
   console_ << " WRITING THE EXPORT FILE " << final_name << " FAILED\n";
   failed_ = true;
 }

@@ -4,16 +4,16 @@
 // figures are written into the export folder; then task_done() writes a
 // new index.html showing every task so far.
 //
-// The folder is created when missing (one level).  Each file is written to
-// a temporary name in the folder and renamed over its final name, so no
-// file is ever half-written; a later run of a task replaces its files and
-// nothing is ever deleted.  A file whose path is that of one of the
-// protected files (the session's input files and its report) is not
-// written; as the temporary file is created anew (any file of its name is
-// removed first) and the final name is replaced by a rename, nothing is
-// ever written through a link.  Every failure is one console line naming
-// the file or folder; the session goes on, and failed() tells it at the
-// end.
+// The folder is created when missing (one level).  Each file is written
+// whole through the file system's one safe way (FileSystem::write_whole_file:
+// a temporary of its own, created afresh and never through a link, renamed
+// over the final name), so a reader only ever sees a whole old or a whole new
+// file, and two sessions exporting to one folder leave each file whole, the
+// last writer's; a later run of a task replaces its files and nothing is
+// ever deleted.  A file whose path is that of one of the protected files
+// (the session's input files and its report) is not written.  Every failure
+// is one console line naming the file or folder; the session goes on, and
+// failed() tells it at the end.
 #pragma once
 
 #include <functional>

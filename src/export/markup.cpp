@@ -4,48 +4,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/utf8.h"
+
 namespace tovrin {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-bool continuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
-
-// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or
-// 0 when there is none.  Follows the table of well-formed byte sequences
-// of the Unicode standard: no overlong forms, no surrogates, nothing above
-// U+10FFFF.
-std::size_t sequence_length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  if (c < 0x80u) return 1;
-  std::size_t n = 0;
-  unsigned char low = 0x80u, high = 0xBFu;  // range of the second byte
-  if (c >= 0xC2u && c <= 0xDFu) {
-    n = 2;
-  } else if (c >= 0xE0u && c <= 0xEFu) {
-    n = 3;
-    if (c == 0xE0u) low = 0xA0u;
-    if (c == 0xEDu) high = 0x9Fu;
-  } else if (c >= 0xF0u && c <= 0xF4u) {
-    n = 4;
-    if (c == 0xF0u) low = 0x90u;
-    if (c == 0xF4u) high = 0x8Fu;
-  } else {
-    return 0;
-  }
-  if (s.size() < n || b(1) < low || b(1) > high) return 0;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (!continuation(b(i))) return 0;
-  }
-  return n;
-}
-
-bool unwanted(std::string_view sequence) {
-  const unsigned char c = static_cast<unsigned char>(sequence[0]);
-  if (sequence.size() == 1) return (c < 0x20u && c != '\t') || c == 0x7Fu;
-  return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
+// A character an exported file does not keep: a control character other
+// than the tab (XML cannot hold most of them), and the two noncharacters
+// U+FFFE and U+FFFF.
+bool unwanted(char32_t code) {
+  return (code < 0x20 && code != U'\t') || code == 0x7F || code == 0xFFFE || code == 0xFFFF;
 }
 
 // What append_references does with a byte: appends it as it is, writes
@@ -102,8 +73,9 @@ std::string clean_text(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   while (!s.empty()) {
-    const std::size_t n = sequence_length(s);
-    if (n == 0 || unwanted(s.substr(0, n))) {
+    char32_t code = 0;
+    const std::size_t n = static_cast<std::size_t>(utf8_character(s, 0, &code));
+    if (n == 0 || unwanted(code)) {
       out += kReplacement;
       s.remove_prefix(n == 0 ? 1 : n);
     } else {

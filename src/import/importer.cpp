@@ -15,126 +15,6 @@ using import::ImportError;
 
 namespace import {
 
-const std::string_view kUsage =
-    R"usage(usage: tovrin-import [options] CSV OUTDIR
-       tovrin-import [options] --format ghcnm4 FILE... OUTDIR
-       tovrin-import [options] --format ghcnm2 FILE --stations ID,... OUTDIR
-
-Turns monthly rain-gauge records into TOVRIN rainfall files: one STEM.DAT
-per station (any number of stations), STATIONS.CSV and a file-names file
-listing them, in OUTDIR (created if needed).  Run TOVRIN in OUTDIR and
-give it the file-names file (TOVRIN's session reads the first 20).
-
-  --force          replace files that already exist in OUTDIR
-  --names FILE     name of the file-names file (default GAUGES.LST); a plain
-                   file name of at most 40 characters
-  --format F       csv (the default), ghcnm4 or ghcnm2 (see below)
-  --delimiter D    the CSV's separator: "," ";" or tab (default: the one its
-                   first line holds most often)
-  --columns ROLE=COLUMN,...
-                   which CSV column holds what, as ROLE=NAME or
-                   ROLE=POSITION (from 1), comma-separated; roles: station,
-                   year, month, date, value, flag, months (the January
-                   column of 12 month columns), name, latitude, longitude,
-                   elevation.  When every role is given by position the
-                   CSV needs no header line.
-  --unit U         the unit of the CSV's values: mm (the default), cm or in
-  --scale N        store the CSV's values times N (1, 10, 100 or 1000),
-                   rounded half away from zero (default: the fewest
-                   decimals that keep every value whole, at most 2)
-  --missing CODE   a CSV value that means a missing month, such as -999 or
-                   ---; may be given more than once
-  --date-format O  DMY or MDY: how to read dates such as 01/02/1990 when no
-                   date of the file has a number over 12 to tell
-  --stations IDS   ghcnm2: the station numbers to read (11 digits, or 12
-                   with the duplicate digit), comma-separated
-  --help           show this text
-Each option may be given once, except --missing.
-
-The CSV
-  A header line names the columns; then one row per station and month, or
-  one row per station and year with 12 month columns.  A column is found
-  by its name, in any case, with or without "_", "-", "." and blanks, text
-  in brackets left out ("Precipitation (mm)"); failing that, by a word its
-  name holds ("Monthly precipitation", "Gauge ID"):
-    station   station, station_id, id (words: station, gauge, site)
-    year      year, with month: month; or instead date (a month column
-              without a year column holds dates)
-    value     value, precipitation, prcp, rain, rainfall
-    flag      flag, quality or qc (optional)
-    months    jan ... dec, january ... december, 1 ... 12, m1 ... m12
-    name      station_name or name: the station's name beside its
-              identifier; a name column is the station when no other is
-              ("Station name;Date;Precipitation (mm)")
-    latitude, longitude, elevation   lat, lon, elev or altitude too
-  Every role missing is named in one message.  Other columns are ignored
-  and named in the summary.  The separator is a comma, a semicolon or a
-  tab.  Blank lines are skipped; LF and CR LF line ends and a UTF-8
-  byte-order mark are accepted; blanks around fields are dropped; a field
-  may be in double quotes ("" for a quote inside; it cannot span lines).
-    dates     199001, 19900131, 1990-01, 1990-1, 1990-01-31, 1990/01,
-              01/1990, 01.1990, 31.01.1990 (dotted dates are day first),
-              Jan 1990, January 1990; 31/01/1990 or 01/31/1990 in the
-              order a date with a number over 12 shows, else --date-format
-    values    numbers with a decimal point, or a decimal comma when the
-              separator is ";" or tab, one mark for the whole file (a file
-              with 1.500 and 12,5 is refused: no thousands separators); in
-              one unit (--unit); stored as whole numbers in the smallest
-              unit that keeps every value (1, 0.1 or 0.01 of it), 5 digits
-              wide when a value of a station needs it (up to 99999).  One
-              mark right after a value (80.2*, 12E) becomes its flag.
-    missing   an empty cell, NA, NaN, N/A or a --missing code: 0 with the
-              flag "@".  A negative value that is not a --missing code is
-              refused.
-    years     four digits; before 1899 skipped (counted in the summary),
-              as TOVRIN skips them; after 2098 refused
-    flag      empty for an observed value, else one printable character,
-              kept as it is ("@" and "+" mean missing to TOVRIN, any other
-              quality-flagged: present but not intact)
-  A second value for the same station, year and month is refused.  Every
-  wrong row is named with its line (the first 20, then how many more), and
-  then nothing is written.
-
-The GHCN-M formats (values in tenths of a mm, 5-digit files)
-  ghcnm4    version 4 monthly precipitation: one CSV file per station in
-            fixed columns; trace (-1) is stored as 0, observed; a quality-
-            control flag that is not blank makes the value quality-flagged;
-            the name, latitude, longitude and elevation of the line of the
-            latest month go into STATIONS.CSV
-  ghcnm2    version 2 (v2.prcp): one file of many stations, a station and
-            year a line; -9999 is missing, trace (-8888) is stored as 0.  A
-            station with several duplicate series is asked for by 12 digits.
-
-The files written
-  STEM.DAT  A station name of 1 to 7 letters and digits is its own stem.
-            Other names give 7 of their letters and digits (accented letters
-            as plain ones, o for ö; an identifier, mostly digits, gives its
-            last 7), and stations that would share a stem keep what tells
-            them apart.  Header: the stem, first year, last year, "0.", and
-            " L" when the values are 5 digits wide.  Then one record for
-            every year from the station's first to its last: the stem, the
-            year, 12 values each followed by its flag; a month without a
-            value is 0 with the flag "@".
-  STATIONS.CSV  per station: its identifier, file, first and last year,
-            unit (0.1 mm, 1 mm, 0.01 in ...), digits, the months observed,
-            flagged (quality-flagged) and missing, the years before 1899,
-            and its name, latitude, longitude and elevation where the
-            source gives them; the summary shows the same table.
-  GAUGES.LST  the rainfall file names, stations in the order of their
-            first row from 1899 on (TOVRIN's stations A, B, C ...).
-  Station names not in UTF-8 are read as Windows-1252; a name with a
-  control character is refused.
-
-Writing: every file goes to a temporary first, and only when all are
-written are they renamed into place, the file-names file last; a failure
-leaves OUTDIR as it was.  A file already in OUTDIR is replaced only with
---force, a link or folder in the way never is, and an input never is.
-An input must be a regular file of at most 1 GiB.
-
-Exit status: 0 done; 1 input refused (nothing written) or output not
-written; 2 wrong command line.
-)usage";
-
 namespace {
 
 // The station table of the summary: column widths.
@@ -272,7 +152,7 @@ void report(const ImportError& e, std::ostream& err) {
 
 int run(const import::Arguments& args, FileSystem& files, std::ostream& out) {
   if (args.help) {
-    out << import::kUsage;
+    out << import::usage();
     return import::kImportOk;
   }
   std::vector<std::string> input_paths(args.paths.begin(), args.paths.end() - 1);

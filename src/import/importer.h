@@ -14,8 +14,8 @@
 // file-names file (GAUGES.LST unless --names says otherwise), and nothing
 // else.  An existing file is replaced only with --force, never when it is
 // not a regular file (a link, a folder), and never when it is an input.
-// The usage text (kUsage) is the user's description of the formats and
-// choices.
+// The command line is read in arguments.h, whose --help is the user's
+// description of the formats and choices.
 #pragma once
 
 #include <istream>
@@ -42,7 +42,6 @@ int import_main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 namespace import {
 
-extern const std::string_view kUsage;
 inline constexpr std::string_view kDefaultNamesFile = "GAUGES.LST";
 
 enum class InputFormat { kCsv, kGhcnm4, kGhcnm2 };

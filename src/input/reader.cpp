@@ -79,10 +79,9 @@ class RainfallFile {
              const std::vector<fmt::Target>& targets) const {
     fmt::ReadError error;
     if (layout.read(line, targets, &error)) return;
-    stop(" UNREADABLE NUMBER IN RAINFALL FILE " + name_ + ", LINE " +
-             std::to_string(line_number_) + ", COLUMNS " + std::to_string(error.first_column) +
-             "-" + std::to_string(error.first_column + error.width - 1),
-         kExitDataError);
+    stop(StopReason::kRainfallNumberUnreadable,
+         {name_, std::to_string(line_number_), std::to_string(error.first_column),
+          std::to_string(error.first_column + error.width - 1)});
   }
 
   const std::string& name() const { return name_; }
@@ -98,7 +97,7 @@ class RainfallFile {
 // (in the short-file stop), and whether its values are 5 digits.
 void read_header(RainfallFile& file, RainfallRecord& record) {
   std::string line;
-  if (!file.next(line)) stop(" RAINFALL FILE " + file.name() + " IS EMPTY", kExitDataError);
+  if (!file.next(line)) stop(StopReason::kRainfallFileEmpty, {file.name()});
   record.long_values = rainfall::has_long_marker(line);
   file.parse(rainfall::header_layout(), line,
              {&record.first_year, &record.last_year, &record.echoed_real});
@@ -131,7 +130,7 @@ void warn_names_left_out(std::ostream& console, int more) {
                                   const RainfallRecord& record) {
   static const fmt::Layout kShort{"(A8,2I5,F8.0)"};
   fmt::write(console, kShort, {label, record.first_year, record.last_year, record.echoed_real});
-  stop(" THE END OF A RAINFALL FILE WAS READ", kExitDataError);
+  stop(StopReason::kRainfallFileShort);
 }
 
 // The yearly records that follow the header, by position.
@@ -180,7 +179,7 @@ void read_one_gauge(GaugeData& data, YearWindow& window, int gauge, FileSystem& 
   const std::string name = trim_trailing(file_name);
   if (!files.exists(name)) {
     fmt::write(console, kName, {file_name});
-    stop("CANNOT FIND THAT DATA FILE - TRY AGAIN", kExitDataError);
+    stop(StopReason::kDataFileNotFound);
   }
   if (request.reading == Reading::kFirst) {
     ++data.gauge_count;
@@ -210,20 +209,16 @@ RainfallRecord read_rainfall_file(FileSystem& files, const std::string& name,
     const char* reason =
         why == OpenFailure::kNotRegular ? " IS NOT A REGULAR FILE" : " CANNOT BE READ";
     fmt::write(console, kLine, {" RAINFALL FILE " + name + reason});
-    stop(" ERROR OPENING THE INPUT FILE", kExitDataError);
+    stop(StopReason::kDataFileCannotBeOpened);
   }
   RainfallFile file(name, std::move(in));
   RainfallRecord record;
   read_header(file, record);
   if (record.first_year <= 0 || record.last_year <= 0) {
-    stop(" RAINFALL FILE " + name +
-             " HAS NO FIRST AND LAST YEAR IN COLUMNS 11-20 OF ITS FIRST LINE",
-         kExitDataError);
+    stop(StopReason::kRainfallFileWithoutYears, {name});
   }
   if (record.first_year > kLastYear || record.last_year > kLastYear) {
-    stop(" RAINFALL FILE " + name + " HOLDS YEARS AFTER " + std::to_string(kLastYear) +
-             ", THE LAST YEAR TOVRIN CAN STORE",
-         kExitDataError);
+    stop(StopReason::kRainfallYearsAfterLast, {name, std::to_string(kLastYear)});
   }
   read_records(file, record, label, console);
   return record;

@@ -78,8 +78,7 @@ NetworkData read_network(FileSystem& files, const std::string& names,
   data.names_file = names;
   std::unique_ptr<std::istream> list = files.open_read(names);
   if (!list) {
-    stop(" THE FILE-NAMES FILE " + names + " DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS",
-         kExitDataError);
+    stop(StopReason::kNamesFileUnreadable, {names});
   }
   const std::vector<std::string> listed = rainfall::read_names(*list, nullptr, INT_MAX);
   const std::string folder = folder_of(names);
@@ -106,8 +105,7 @@ NetworkData read_network(FileSystem& files, const std::string& names,
   if (!stations.empty() || files.exists(table)) {
     std::unique_ptr<std::istream> in = files.open_read(table);
     if (!in) {
-      stop(" THE STATIONS FILE " + table + " DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS",
-           kExitDataError);
+      stop(StopReason::kStationsFileUnreadable, {table});
     }
     data.stations_file = table;
     attach_stations(data, *in, table);

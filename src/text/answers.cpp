@@ -16,7 +16,7 @@ std::string Console::next_line(bool after_blanks) {
   std::string line;
   const bool read =
       after_blanks ? read_text_line_after_blanks(in_, line) : read_text_line(in_, line);
-  if (!read) stop(" CONSOLE INPUT ENDED - TOVRIN STOPS", kExitConsoleError);
+  if (!read) stop(StopReason::kConsoleInputEnded);
   return line;
 }
 
@@ -46,7 +46,7 @@ std::string Console::shown_answer(const std::string& text) {
 void Console::not_a_number(const std::string& text) {
   const std::string shown = shown_answer(text);
   if (input_ != AnswerInput::kTerminal) {
-    stop(" THE ANSWER \"" + shown + "\" IS NOT A NUMBER - TOVRIN STOPS", kExitConsoleError);
+    stop(StopReason::kAnswerNotANumber, {shown});
   }
   out_ << " THE ANSWER \"" << shown << "\" IS NOT A NUMBER - PLEASE TYPE IT AGAIN\n";
 }

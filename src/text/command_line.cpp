@@ -8,6 +8,15 @@ namespace tovrin::cli {
 
 namespace {
 
+[[noreturn]] void refuse_argument(Fault fault, std::string message, std::string_view argument) {
+  throw UsageError{std::move(message), fault, std::string(argument), 0, kNoMode};
+}
+
+[[noreturn]] void refuse_option(Fault fault, std::string message, int id,
+                                std::size_t mode = kNoMode) {
+  throw UsageError{std::move(message), fault, "", id, mode};
+}
+
 bool contains(const std::vector<int>& ids, int id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -37,13 +46,16 @@ const Option& named(const Program& program, std::string_view name) {
       if (o.name.starts_with(name)) candidates.push_back(&o);
     }
   }
-  if (candidates.empty()) refuse("unknown option " + in_quotes(given));
+  if (candidates.empty()) {
+    refuse_argument(Fault::kUnknownOption, "unknown option " + in_quotes(given), given);
+  }
   if (candidates.size() > 1) {
     std::string names;
     for (const Option* o : candidates) {
       names += (names.empty() ? "--" : ", --") + std::string(o->name);
     }
-    refuse("option " + in_quotes(given) + " is ambiguous: " + names);
+    refuse_argument(Fault::kAmbiguous, "option " + in_quotes(given) + " is ambiguous: " + names,
+                    given);
   }
   return *candidates.front();
 }
@@ -53,10 +65,11 @@ const Option& lettered(const Program& program, std::string_view arg) {
   for (const Option& o : program.options) {
     if (o.letter != 0 && o.letter == arg[1]) {
       if (arg.size() == 2) return o;
-      refuse("unknown option " + in_quotes(arg));
+      refuse_argument(Fault::kUnknownOption, "unknown option " + in_quotes(arg), arg);
     }
   }
-  refuse("unknown option " + in_quotes(arg.substr(0, 2)));
+  refuse_argument(Fault::kUnknownOption, "unknown option " + in_quotes(arg.substr(0, 2)),
+                  arg.substr(0, 2));
 }
 
 bool is_option(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-'; }
@@ -106,8 +119,13 @@ void refuse_strangers(const Program& program, const Arguments& args, std::size_t
           home == nullptr ? std::vector<int>{} : beyond(home->flags, mode.flags);
       if (wanting_flags != !extra.empty()) continue;
       const std::string name = dashed(program, o.id);
-      if (home == nullptr) refuse(name + " is not for " + std::string(mode.name));
-      refuse(name + " needs " + (extra.empty() ? std::string(home->name) : listed(program, extra)));
+      if (home == nullptr) {
+        refuse_option(Fault::kMisplaced, name + " is not for " + std::string(mode.name), o.id);
+      }
+      refuse_option(Fault::kMisplaced,
+                    name + " needs " +
+                        (extra.empty() ? std::string(home->name) : listed(program, extra)),
+                    o.id, static_cast<std::size_t>(home - program.modes.data()));
     }
   }
 }
@@ -142,7 +160,9 @@ std::vector<std::size_t> modes_of_flags(const Program& program, const Arguments&
 
 }  // namespace
 
-void refuse(std::string message) { throw UsageError{std::move(message)}; }
+void refuse(std::string message) {
+  throw UsageError{std::move(message), Fault::kOther, "", 0, kNoMode};
+}
 
 Arguments read_arguments(const Program& program, int argc, const char* const* argv,
                          const std::function<void(int id, const std::string& value)>& take) {
@@ -165,7 +185,7 @@ Arguments read_arguments(const Program& program, int argc, const char* const* ar
     const Option& o = is_long ? named(program, arg.substr(2, equals - 2)) : lettered(program, arg);
     const std::string name = dashed(program, o.id);
     if (o.takes != Takes::kValue && equals != std::string_view::npos) {
-      refuse("option " + name + " takes no value");
+      refuse_option(Fault::kValueNotTaken, "option " + name + " takes no value", o.id);
     }
     if (o.takes == Takes::kAnswer) {
       args.answer = o.id;
@@ -179,11 +199,11 @@ Arguments read_arguments(const Program& program, int argc, const char* const* ar
                                     std::string_view(argv[at + 1]).starts_with("--"))) {
         value = argv[++at];
       } else {
-        refuse("option " + name + " needs a value");
+        refuse_option(Fault::kMissingValue, "option " + name + " needs a value", o.id);
       }
     }
     if (contains(args.given, o.id)) {
-      if (!o.repeatable) refuse(name + " is given twice");
+      if (!o.repeatable) refuse_option(Fault::kGivenTwice, name + " is given twice", o.id);
     } else {
       args.given.push_back(o.id);
     }
@@ -202,17 +222,27 @@ std::size_t choose_mode(const Program& program, const Arguments& args) {
   auto found = chosen_by([&](const Mode& m) { return any_given(m.together, args); });
   if (found == modes.end()) found = chosen_by([](const Mode& m) { return m.together.empty(); });
   const std::size_t chosen = found == modes.end() ? modes.front() : *found;
-  refuse_strangers(program, args, chosen);
-  const Mode& mode = program.modes[chosen];
+  check_mode(program, args, chosen);
+  return chosen;
+}
+
+void check_mode(const Program& program, const Arguments& args, std::size_t m) {
+  if (m >= program.modes.size()) {
+    throw std::logic_error(std::string(program.name) + " has no mode " + std::to_string(m));
+  }
+  refuse_strangers(program, args, m);
+  const Mode& mode = program.modes[m];
   for (const int id : mode.needs) {
-    if (!contains(args.given, id)) refuse(std::string(mode.name) + " needs " + dashed(program, id));
+    if (!contains(args.given, id)) {
+      refuse_option(Fault::kModeNeeds, std::string(mode.name) + " needs " + dashed(program, id),
+                    id, m);
+    }
   }
   const std::vector<int> missing = beyond(mode.together, args.given);
   if (!missing.empty()) {
     refuse(listed(program, mode.together) + " go together: " + listed(program, missing) +
            (missing.size() == 1 ? " is missing" : " are missing"));
   }
-  return chosen;
 }
 
 std::string help(const Program& program) {

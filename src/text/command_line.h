@@ -13,6 +13,7 @@
 // operand.  Reading keeps no global state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,9 +71,29 @@ struct Program {
   bool dashed_value_is_missing = true;  // "--a --b": --a has no value (else "--b" is it)
 };
 
+// What a refusal is about, so that a program may word some refusals its
+// own way; `message` is this module's wording.
+enum class Fault {
+  kOther,          // refused by the program (take, its own checks), flags that choose no
+                   // mode, options that go together
+  kUnknownOption,  // argument: the option as given, without its value ("--frob", "-x")
+  kAmbiguous,      // argument: the shortening as given ("--re")
+  kValueNotTaken,  // option: given a value after "=" that it does not take
+  kMissingValue,   // option: given without its value
+  kGivenTwice,     // option: given again, not repeatable
+  kMisplaced,      // option: given where the mode does not take it; mode: the mode that
+                   // would take it (kNoMode: none)
+  kModeNeeds,      // mode: the mode chosen; option: the option it needs and misses
+};
+inline constexpr std::size_t kNoMode = static_cast<std::size_t>(-1);
+
 // A command line that cannot run: the reason, without the program's name.
 struct UsageError {
   std::string message;
+  Fault fault = Fault::kOther;
+  std::string argument;       // kUnknownOption, kAmbiguous
+  int option = 0;             // the option's id, for the faults about one option
+  std::size_t mode = kNoMode; // kMisplaced, kModeNeeds
 };
 [[noreturn]] void refuse(std::string message);
 
@@ -104,6 +125,12 @@ Arguments read_arguments(const Program& program, int argc, const char* const* ar
 // of several, the first in the declaration that needs flags is named, else
 // the first.  Requires a mode without flags.
 std::size_t choose_mode(const Program& program, const Arguments& args);
+
+// The checks of choose_mode between the options given and mode `mode`,
+// which the program chose itself (by an option's value, say): an option
+// given that the mode does not take, then an option the mode needs that is
+// missing, then options that go together.
+void check_mode(const Program& program, const Arguments& args, std::size_t mode);
 
 // The help: the sections with their option lines, then help_end.  An
 // option's line is "  --name VALUE", its help from help_column (on the next

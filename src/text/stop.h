@@ -7,7 +7,9 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace tovrin {
 
@@ -30,6 +32,40 @@ struct Stop {
 };
 
 [[noreturn]] void stop(std::string message, int status);
+
+// Every way TOVRIN stops, or reports a failure as it ends, with its message
+// and exit status in one table (kStops in stop.cpp).
+enum class StopReason {
+  kQuit,                       // choice 6
+  kConsoleInputEnded,
+  kAnswerNotANumber,           // {answer}
+  kNamesFileListsNothing,
+  kNamesFileUnreadable,        // {file}: a batch run or the patch check cannot ask again
+  kReportCannotBeCreated,      // {file}
+  kReportIsInput,              // {file}: likewise
+  kReportFailed,
+  kYearsOutsideData,           // {first}, {last}, {data's first}, {data's last}
+  kExportFolderIsFile,         // {folder}
+  kWindowHoldsNoYearToCheck,
+  kNothingToHide,
+  kDataFileNotFound,
+  kDataFileCannotBeOpened,
+  kRainfallFileEmpty,          // {file}
+  kRainfallFileWithoutYears,   // {file}
+  kRainfallYearsAfterLast,     // {file}, {last year TOVRIN stores}
+  kRainfallFileShort,
+  kRainfallNumberUnreadable,   // {file}, {line}, {first column}, {last column}
+  kStationsFileUnreadable,     // {file}: the network mode's --stations
+  kNoRainfallFileRead,         // {file-names file}: the network mode read none of its files
+};
+
+// The message of `reason` with `parts` put in place of its "{}", in order,
+// and its exit status.
+std::string stop_message(StopReason reason, std::initializer_list<std::string_view> parts = {});
+int stop_status(StopReason reason);
+
+// Stops (throws Stop) with the message and status of `reason`.
+[[noreturn]] void stop(StopReason reason, std::initializer_list<std::string_view> parts = {});
 
 // The line that explains a stop on a fault inside TOVRIN itself (an
 // exception that reached the main routine), written with the status

@@ -213,12 +213,15 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     std::string folder;
     std::vector<std::string> protect;
     std::string victim;
+    bool refused = true;  // false: the export never comes near the file
   } cases[] = {
       {"out", {"out/gauges.csv"}, "out/gauges.csv"},
       {"out", {"./out/../out/index.html"}, "out/index.html"},  // another name of it
       {"out/", {"out/index.html"}, "out/index.html"},
       {".", {"patched.csv"}, "patched.csv"},
-      {"out", {"out/.gauges.csv.tmp"}, "out/.gauges.csv.tmp"},  // the temporary name too
+      // Temporaries have names of their own: a file named as one once was is
+      // left alone, and nothing is refused.
+      {"out", {"out/.gauges.csv.tmp"}, "out/.gauges.csv.tmp", false},
   };
   for (const auto& c : cases) {
     MemoryFileSystem files;
@@ -232,7 +235,8 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     exporter.patch(f.patch(), f.data());
     exporter.task_done();
     EXPECT_EQ(files.contents(c.victim), "user data") << c.victim;
-    EXPECT_TRUE(exporter.failed()) << c.victim;
+    EXPECT_EQ(exporter.failed(), c.refused) << c.victim;
+    if (!c.refused) continue;
     // One line for each attempt (the file, and the page each time it is written).
     std::istringstream lines(console.str());
     int n = 0;

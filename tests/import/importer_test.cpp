@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "import/arguments.h"
 #include "import/csv.h"
 #include "import_fixture.h"
 
@@ -539,7 +540,7 @@ TEST(Arguments, UsageErrorsAndHelp) {
   }
   const Outcome help = run_import({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, import::kUsage);
+  EXPECT_EQ(help.out, import::usage());
   EXPECT_EQ(help.err, "");
 }
 

@@ -1,11 +1,15 @@
 // Command lines read from one declaration: two programs declared here, one
 // with modes and shortened names (as tovrin), one with operands among its
-// options, a letter, a repeatable option and whole names only (as an
-// importer); what each line gives, the one message of each refused line,
-// the mode it chooses and the help made from the declaration.
+// options, a letter, a repeatable option, whole names only and modes that
+// it chooses itself by a value (as an importer); what each line gives, the
+// one message of each refused line and what it is about, the mode it
+// chooses and the help made from the declaration.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,7 @@ enum Id : int {
   kBreaks,
   kMissing,
   kForce,
+  kStations,
 };
 
 enum ModeIndex : int { kDialogue, kBatch, kCheck, kNet, kNetCheck, kNetBreaks };
@@ -74,18 +79,26 @@ const Program& moded() {
   return p;
 }
 
-// A program without modes that takes operands anywhere and whole names only.
+// An importer's formats, which it chooses itself by the value of an option.
+enum FormatIndex : int { kTable, kListing };
+
+// A program that takes operands anywhere and whole names only, with modes
+// that no option given chooses.
 const Program& importer() {
   static const Program p = [] {
     Program d;
     d.name = "imp";
+    const ModeSet both = mode_bit(kTable) | mode_bit(kListing);
     d.options = {
-        {kForce, "force", Takes::kNothing, "", "overwrite", 0},
-        {kNames, "names", Takes::kValue, "FILE", "the names file; a plain\nfile name", 0},
-        {kReport, "columns", Takes::kValue, "ROLE=COLUMN,...", "which column holds what", 0},
-        {kMissing, "missing", Takes::kValue, "CODE", "a missing value", 0, 0, true},
+        {kForce, "force", Takes::kNothing, "", "overwrite", 0, both},
+        {kNames, "names", Takes::kValue, "FILE", "the names file; a plain\nfile name", 0, both},
+        {kReport, "columns", Takes::kValue, "ROLE=COLUMN,...", "which column holds what", 0,
+         mode_bit(kTable)},
+        {kMissing, "missing", Takes::kValue, "CODE", "a missing value", 0, mode_bit(kTable), true},
+        {kStations, "stations", Takes::kValue, "IDS", "the stations", 0, mode_bit(kListing)},
         {kHelp, "help", Takes::kAnswer, "", "show this text", 0, 0, false, 'h'},
     };
+    d.modes = {{"a table", {}, {}, {}}, {"a listing", {}, {}, {kStations}}};
     d.sections = {"usage: imp [options] CSV OUTDIR\n\n"};
     d.help_end = "\nExit status: 0 done.\n";
     d.help_column = 19;
@@ -286,6 +299,88 @@ TEST(CommandLine, TheOptionsGivenChooseOneModeOrSayWhatIsAmiss) {
   }
 }
 
+// A program that chooses its mode itself (by the value of an option) has it
+// checked as choose_mode checks the mode it chooses.
+TEST(CommandLine, AModeTheProgramChoosesIsCheckedAlike) {
+  const std::vector<std::tuple<Args, int, std::string>> cases = {
+      {{"a", "--missing", "x", "--columns", "c", "b"}, kTable, ""},
+      {{"--stations", "1", "--force"}, kListing, ""},
+      {{"--missing", "x"}, kListing, "--missing needs a table"},
+      {{"--stations", "1", "--columns", "c"}, kListing, "--columns needs a table"},
+      {{"--stations", "1"}, kTable, "--stations needs a listing"},
+      {{"--force"}, kListing, "a listing needs --stations"},
+  };
+  for (const auto& [args, mode, why] : cases) {
+    const Read r = read(importer(), args);
+    ASSERT_EQ(r.refused, "") << shown(args);
+    std::string message;
+    try {
+      check_mode(importer(), r.args, static_cast<std::size_t>(mode));
+    } catch (const UsageError& e) {
+      message = e.message;
+    }
+    EXPECT_EQ(message, why) << shown(args);
+  }
+  EXPECT_THROW(check_mode(importer(), Arguments{}, 2), std::logic_error);
+}
+
+// Each refusal says what it is about, so that a program may word it its own
+// way: the argument as given, or the option and the mode.
+TEST(CommandLine, ARefusalSaysWhatItIsAbout) {
+  struct Case {
+    const Program& program;
+    Args args;
+    std::optional<int> mode;  // given: checked in this mode; else chosen
+    Fault fault;
+    std::string argument;
+    int option;
+    std::size_t of_mode;
+  };
+  const std::vector<Case> cases = {
+      {moded(), {"--frob=1"}, {}, Fault::kUnknownOption, "--frob", 0, kNoMode},
+      {moded(), {"-qv"}, {}, Fault::kUnknownOption, "-q", 0, kNoMode},
+      {importer(), {"-hx"}, {}, Fault::kUnknownOption, "-hx", 0, kNoMode},
+      {moded(), {"--re"}, {}, Fault::kAmbiguous, "--re", 0, kNoMode},
+      {moded(), {"--qu=1"}, {}, Fault::kValueNotTaken, "", kQuiet, kNoMode},
+      {moded(), {"--nam"}, {}, Fault::kMissingValue, "", kNames, kNoMode},
+      {moded(), {"--quiet", "--quiet"}, {}, Fault::kGivenTwice, "", kQuiet, kNoMode},
+      {moded(), {"--names", "bad"}, {}, Fault::kOther, "", 0, kNoMode},
+      {moded(), {"--quiet"}, {}, Fault::kMisplaced, "", kQuiet, kBatch},
+      {moded(), {"--check-patch", "--names", "a", "--neighbours", "3"}, {}, Fault::kMisplaced, "",
+       kNeighbours, kNetCheck},
+      {moded(), {"--network", "--names", "a", "--export", "e", "--report", "r"}, {},
+       Fault::kMisplaced, "", kReport, kNoMode},
+      {moded(), {"--check-patch"}, {}, Fault::kModeNeeds, "", kNames, kCheck},
+      {moded(), {"--names", "a"}, {}, Fault::kOther, "", 0, kNoMode},
+      {moded(), {"--breaks", "--check-patch"}, {}, Fault::kOther, "", 0, kNoMode},
+      {importer(), {"--missing", "x"}, kListing, Fault::kMisplaced, "", kMissing, kTable},
+      {importer(), {}, kListing, Fault::kModeNeeds, "", kStations, kListing},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"prog"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    try {
+      const Arguments args =
+          read_arguments(c.program, static_cast<int>(c.args.size()) + 1, argv.data(),
+                         [](int, const std::string& value) {
+                           if (value == "bad") refuse("the value 'bad' is refused");
+                         });
+      if (c.mode) {
+        check_mode(c.program, args, static_cast<std::size_t>(*c.mode));
+      } else {
+        choose_mode(c.program, args);
+      }
+      ADD_FAILURE() << shown(c.args) << " is taken";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.fault, c.fault) << shown(c.args) << ": " << e.message;
+      EXPECT_EQ(e.argument, c.argument) << shown(c.args);
+      EXPECT_EQ(e.option, c.option) << shown(c.args);
+      EXPECT_EQ(e.mode, c.of_mode) << shown(c.args);
+    }
+  }
+}
+
 TEST(CommandLine, TheHelpIsMadeFromTheDeclaration) {
   EXPECT_EQ(help(moded()), R"(Usage: demo [OPTION]...
 
@@ -319,6 +414,7 @@ The end.
   --columns ROLE=COLUMN,...
                    which column holds what
   --missing CODE   a missing value
+  --stations IDS   the stations
   --help           show this text
 
 Exit status: 0 done.
