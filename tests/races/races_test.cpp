@@ -69,6 +69,14 @@ int run(const char* program, const fs::path& folder, const std::vector<std::stri
   return finish(start(program, folder, args));
 }
 
+// Session k's report, "R0.TXT", "R1.TXT" ... (appended, not added with +:
+// gcc 12 warns wrongly about a prefix added to a temporary string).
+std::string report_name(std::size_t k) {
+  std::string name = "R";
+  name.append(std::to_string(k)).append(".TXT");
+  return name;
+}
+
 class Races : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,7 +103,7 @@ class Races : public ::testing::Test {
       while (!stop.load()) {
         for (const std::string& name : names) {
           const fs::path at = dir / name;
-          const fs::path tmp = dir / (".plant-" + name);
+          const fs::path tmp = dir / std::string(".plant-").append(name);
           std::error_code ec;
           fs::create_symlink(targets[k++ % targets.size()], tmp, ec);
           if (!ec) fs::rename(tmp, at, ec);  // swap the link in at once
@@ -123,7 +131,9 @@ std::vector<std::string> export_names() {
   for (const char* n : {"index.html", "gauges.csv", "completeness.csv", "completeness.svg",
                         "patched.csv", "patch_gauges.csv", "patch_passes.csv", "patch.svg"}) {
     names.emplace_back(n);
-    names.push_back("." + std::string(n) + ".tmp");
+    std::string temporary = ".";
+    temporary.append(n).append(".tmp");
+    names.push_back(temporary);
   }
   return names;
 }
@@ -140,7 +150,7 @@ TEST_F(Races, LinksPlantedInTheExportFolderNeverReachTheRecords) {
   while (Clock::now() < end) {
     std::vector<pid_t> children;
     for (int k = 0; k < 2; ++k) {
-      const std::string report = "R" + std::to_string(k) + ".TXT";
+      const std::string report = report_name(static_cast<std::size_t>(k));
       children.push_back(start(TOVRIN_PROGRAM, folder_,
                                {"--names", "GAUGES.TXT", "--report", report, "--do", "1,2",
                                 "--label", "race", "--quiet", "--export", "out"}));
@@ -193,8 +203,8 @@ TEST_F(Races, TwoSessionsExportingToOneFolderLeaveEveryFileWhole) {
   for (std::size_t k = 0; k < labels.size(); ++k) {
     fs::remove_all(folder_ / "out");
     ASSERT_EQ(run(TOVRIN_PROGRAM, folder_,
-                  {"--names", "GAUGES.TXT", "--report", "R" + std::to_string(k) + ".TXT", "--do",
-                   "1,2", "--label", labels[k], "--quiet", "--export", "out"}),
+                  {"--names", "GAUGES.TXT", "--report", report_name(k), "--do", "1,2", "--label",
+                   labels[k], "--quiet", "--export", "out"}),
               0);
     alone.push_back(slurp(folder_ / "out" / "index.html"));
   }
@@ -220,9 +230,8 @@ TEST_F(Races, TwoSessionsExportingToOneFolderLeaveEveryFileWhole) {
     std::vector<pid_t> children;
     for (std::size_t k = 0; k < labels.size(); ++k) {
       children.push_back(start(TOVRIN_PROGRAM, folder_,
-                               {"--names", "GAUGES.TXT", "--report",
-                                "R" + std::to_string(k) + ".TXT", "--do", "1,2", "--label",
-                                labels[k], "--quiet", "--export", "out"}));
+                               {"--names", "GAUGES.TXT", "--report", report_name(k), "--do",
+                                "1,2", "--label", labels[k], "--quiet", "--export", "out"}));
     }
     for (pid_t c : children) EXPECT_EQ(finish(c), 0);
   }
