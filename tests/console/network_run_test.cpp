@@ -142,7 +142,9 @@ TEST(NetworkRun, RunsTheTasksAskedFor) {
     EXPECT_NE(o.out.find(std::string(" Written to out: ") + c.written + "\n"), std::string::npos)
         << c.tasks << "\n" << o.out;
     for (const auto& [name, text] : folder_files(fs, "out")) {
-      if (name != "index.html" && name != "gauges.csv") EXPECT_EQ(text, all.at(name)) << name;
+      if (name != "index.html" && name != "gauges.csv") {
+        EXPECT_EQ(text, all.at(name)) << name;
+      }
     }
   }
   MemoryFileSystem fs = network(net);
