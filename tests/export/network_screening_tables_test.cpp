@@ -10,6 +10,7 @@
 
 #include "csv_reader.h"
 #include "network/network_fixture.h"
+#include "numeric/convert.h"
 #include "support/random_numbers.h"
 
 namespace tovrin {
@@ -26,7 +27,7 @@ NetworkData ten_gauges() {
     gauges.push_back(made_gauge(3 + 2 * g, 1970, 15, [g](int t) {
       testing::Random shared(static_cast<std::uint64_t>(t) + 7);
       testing::Random own(testing::mix_seed(static_cast<std::uint64_t>(t), g + 1));
-      return static_cast<int>((1.0 + 0.3 * g) * (100.0 + 900.0 * shared.uniform()) *
+      return trunc_to_int((1.0 + 0.3 * g) * (100.0 + 900.0 * shared.uniform()) *
                               (0.85 + 0.3 * own.uniform()));
     }));
   }

@@ -14,6 +14,7 @@
 #include "classify/classify.h"
 #include "completeness/completeness.h"
 #include "network/network_fixture.h"
+#include "numeric/convert.h"
 #include "patch/patch.h"
 #include "support/random_numbers.h"
 
@@ -121,8 +122,8 @@ TEST(NetworkGroups, RecoverTwoRegionsOfDifferentSeasons) {
       const double season = 1.0 + (summer ? -0.6 : 0.6) * std::cos(2.0 * 3.14159265 * m / 12.0);
       testing::Random shared(testing::mix_seed(static_cast<std::uint64_t>(t), summer ? 2 : 1));
       testing::Random own(testing::mix_seed(static_cast<std::uint64_t>(t), 50 + g));
-      return static_cast<int>(level * season * (0.6 + 0.8 * shared.uniform()) *
-                              (0.8 + 0.4 * own.uniform()));
+      return trunc_to_int(level * season * (0.6 + 0.8 * shared.uniform()) *
+                          (0.8 + 0.4 * own.uniform()));
     }));
     for (std::size_t k = static_cast<std::size_t>(g); k < gauges.back().flags.size(); k += 29) {
       gauges.back().flags[k] = '@';

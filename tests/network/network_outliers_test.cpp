@@ -15,6 +15,7 @@
 
 #include "classify/prescreen.h"
 #include "network/network_fixture.h"
+#include "numeric/convert.h"
 #include "support/random_numbers.h"
 
 namespace tovrin {
@@ -105,7 +106,7 @@ NetworkData eight_gauges() {
       testing::Random shared(static_cast<std::uint64_t>(t) + 1);
       testing::Random own(testing::mix_seed(static_cast<std::uint64_t>(t), g + 100));
       const double base = 300.0 + 600.0 * shared.uniform();
-      return static_cast<int>((1.0 + 0.2 * g) * base * (0.9 + 0.2 * own.uniform()));
+      return trunc_to_int((1.0 + 0.2 * g) * base * (0.9 + 0.2 * own.uniform()));
     }));
   }
   return testing::network_of(std::move(gauges));
