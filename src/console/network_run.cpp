@@ -231,6 +231,7 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
   results.data = &data;
   results.window = window;
   results.label = o.label.value_or("");
+  results.threads = threads;
   if (v.completeness) results.completeness = &*v.completeness;
   if (v.neighbours) results.neighbours = &*v.neighbours;
   if (v.patch && patch_asked) results.patch = &*v.patch;

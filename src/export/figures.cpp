@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "export/csv.h"
+#include "export/figure_parts.h"
+#include "export/group_style.h"
 #include "export/markup.h"
 #include "export/svg.h"
 #include "numeric/convert.h"
@@ -152,6 +154,33 @@ void heat_legend(Canvas& c, double y) {
 }
 
 }  // namespace
+
+static_assert(kMargin == kFigureMargin && kTitleBaseline == kFigureTitleBaseline &&
+              kSubtitleBaseline == kFigureSubtitleBaseline);
+static_assert(kBins.size() == kCompletenessBins && kOutside == kOutsideTheFile);
+
+void figure_titles(Canvas& c, const std::string& title, const std::string& subtitle) {
+  titles(c, title, subtitle);
+}
+
+std::string data_reals(std::initializer_list<double> values) { return reals_text(values); }
+
+int completeness_bin_of(int intact_months, bool covered) {
+  return static_cast<int>(fill_index(intact_months, covered));
+}
+
+std::string completeness_bin_fill(int k) {
+  return k == static_cast<int>(kOutside) ? svg::pattern_fill(kOutsidePattern)
+                                         : kBins[static_cast<std::size_t>(k)].fill;
+}
+
+void completeness_hatching(Canvas& c) { outside_pattern(c); }
+
+void completeness_legend(Canvas& c, double y) { heat_legend(c, y); }
+
+void year_ticks(Canvas& c, const YearWindow& w, double left, double cell_width, double y) {
+  year_axis(c, w, left, cell_width, y);
+}
 
 std::string completeness_fill(int intact_months, bool covered) {
   const std::size_t k = fill_index(intact_months, covered);
@@ -415,9 +444,6 @@ constexpr double kPlotPad = 0.06;  // of the points' extent, on each side
 constexpr double kStationSize = 6.0;
 constexpr double kRowSize = 2.5;
 
-constexpr std::array<const char*, 4> kGroupColours = {svg::kOrange, svg::kSkyBlue,
-                                                     svg::kBluishGreen, svg::kReddishPurple};
-
 bool finite(const BiplotPoint& p) { return std::isfinite(p.pc1) && std::isfinite(p.pc2); }
 
 double largest_coordinate(const std::vector<BiplotPoint>& points) {
@@ -515,18 +541,8 @@ void row_axes(Canvas& c, const Frame& f) {
   }
 }
 
-// A station's mark, centred on (x, y): circle, square, triangle or diamond
-// for groups 1-4, a dark circle without a group.
-void marker(Canvas& c, double x, double y, int group) {
-  static constexpr std::array<svg::Shape, 4> kShapes = {svg::Shape::kCircle, svg::Shape::kSquare,
-                                                        svg::Shape::kTriangle, svg::Shape::kDiamond};
-  const bool grouped = group >= 1 && group <= 4;
-  c.mark(x, y, grouped ? kShapes[static_cast<std::size_t>(group - 1)] : svg::Shape::kCircle,
-         Attributes()
-             .add("fill", grouped ? kGroupColours[static_cast<std::size_t>(group - 1)] : svg::kDarkGrey)
-             .add("stroke", "#000000")
-             .add("stroke-width", "0.8"));
-}
+// A station's mark, centred on (x, y), as its group is marked.
+void marker(Canvas& c, double x, double y, int group) { group_mark(c, x, y, group); }
 
 std::string row_label(const AnalysisRecord& a, int i) {
   const int label = a.c.biplot.row_labels[static_cast<std::size_t>(i - 1)];

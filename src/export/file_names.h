@@ -22,6 +22,8 @@ inline constexpr const char* kPatchSkill = "patch_skill.csv";
 inline constexpr const char* kPatchSkillFigure = "patch_skill.svg";
 inline constexpr const char* kPage = "index.html";
 inline constexpr const char* kNeighbours = "neighbours.csv";  // the network mode's
+inline constexpr const char* kMap = "map.svg";                           // the network mode's
+inline constexpr const char* kCompletenessMap = "map-completeness.svg";  // the network mode's
 
 // biplot-months.svg, biplot-month-01.svg ... biplot-month-12.svg
 inline std::string biplot_figure(Analysis a) { return "biplot-" + analysis_name(a) + ".svg"; }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/file_system.h"
@@ -33,6 +34,7 @@ struct NetworkResults {
   const NetworkCompleteness* completeness = nullptr;
   const NetworkOutliers* outliers = nullptr;
   const NetworkGroups* groups = nullptr;
+  int threads = 1;  // of the run: the gauge pages are written on at least 8 (when the file system allows)
 };
 
 class NetworkExport {
@@ -46,15 +48,28 @@ class NetworkExport {
   // Writes every file the results hold: gauges.csv, completeness.csv,
   // neighbours.csv, patched.csv, patch_gauges.csv, outliers.csv,
   // groups.csv, biplot.csv and analyses.csv after a run (those of the
-  // tasks run), patch_skill.csv after a check, and last index.html;
-  // returns the names written.
+  // tasks run), patch_skill.csv after a check; map.svg when a gauge has
+  // coordinates, and map-completeness.svg too with the completeness; after
+  // a run a page per gauge in the sub-folder gauges/ (made when missing,
+  // never through a link); and last index.html.  Returns the names
+  // written, the gauge pages as one entry "gauges/ (N pages)".
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }
 
  private:
   bool open_folder();
-  void write(const std::string& name, const std::function<void(std::ostream&)>& content);
+  // `name` below the folder, as the console names it.
+  std::string shown(const std::string& name) const;
+  // Writes `name` (below the folder); false, with its console line, when
+  // it cannot.
+  bool write(const std::string& name, const std::function<void(std::ostream&)>& content);
+  bool write_text(const std::string& name, std::string_view text);
+  // The sub-folder `name`, made when missing; false, with its console
+  // line, when it cannot be made or is not a folder of its own (a link).
+  bool open_sub_folder(const std::string& name);
+  // gauges/<line>.html for every gauge; how many were written.
+  int write_gauge_pages(const NetworkResults& results);
   bool is_protected(const std::string& name);
 
   FileSystem& files_;

@@ -1,109 +1,130 @@
 #include "export/network_page.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "export/file_names.h"
+#include "export/html.h"
 #include "export/markup.h"
+#include "export/network_figures.h"
+#include "export/network_names.h"
 #include "export/network_tables.h"
-#include "export/page.h"
 #include "text/calendar.h"
 
 namespace tovrin {
 
 namespace {
 
-using Row = std::vector<std::string>;  // cells, already escaped
-
-void table(std::string& out, const Row& header, const std::vector<Row>& rows, int text_columns) {
-  out += "<table>\n<tr>";
-  for (std::size_t k = 0; k < header.size(); ++k) {
-    out += static_cast<int>(k) < text_columns ? "<th class=\"t\">" : "<th>";
-    out += header[k] + "</th>";
-  }
-  out += "</tr>\n";
-  for (const Row& row : rows) {
-    out += "<tr>";
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      out += static_cast<int>(k) < text_columns ? "<td class=\"t\">" : "<td>";
-      out += row[k] + "</td>";
-    }
-    out += "</tr>\n";
-  }
-  out += "</table>\n";
-}
+namespace names = export_files;
 
 std::string window_text(const YearWindow& w) {
   return years_text(w.first_year(), w.last_year(), OneYearAs::kRange);
 }
 
-std::string gauge_cell(const NetworkGauge& g) {
-  return std::to_string(g.line) + " " + xml_escape(trimmed_label(g));
+std::string plural(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void data_section(std::string& out, const NetworkResults& r) {
-  const NetworkData& d = *r.data;
+// What the page knows of the export.
+struct Context {
+  const NetworkResults& r;
+  const NetworkPageParts& parts;
+  const NetworkData& d;
+  std::string unit;  // as sentences say it
+
+  // Gauge `index` in a cell: its line (linked to its page when there is
+  // one) and its name, with its full name hovering.
+  std::string gauge_cell(int index) const {
+    const NetworkGauge& g = d.gauge(index);
+    const std::string line = std::to_string(g.line);
+    std::string out = "<span title=\"" + xml_escape(gauge_full_name(g)) + "\">";
+    out += parts.gauge_pages ? html_link(gauge_page_name(g.line), line) : line;
+    out += " " + xml_escape(g.station.name.empty() ? trimmed_label(g) : g.station.name) + "</span>";
+    return out;
+  }
+};
+
+void navigation(std::string& out, const Context& c) {
+  const NetworkResults& r = c.r;
+  out += "<nav><a href=\"#data\">Data set</a>";
+  if (r.completeness) out += "<a href=\"#completeness\">Completeness</a>";
+  if (r.neighbours) out += "<a href=\"#neighbours\">Neighbours</a>";
+  if (r.patch) out += "<a href=\"#patch\">Patch</a>";
+  if (r.groups) out += "<a href=\"#groups\">Groups</a>";
+  if (r.outliers) out += "<a href=\"#outliers\">Outliers</a>";
+  if (r.skill) out += "<a href=\"#skill\">Patch check</a>";
+  out += "<a href=\"#gauges\">Gauges</a></nav>\n";
+}
+
+void file_links(std::string& out, const std::vector<std::string>& files) {
+  out += "<p class=\"files\">Tables and figures: ";
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    out += (k ? ", " : "") + html_link(files[k], xml_escape(files[k]));
+  }
+  out += "</p>\n";
+}
+
+void data_section(std::string& out, const Context& c) {
+  const NetworkData& d = c.d;
   long long observed = 0, flagged = 0, missing = 0;
   int located = 0;
   for (const NetworkGauge& g : d.gauges) {
-    const NetworkCounts c = count_values(g, r.window);
-    observed += c.observed;
-    flagged += c.quality_flagged;
-    missing += c.missing;
+    const NetworkCounts n = count_values(g, c.r.window);
+    observed += n.observed;
+    flagged += n.quality_flagged;
+    missing += n.missing;
     located += g.station.has_coordinates() ? 1 : 0;
   }
-  out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + std::to_string(d.gauge_count()) +
-         " gauges read from the files listed in <b>" + xml_escape(d.names_file) +
+  out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + plural(d.gauge_count(), "gauge", "gauges") +
+         " read from the files listed in <b>" + xml_escape(d.names_file) +
          "</b> (a gauge is numbered by its line there); the year window is " +
-         window_text(r.window) + ". Over each gauge's own years in the window: " +
-         std::to_string(observed) + " monthly values observed, " + std::to_string(flagged) +
-         " quality-flagged and " + std::to_string(missing) + " missing. ";
+         window_text(c.r.window) + "; values in " + xml_escape(c.unit) +
+         ". Over each gauge's own years in the window: " + std::to_string(observed) +
+         " monthly values observed, " + std::to_string(flagged) + " quality-flagged and " +
+         std::to_string(missing) + " missing. ";
   out += d.stations_file.empty()
              ? std::string("No stations file was read: no names, coordinates or distances.")
-             : std::to_string(located) + " gauges have coordinates in " +
+             : std::to_string(located) + " of the gauges have coordinates in " +
                    xml_escape(d.stations_file) + ".";
-  out += " Each gauge is listed <a href=\"#gauges\">at the end of the page</a>.</p>\n</section>\n";
+  if (!d.problems.empty()) {
+    out += " " + plural(static_cast<long long>(d.problems.size()), "problem was", "problems were") +
+           " met while reading (the console lists them).";
+  }
+  out += "</p>\n</section>\n";
 }
 
-void gauges_section(std::string& out, const NetworkResults& r) {
-  const NetworkData& d = *r.data;
-  std::vector<Row> rows;
-  for (int k = 0; k < d.gauge_count(); ++k) {
-    const NetworkGauge& g = d.gauge(k);
-    const NetworkCounts c = count_values(g, r.window);
-    Row row = {std::to_string(g.line), xml_escape(trimmed_label(g)), xml_escape(g.station.name),
-               g.years() > 0 ? years_text(g.first_year, g.last_year, OneYearAs::kRange) : "",
-               std::to_string(c.observed), std::to_string(c.quality_flagged),
-               std::to_string(c.missing)};
-    if (r.patch) row.push_back(std::to_string(r.patch->gauges[static_cast<std::size_t>(k)].neighbours));
-    rows.push_back(std::move(row));
+void completeness_section(std::string& out, const Context& c, std::ostream& stream) {
+  const NetworkCompleteness& k = *c.r.completeness;
+  int complete = 0, without = 0;
+  for (const auto& g : k.gauges) {
+    complete += g.own_years > 0 && g.intact == kMonths * g.own_years;
+    without += g.own_years == 0;
   }
-  out += "<section id=\"gauges\">\n<h2>Gauges</h2>\n<p>Years of each record as read; values "
-         "counted over its years in the window.</p>\n";
-  Row header = {"gauge", "label", "name", "years", "observed", "quality-flagged", "missing"};
-  if (r.patch) header.push_back("neighbours used");
-  table(out, header, rows, 3);
+  out += "<section id=\"completeness\">\n<h2>Completeness</h2>\n<p>Intact months (blank flag) of "
+         "each gauge in each year of " +
+         window_text(k.window) + ". " + plural(complete, "gauge is", "gauges are") +
+         " intact in every month of its own years";
+  if (without > 0) out += "; " + plural(without, "gauge has", "gauges have") + " no year in the window";
+  out += ". Hover over a row for its gauge";
+  out += c.parts.gauge_pages ? "; a click opens its page.</p>\n" : ".</p>\n";
+  stream << out;
+  out.clear();
+  stream << network_completeness_figure(c.d, k, c.parts.gauge_pages);
+  if (!c.parts.completeness_map.empty()) stream << c.parts.completeness_map;
   out += "</section>\n";
 }
 
 // The share of correlations in bins of a tenth from 0.5 up, and below.
-void correlation_rows(std::vector<Row>& rows, const std::array<int, 6>& all,
-                      const std::array<int, 6>& best) {
-  static const char* kBins[] = {"below 0.5", "0.5\u20130.6", "0.6\u20130.7",
-                                "0.7\u20130.8", "0.8\u20130.9", "0.9\u20131.0"};
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    rows.push_back({kBins[k], std::to_string(best[k]), std::to_string(all[k])});
-  }
-}
-
 std::size_t bin_of(double r) {
   if (!(r >= 0.5)) return 0;
   const int tenth = static_cast<int>(r * 10.0) - 4;  // 0.5..0.6 is bin 1
   return static_cast<std::size_t>(std::min(tenth, 5));
 }
 
-void neighbours_section(std::string& out, const NetworkResults& r) {
-  const NetworkData& d = *r.data;
-  const Neighbourhoods& n = *r.neighbours;
+void neighbours_section(std::string& out, const Context& c) {
+  const NetworkData& d = c.d;
+  const Neighbourhoods& n = *c.r.neighbours;
   const NeighbourOptions& o = n.options;
   std::vector<int> by_count(static_cast<std::size_t>(o.most) + 1, 0);
   std::array<int, 6> all{}, best{};
@@ -115,86 +136,243 @@ void neighbours_section(std::string& out, const NetworkResults& r) {
       ++all[bin_of(nb.correlation)];
       if (nb.rank == 1) ++best[bin_of(nb.correlation)];
     }
-    if (list.empty()) lonely.push_back(gauge_cell(d.gauge(k)));
+    if (list.empty()) lonely.push_back(c.gauge_cell(k));
   }
   out += "<section id=\"neighbours\">\n<h2>Neighbours</h2>\n<p>Each gauge's neighbours are the "
          "gauges whose monthly anomalies (each value divided by the gauge's mean for that "
          "calendar month) correlate best with its own, over at least " +
          std::to_string(o.min_common_months()) + " months both observed";
   if (o.radius_km) out += ", within " + fixed_text(*o.radius_km, 1) + " km";
-  out += "; at most " + std::to_string(o.most) + " a gauge.</p>\n";
-  std::vector<Row> counts;
+  out += "; at most " + std::to_string(o.most) + " a gauge. Each gauge's page lists its own.</p>\n";
+  HtmlTable counts{{"neighbours", "gauges"}, {}, 0};
   for (std::size_t k = by_count.size(); k-- > 0;) {
-    if (by_count[k] > 0) counts.push_back({std::to_string(k), std::to_string(by_count[k])});
+    if (by_count[k] > 0) counts.rows.push_back({std::to_string(k), std::to_string(by_count[k])});
   }
-  table(out, {"neighbours", "gauges"}, counts, 0);
-  std::vector<Row> correlations;
-  correlation_rows(correlations, all, best);
-  table(out, {"correlation", "best neighbours", "all neighbours"}, correlations, 1);
+  append_table(out, counts);
+  static const char* kBins[] = {"below 0.5", "0.5\u20130.6", "0.6\u20130.7",
+                                "0.7\u20130.8", "0.8\u20130.9", "0.9\u20131.0"};
+  HtmlTable correlations{{"correlation", "best neighbours", "all neighbours"}, {}, 1};
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    correlations.rows.push_back({kBins[k], std::to_string(best[k]), std::to_string(all[k])});
+  }
+  append_table(out, correlations);
   if (lonely.empty()) {
     out += "<p>Every gauge has neighbours.</p>\n";
   } else {
-    out += "<p>" + std::to_string(lonely.size()) +
-           (lonely.size() == 1 ? " gauge has" : " gauges have") +
-           " no neighbour and " + (lonely.size() == 1 ? "is" : "are") + " not patched: ";
+    out += "<p>" + plural(static_cast<long long>(lonely.size()), "gauge has", "gauges have") +
+           " no neighbour, and " + (lonely.size() == 1 ? "is" : "are") +
+           " neither patched nor screened for outliers: ";
     for (std::size_t k = 0; k < lonely.size(); ++k) out += (k ? ", " : "") + lonely[k];
     out += ".</p>\n";
   }
   out += "</section>\n";
 }
 
-void patch_section(std::string& out, const NetworkResults& r, std::ostream& stream) {
-  const NetworkData& d = *r.data;
-  const NetworkPatch& p = *r.patch;
-  out += "<section id=\"patch\">\n<h2>Patch</h2>\n<p>" + std::to_string(p.estimates()) +
-         " values estimated in " + std::to_string(p.patched_count()) +
-         " gauges, each patched from its neighbours by the rough patch over its own years in "
-         "the window. Monthly values after the patch, in the units of the rainfall files:</p>\n";
-  std::vector<PatchPanel> panels;
-  for (int k = 0; k < d.gauge_count(); ++k) {
-    if (p.gauges[static_cast<std::size_t>(k)].patched) panels.push_back(network_patch_panel(d, p, k));
+void patch_section(std::string& out, const Context& c) {
+  const NetworkPatch& p = *c.r.patch;
+  out += "<section id=\"patch\">\n<h2>Patch</h2>\n<p>" +
+         plural(p.estimates(), "value", "values") + " estimated in " +
+         plural(p.patched_count(), "gauge", "gauges") +
+         ", each gauge patched from its neighbours by the rough patch over its own years in the "
+         "window (" +
+         window_text(p.window) + "). ";
+  out += c.parts.gauge_pages ? "Each gauge's page draws its values after the patch."
+                             : "The values after the patch are in patched.csv.";
+  out += "</p>\n";
+  // The gauges with the largest share of their values estimated.
+  std::vector<int> order;
+  for (int k = 0; k < c.d.gauge_count(); ++k) {
+    const GaugePatch& g = p.gauges[static_cast<std::size_t>(k)];
+    if (g.patched && g.fit.estimated > 0) order.push_back(k);
   }
-  stream << out;
-  out.clear();
-  if (!panels.empty()) {
-    stream << patch_panels_figure("Network patch, " + window_text(r.window),
-                                  "Each gauge over its own years, patched from its neighbours.",
-                                  "Network patch: observed monthly values and estimates per gauge",
-                                  panels);
+  const auto share = [&](int k) {
+    const GaugeFit& f = p.gauges[static_cast<std::size_t>(k)].fit;
+    return static_cast<double>(f.estimated) / std::max(1, f.observed + f.estimated);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return share(a) > share(b); });
+  if (order.size() > 10) order.resize(10);
+  if (!order.empty()) {
+    out += "<h3>Most estimated</h3>\n<p>The gauges whose records the patch filled most, with "
+           "the root-mean-square residual of their last regression (how far the estimates may "
+           "be off), in " + xml_escape(c.unit) + ".</p>\n";
+    HtmlTable t{{"gauge", "observed", "estimated", "share estimated", "mean", "RMS residual",
+                 "neighbours"},
+                {},
+                1};
+    for (int k : order) {
+      const GaugePatch& g = p.gauges[static_cast<std::size_t>(k)];
+      t.rows.push_back({c.gauge_cell(k), std::to_string(g.fit.observed),
+                        std::to_string(g.fit.estimated), fixed_text(100.0 * share(k), 1) + " %",
+                        fixed_text(g.fit.mean, 1), fixed_text(g.fit.residual_rms, 1),
+                        std::to_string(g.neighbours)});
+    }
+    append_table(out, t);
   }
   out += "</section>\n";
 }
 
-void skill_section(std::string& out, const NetworkResults& r) {
-  const NetworkData& d = *r.data;
-  const PatchSkill& s = *r.skill;
+void groups_section(std::string& out, const Context& c, std::ostream& stream) {
+  const NetworkGroups& g = *c.r.groups;
+  const Grouping* shown = g.shown();
+  out += "<section id=\"groups\">\n<h2>Groups</h2>\n<p>" +
+         plural(static_cast<long long>(g.members.size()), "gauge", "gauges") +
+         " grouped by the twelve month means of their patched series (the stations-versus-"
+         "months analysis of choice 3, after the patch), by k-means on the biplot's scores";
+  if (shown == nullptr) {
+    out += "; no grouping could be made.</p>\n</section>\n";
+    return;
+  }
+  out += "; the page shows " + std::to_string(shown->clusters) +
+         " groups, groups.csv all of 2 to " +
+         std::to_string(g.analysis.groups.by_clusters.front().clusters) + ".</p>\n";
+  if (!g.problems.empty()) {
+    out += "<p class=\"note\">" +
+           plural(static_cast<long long>(g.problems.size()), "gauge was", "gauges were") +
+           " left out (no year in the window, or a calendar month never observed and no "
+           "neighbour to patch it).</p>\n";
+  }
+  const std::vector<GroupClimate> climates = group_climates(g, *shown);
+  HtmlTable t{{"group", "gauges", "mean yearly total", "wettest month", "driest month"}, {}, 1};
+  for (const GroupClimate& k : climates) {
+    float total = 0.0f;
+    int wettest = 1, driest = 1;
+    for (int m = 1; m <= kMonths; ++m) {
+      const float v = k.month_means[static_cast<std::size_t>(m - 1)];
+      total = total + v;
+      if (v > k.month_means[static_cast<std::size_t>(wettest - 1)]) wettest = m;
+      if (v < k.month_means[static_cast<std::size_t>(driest - 1)]) driest = m;
+    }
+    const bool any = k.members > 0;
+    t.rows.push_back({"<span class=\"g" + std::to_string(std::min(k.group, 4)) + "\">\u25CF</span> group " +
+                          std::to_string(k.group),
+                      std::to_string(k.members), any ? fixed_text(total, 0) : "",
+                      any ? std::string(month_name(wettest)) : "",
+                      any ? std::string(month_name(driest)) : ""});
+  }
+  out += "<p>Each group's month means averaged over its gauges, in " + xml_escape(c.unit) +
+         ":</p>\n";
+  append_table(out, t);
+  stream << out;
+  out.clear();
+  stream << group_climates_figure(climates, c.unit);
+  if (!c.parts.group_map.empty()) stream << c.parts.group_map;
+  out += "</section>\n";
+}
+
+void outliers_section(std::string& out, const Context& c) {
+  const NetworkOutliers& o = *c.r.outliers;
+  int gauges = 0, screened = 0;
+  for (const GaugeScreen& g : o.gauges) {
+    gauges += g.flagged > 0 ? 1 : 0;
+    screened += g.screened ? 1 : 0;
+  }
+  out += "<section id=\"outliers\">\n<h2>Outliers against neighbours</h2>\n<p>Each observed "
+         "value of " + plural(screened, "gauge", "gauges") +
+         " judged with the values its neighbours observed in the same month";
+  out += o.scaled ? ", each neighbour's scaled to the gauge's climate (times the ratio of the "
+                    "two gauges' means for that calendar month)"
+                  : ", unscaled";
+  out += ": " + std::to_string(o.flagged.size()) + " of " + std::to_string(o.judged()) +
+         " values screened as outliers, in " + plural(gauges, "gauge", "gauges") +
+         ". The index is how far beyond twice the spread of the set the value lies, in percent; "
+         "the most extreme by index first (values in " + xml_escape(c.unit) +
+         "). Every one is in outliers.csv";
+  out += c.parts.gauge_pages ? " and on its gauge's page.</p>\n" : ".</p>\n";
+  if (o.flagged.empty()) {
+    out += "</section>\n";
+    return;
+  }
+  std::vector<std::size_t> ranked = ranked_by_index(o);
+  if (ranked.size() > kIndexOutliers) ranked.resize(kIndexOutliers);
+  HtmlTable t{{"gauge", "year", "month", "value", "neighbours' mean", "ratio", "index",
+               "neighbours"},
+              {},
+              3};
+  for (std::size_t k : ranked) {
+    const NetworkOutlier& v = o.flagged[k];
+    t.rows.push_back({c.gauge_cell(v.gauge), std::to_string(v.year),
+                      std::string(month_abbreviation(v.month)), fixed_text(v.value, 0),
+                      fixed_text(v.neighbours_mean, 1), fixed_text(v.ratio, 2),
+                      fixed_text(v.index, 0), std::to_string(v.neighbours)});
+  }
+  append_table(out, t);
+  out += "</section>\n";
+}
+
+void skill_section(std::string& out, const Context& c) {
+  const PatchSkill& s = *c.r.skill;
   out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
          std::to_string(s.options.repeats) + " repeat(s), each hiding " +
          fixed_text(100.0 * s.options.share, 1) +
          " % of every gauge's observed values at once; each gauge re-filled from neighbours "
-         "found without them. Root-mean-square errors in the units of the rainfall files:</p>\n";
-  auto row = [](std::string name, const GaugeSkill& g) {
-    Row cells = {std::move(name), std::to_string(g.hidden)};
+         "found without them. Root-mean-square errors in " + xml_escape(c.unit) + ":</p>\n";
+  const auto row = [](std::string name, const GaugeSkill& g) {
+    HtmlRow cells = {std::move(name), std::to_string(g.hidden)};
     for (const FillErrors& e : g.errors) cells.push_back(g.hidden > 0 ? fixed_text(e.rmse, 1) : "");
     return cells;
   };
-  std::vector<Row> rows = {row("network", s.all)};
+  HtmlTable t{{"gauge", "hidden", "patch", "month mean", "best neighbour"}, {}, 1, true};
+  t.rows.push_back(row("network", s.all));
   for (std::size_t k = 0; k < s.gauges.size(); ++k) {
-    rows.push_back(row(gauge_cell(d.gauge(static_cast<int>(k))), s.gauges[k]));
+    t.rows.push_back(row(c.gauge_cell(static_cast<int>(k)), s.gauges[k]));
   }
-  table(out, {"gauge", "hidden", "patch", "month mean", "best neighbour"}, rows, 1);
+  append_table(out, t);
+  out += "</section>\n";
+}
+
+void gauges_section(std::string& out, const Context& c) {
+  const NetworkResults& r = c.r;
+  const NetworkData& d = c.d;
+  const Grouping* shown = r.groups ? r.groups->shown() : nullptr;
+  HtmlTable t{{"gauge", "label", "years", "observed", "quality-flagged", "missing"}, {}, 3, true,
+              "gauge-table"};
+  if (r.completeness) t.header.push_back("intact %");
+  if (r.neighbours) t.header.push_back("neighbours");
+  if (shown) t.header.push_back("group");
+  if (r.outliers) t.header.push_back("outliers");
+  for (int k = 0; k < d.gauge_count(); ++k) {
+    const NetworkGauge& g = d.gauge(k);
+    const NetworkCounts n = count_values(g, r.window);
+    HtmlRow row = {c.gauge_cell(k), xml_escape(trimmed_label(g)),
+                   g.years() > 0 ? years_text(g.first_year, g.last_year, OneYearAs::kRange) : "",
+                   std::to_string(n.observed), std::to_string(n.quality_flagged),
+                   std::to_string(n.missing)};
+    if (r.completeness) {
+      const auto& totals = r.completeness->gauges[static_cast<std::size_t>(k)];
+      row.push_back(totals.own_years > 0 ? std::to_string(totals.percent) : "");
+    }
+    if (r.neighbours) row.push_back(std::to_string(r.neighbours->neighbours(k).size()));
+    if (shown) {
+      const int group = r.groups->group_of(*shown, k);
+      row.push_back(group > 0 ? std::to_string(group) : "");
+    }
+    if (r.outliers) {
+      const GaugeScreen& s = r.outliers->gauges[static_cast<std::size_t>(k)];
+      row.push_back(s.screened ? std::to_string(s.flagged) : "");
+    }
+    t.rows.push_back(std::move(row));
+  }
+  out += "<section id=\"gauges\">\n<h2>Gauges</h2>\n<p>Years of each record as read; values "
+         "counted over its years in the window. A click on a column's heading sorts the table";
+  out += c.parts.gauge_pages ? "; a gauge's number opens its page.</p>\n" : ".</p>\n";
+  append_table(out, t);
   out += "</section>\n";
 }
 
 }  // namespace
+
+std::string network_page_start(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
+         xml_escape(title) + "</title>\n<style>" + kNetworkStyle + "</style>\n</head>\n<body>\n";
+}
 
 PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch, int index) {
   const NetworkGauge& g = data.gauge(index);
   const GaugePatch& gp = patch.gauges[static_cast<std::size_t>(index)];
   PatchPanel panel;
   panel.gauge = g.line;
-  panel.name = std::to_string(g.line) + " " + trimmed_label(g);
-  if (!g.station.name.empty()) panel.name += " " + g.station.name;
+  panel.name = gauge_full_name(g);
   panel.span = {g.first_year, g.last_year, g.long_values};
   panel.window = gp.years;
   panel.values.assign(gp.values.begin(), gp.values.end());
@@ -206,23 +384,23 @@ PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patc
   return panel;
 }
 
-void network_page(const NetworkResults& r, const std::vector<std::string>& files,
-                  std::ostream& stream) {
+void network_page(const NetworkResults& r, const NetworkPageParts& parts, std::ostream& stream) {
+  const Context c{r, parts, *r.data, unit_text(network_unit(*r.data))};
   const std::string title = r.label.empty() ? "network" : r.label;
-  std::string out = page_start(title);
+  std::string out = network_page_start(title);
   out += "<h1>TOVRIN network results</h1>\n";
   if (!r.label.empty()) out += "<p><b>" + xml_escape(r.label) + "</b></p>\n";
-  out += "<p class=\"files\">Tables: ";
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    out += (k ? ", " : "") + std::string("<a href=\"") + xml_escape(files[k]) + "\">" +
-           xml_escape(files[k]) + "</a>";
-  }
-  out += "</p>\n";
-  data_section(out, r);
-  if (r.neighbours) neighbours_section(out, r);
-  if (r.patch) patch_section(out, r, stream);
-  if (r.skill) skill_section(out, r);
-  gauges_section(out, r);
+  navigation(out, c);
+  file_links(out, parts.files);
+  data_section(out, c);
+  if (r.completeness) completeness_section(out, c, stream);
+  if (r.neighbours) neighbours_section(out, c);
+  if (r.patch) patch_section(out, c);
+  if (r.groups) groups_section(out, c, stream);
+  if (r.outliers) outliers_section(out, c);
+  if (r.skill) skill_section(out, c);
+  gauges_section(out, c);
+  out += kSortScript;
   out += "</body>\n</html>\n";
   stream << out;
 }

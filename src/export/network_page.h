@@ -1,8 +1,12 @@
-// index.html of the network mode: one self-contained page (figures inline,
-// no script, nothing fetched) with the data set, the neighbour summary, the
-// patch with each patched gauge's panel, and the patch check when there is
-// one.  The page is written from the results alone, so that a page per
-// gauge can be made from the same parts.
+// The pages of the network mode, each self-contained (figures inline,
+// nothing fetched; a small sorting script that the pages do without):
+//
+// index.html, the summary: the data set, the completeness map (one thin
+// row per gauge), the neighbours, the patch, the groups with the map and
+// the biplot, the most extreme outliers by index, the patch check when
+// there is one, and every gauge in a sortable table linked to its page.
+//
+// gauges/<line>.html, one per gauge (gauge_page.h).
 #pragma once
 
 #include <ostream>
@@ -14,9 +18,24 @@
 
 namespace tovrin {
 
-// Writes the page; `files` are the files of the export, linked from it.
-void network_page(const NetworkResults& results, const std::vector<std::string>& files,
+// What the index links and shows besides the results.
+struct NetworkPageParts {
+  std::vector<std::string> files;  // the export's files, linked from the page
+  std::string group_map;           // map.svg's text ("" when not written)
+  std::string completeness_map;    // map-completeness.svg's text ("" when not written)
+  bool gauge_pages = false;        // gauges/<line>.html written: the page links them
+};
+
+// Writes index.html.
+void network_page(const NetworkResults& results, const NetworkPageParts& parts,
                   std::ostream& out);
+
+// The start of a network page, from its doctype to its <body>: the title
+// "TOVRIN: `title`" and the pages' style sheet.
+std::string network_page_start(const std::string& title);
+
+// The most extreme outliers index.html lists, at most.
+inline constexpr std::size_t kIndexOutliers = 30;
 
 // The panel of gauge `index` after the patch (its own years in the window).
 PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch, int index);

@@ -1,5 +1,6 @@
 #include "export/svg.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -195,12 +196,20 @@ void Canvas::path(const Attributes& a, const PathData& d) {
   close_element("path", a);
 }
 
-void Canvas::mark(double x, double y, Shape shape, const Attributes& style) {
+void Canvas::mark(double x, double y, Shape shape, const Attributes& style, double scale) {
   out_ += "<g transform=\"translate(";
   append_number(out_, x);
   out_ += ' ';
   append_number(out_, y);
-  out_ += ")\">";
+  out_ += ')';
+  if (scale != 1.0) {
+    out_ += " scale(";
+    std::array<char, 32> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), scale).ptr;
+    out_.append(digits.data(), end);
+    out_ += ')';
+  }
+  out_ += "\">";
   const MarkShape m = mark_shape(shape);
   out_ += '<';
   out_ += m.element;
@@ -228,8 +237,9 @@ void Canvas::hatching(std::string_view id, int spacing, int line_width, std::str
   out_ += "/></pattern></defs>\n";
 }
 
-void Canvas::group(const Attributes& a, Opening opening) {
-  out_ += "<g";
+void Canvas::open(std::string_view name, const Attributes& a, Opening opening) {
+  out_ += '<';
+  out_ += name;
   out_ += a.text_;
   out_ += '>';
   if (a.has_title_) {
@@ -238,17 +248,34 @@ void Canvas::group(const Attributes& a, Opening opening) {
     out_ += "</title>";
   }
   if (opening == Opening::kOwnLine) out_ += '\n';
-  ++open_groups_;
+  open_.push_back(name);
 }
 
-void Canvas::end_group() {
-  if (open_groups_ == 0) return;
-  out_ += "</g>\n";
-  --open_groups_;
+void Canvas::close_open() {
+  if (open_.empty()) return;
+  out_ += "</";
+  out_ += open_.back();
+  out_ += ">\n";
+  open_.pop_back();
 }
+
+void Canvas::group(const Attributes& a, Opening opening) { open("g", a, opening); }
+
+void Canvas::end_group() { close_open(); }
+
+void Canvas::link(std::string_view href, const Attributes& a, Opening opening) {
+  Attributes all;
+  all.add("href", href);
+  all.text_ += a.text_;
+  all.title_ = a.title_;
+  all.has_title_ = a.has_title_;
+  open("a", all, opening);
+}
+
+void Canvas::end_link() { close_open(); }
 
 std::string Canvas::finish() {
-  while (open_groups_ > 0) end_group();
+  while (!open_.empty()) close_open();
   out_ += "</svg>\n";
   return std::move(out_);
 }

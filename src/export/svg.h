@@ -120,10 +120,11 @@ class Canvas {
   void path(const Attributes& a, const PathData& d);
 
   // A mark about 12 pixels across centred on (x, y), its shape drawn about
-  // the origin of a group moved to the point, `style` (fill, stroke, and
-  // a title) after its geometry.  No line break follows it: the label
+  // the origin of a group moved to the point (and scaled by `scale` when
+  // it is not 1: "translate(x y) scale(s)"), `style` (fill, stroke, and a
+  // title) after its geometry.  No line break follows it: the label
   // written next shares its line.
-  void mark(double x, double y, Shape shape, const Attributes& style);
+  void mark(double x, double y, Shape shape, const Attributes& style, double scale = 1.0);
 
   // A fill of diagonal lines `spacing` pixels apart, `line_width` wide, in
   // `colour` over `background`; an element takes it as pattern_fill(id).
@@ -135,7 +136,15 @@ class Canvas {
   void group(const Attributes& a, Opening opening = Opening::kOwnLine);
   void end_group();
 
-  // The finished document; a group still open is closed.
+  // Opens a link (<a href="...">, then `a`) around what is drawn until
+  // end_link(): a click on it in a browser follows `href`, relative to
+  // the document that holds the figure.  Links and groups nest in each
+  // other; each end closes the element opened last.
+  void link(std::string_view href, const Attributes& a = {},
+            Opening opening = Opening::kSharedLine);
+  void end_link();
+
+  // The finished document; a group or link still open is closed.
   std::string finish();
 
  private:
@@ -146,8 +155,13 @@ class Canvas {
   // `titled` and the end tag; then the line unless `end_line` is false.
   void close_element(std::string_view name, const Attributes& titled, bool end_line = true);
 
+  // Opens `name` with `a` (its title first inside it).
+  void open(std::string_view name, const Attributes& a, Opening opening);
+  // Closes the element opened last, when there is one.
+  void close_open();
+
   std::string out_;
-  int open_groups_ = 0;
+  std::vector<std::string_view> open_;  // "g" and "a", the innermost last
 };
 
 // How an element names a fill made by Canvas::hatching: "url(#id)".

@@ -56,6 +56,9 @@ class FileSystem {
   // target exactly as it was.
   virtual bool write_file_set(const std::string& folder, const std::vector<FileToWrite>& files,
                               std::string* why = nullptr) = 0;
+  // True when write_whole_file and write_file_set may run on several
+  // threads at once (each call working on files of its own).
+  virtual bool writes_concurrently() const { return false; }
   // What stands at `name`, without following a link at its end.
   virtual EntryKind entry_kind(const std::string& name) = 0;
   // True when both names lead to the same file, or would once created: the
@@ -89,6 +92,8 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<std::ostream> create(const std::string& name) override;
   bool write_file_set(const std::string& folder, const std::vector<FileToWrite>& files,
                       std::string* why = nullptr) override;
+  // Each write opens descriptors of its own and a temporary of a unique name.
+  bool writes_concurrently() const override { return true; }
   EntryKind entry_kind(const std::string& name) override;
   bool same_file(const std::string& a, const std::string& b) override;
   bool is_directory(const std::string& name) override;

@@ -1,5 +1,7 @@
 #include "network/network_groups.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "classify/grouping.h"
@@ -111,6 +113,26 @@ const Grouping* NetworkGroups::shown() const {
 int NetworkGroups::group_of(const Grouping& g, int index) const {
   const int at = member_of[static_cast<std::size_t>(index)];
   return at < 0 ? 0 : g.cluster_of[static_cast<std::size_t>(at)];
+}
+
+std::vector<GroupClimate> group_climates(const NetworkGroups& groups, const Grouping& g) {
+  std::vector<GroupClimate> out(static_cast<std::size_t>(std::max(0, g.clusters)));
+  for (std::size_t k = 0; k < out.size(); ++k) out[k].group = static_cast<int>(k) + 1;
+  const std::size_t members = std::min(groups.members.size(), g.cluster_of.size());
+  for (std::size_t j = 0; j < members; ++j) {
+    const int group = g.cluster_of[j];
+    if (group < 1 || group > g.clusters) continue;
+    GroupClimate& c = out[static_cast<std::size_t>(group - 1)];
+    ++c.members;
+    for (std::size_t m = 0; m < kMonths; ++m) {
+      c.month_means[m] = c.month_means[m] + groups.month_means[j * kMonths + m];
+    }
+  }
+  for (GroupClimate& c : out) {
+    const float n = static_cast<float>(c.members);
+    for (float& v : c.month_means) v = c.members > 0 ? v / n : std::numeric_limits<float>::quiet_NaN();
+  }
+  return out;
 }
 
 }  // namespace tovrin

@@ -15,6 +15,7 @@
 // choice 3 after choice 2.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "classify/wide_analysis.h"
@@ -48,5 +49,18 @@ struct NetworkGroups {
 };
 
 NetworkGroups group_network(const NetworkData& data, const NetworkPatch& patch);
+
+// A group's climate: how many gauges it holds and the mean of their twelve
+// month means (the analysed matrix's columns), month by month, summed in
+// 32 bits in the order of the members.
+struct GroupClimate {
+  int group = 0;    // 1..clusters
+  int members = 0;
+  std::array<float, kMonths> month_means{};  // NaN for a group without members
+};
+
+// The climate of each group of `g` (one of groups.analysis's groupings),
+// groups 1..clusters in order.
+std::vector<GroupClimate> group_climates(const NetworkGroups& groups, const Grouping& g);
 
 }  // namespace tovrin

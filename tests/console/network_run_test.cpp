@@ -87,7 +87,8 @@ TEST(NetworkRun, WritesTheNetworksFilesAndASummary) {
   EXPECT_NE(o.out.find(" Groups: 25 gauges in 2 to 8 groups\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find(" Written to out: gauges.csv, completeness.csv, neighbours.csv, "
                        "patched.csv, patch_gauges.csv, outliers.csv, groups.csv, biplot.csv, "
-                       "analyses.csv, index.html\n"),
+                       "analyses.csv, map.svg, map-completeness.svg, gauges/ (25 pages), "
+                       "index.html\n"),
             std::string::npos) << o.out;
   EXPECT_EQ(o.out.find('\r'), std::string::npos);  // no progress line at a pipe
 
@@ -108,6 +109,11 @@ TEST(NetworkRun, WritesTheNetworksFilesAndASummary) {
   EXPECT_TRUE(files.at("outliers.csv").starts_with(
       "gauge,label,year,month,value,neighbours_mean,distance,threshold,index,neighbours,ratio\r\n"));
   EXPECT_NE(files.at("index.html").find("</html>"), std::string::npos);
+  EXPECT_NE(files.at("index.html").find("<a href=\"gauges/25.html\">"), std::string::npos);
+  for (int line = 1; line <= 25; ++line) {
+    EXPECT_NE(files.at("gauges/" + std::to_string(line) + ".html").find("</html>"),
+              std::string::npos) << line;
+  }
 }
 
 // --do runs the tasks named and writes their files; the neighbours and the
@@ -119,13 +125,13 @@ TEST(NetworkRun, RunsTheTasksAskedFor) {
     const char* tasks;
     const char* written;
   } cases[] = {
-      {"completeness", "gauges.csv, completeness.csv, index.html"},
-      {"patch", "gauges.csv, neighbours.csv, patched.csv, patch_gauges.csv, index.html"},
-      {"outliers", "gauges.csv, neighbours.csv, outliers.csv, index.html"},
-      {"groups", "gauges.csv, neighbours.csv, groups.csv, biplot.csv, analyses.csv, index.html"},
+      {"completeness", "gauges.csv, completeness.csv, map.svg, map-completeness.svg"},
+      {"patch", "gauges.csv, neighbours.csv, patched.csv, patch_gauges.csv, map.svg"},
+      {"outliers", "gauges.csv, neighbours.csv, outliers.csv, map.svg"},
+      {"groups", "gauges.csv, neighbours.csv, groups.csv, biplot.csv, analyses.csv, map.svg"},
       {"groups,completeness",
        "gauges.csv, completeness.csv, neighbours.csv, groups.csv, biplot.csv, analyses.csv, "
-       "index.html"},
+       "map.svg, map-completeness.svg"},
   };
   std::map<std::string, std::string> all;
   {
@@ -139,10 +145,13 @@ TEST(NetworkRun, RunsTheTasksAskedFor) {
     const Outcome o =
         run(fs, {"--network", "--names", "net/GAUGES.LST", "--export", "out", "--do", c.tasks});
     ASSERT_EQ(o.status, kExitOk) << o.err;
-    EXPECT_NE(o.out.find(std::string(" Written to out: ") + c.written + "\n"), std::string::npos)
+    EXPECT_NE(o.out.find(std::string(" Written to out: ") + c.written +
+                         ", gauges/ (12 pages), index.html\n"),
+              std::string::npos)
         << c.tasks << "\n" << o.out;
+    // The pages and the map show what was run; every table is the same.
     for (const auto& [name, text] : folder_files(fs, "out")) {
-      if (name != "index.html" && name != "gauges.csv") {
+      if (name.ends_with(".csv") && name != "gauges.csv") {
         EXPECT_EQ(text, all.at(name)) << name;
       }
     }
@@ -168,7 +177,7 @@ TEST(NetworkRun, WritesTheSameFilesForEveryNumberOfThreads) {
     const auto files = folder_files(fs, "out");
     if (first.empty()) {
       first = files;
-      EXPECT_EQ(files.size(), 10u);
+      EXPECT_EQ(files.size(), 10u + 2u + 40u);  // the tables, two maps, the gauge pages
     } else {
       EXPECT_EQ(files, first) << threads << " threads";
     }
