@@ -149,6 +149,10 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
   write_problems(hoods.problems, out, err);
   const NetworkPatch patch = patch_network(data, hoods, threads, progress.step("patch", n));
   progress.clear();
+  const NetworkIntervals intervals = network_intervals(
+      data, window, hoods, threads,
+      [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
+  progress.clear();
   if (!o.quiet) write_summary(data, window, hoods, patch, out);
   NetworkResults results;
   results.data = &data;
@@ -156,6 +160,7 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
   results.label = o.label.value_or("");
   results.neighbours = &hoods;
   results.patch = &patch;
+  results.intervals = &intervals;
   const bool exported = export_results(o, results, files, out, err);
   if (!o.quiet) {
     out << " Done in " << seconds_text(seconds_since(start)) << " on "

@@ -15,6 +15,7 @@
 #include "network/neighbours.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "skill/patch_skill.h"
 
 namespace tovrin {
@@ -26,6 +27,7 @@ struct NetworkResults {
   std::string label;                          // titles the page
   const Neighbourhoods* neighbours = nullptr;  // none in the check
   const NetworkPatch* patch = nullptr;         // none in the check
+  const NetworkIntervals* intervals = nullptr;  // of the patch's estimates; none in the check
   const PatchSkill* skill = nullptr;           // the check's
 };
 

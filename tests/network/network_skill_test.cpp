@@ -99,11 +99,14 @@ TEST(NetworkSkill, TheTableNamesGaugesByTheirLines) {
   write_patch_skill(skill, {"12345"}, {"  SYN001"}, out);
   EXPECT_EQ(out.str(),
             " How far the patch is off:   1 repeat(s), each hiding   5.0 % of the\n"
-            " observed values of every gauge in the years 1921-1960 (seed 1);\n"
-            " errors of the estimates in the units of the rainfall files\n"
+            " observed values of every gauge in the years 1921-1960 (seed 1), none\n"
+            " twice; errors in the units of the rainfall files; inside: % of the hidden\n"
+            " values within the 90 % interval calibrated on the other repeats\n"
             "\n"
-            "                         ------- patch -------  ---- month mean -----  --- best neighbour ---\n"
-            " gauge label     hidden     rmse    mae   bias     rmse    mae   bias     rmse    mae   bias\n"
+            "                         ------- patch -------  ---- month mean -----  --- best neighbour ---"
+            "  - 90 % interval -\n"
+            " gauge label     hidden     rmse    mae   bias     rmse    mae   bias     rmse    mae   bias"
+            "    inside    width\n"
             "12345   SYN001       3      1.5    1.0   -0.5      2.5    2.0    0.5      3.5    3.0    0.0\n"
             " all                 3      1.5    1.0   -0.5      2.5    2.0    0.5      3.5    3.0    0.0\n");
 }
