@@ -6,14 +6,15 @@
 // hides its own values, and a hidden value's interval is calibrated on the
 // other repeats' alone (cross-fitting), as skill/intervals.h describes.
 //
-//   interval_coverage synthetic [SEEDS [GAUGES]]
+//   interval_coverage synthetic [SEEDS [GAUGES [gauges]]]
 //       SEEDS constructed networks (default 100) of GAUGES gauges (default
 //       40) by 60 years, lognormal monthly values of known spread (the
 //       synthetic generator: regional signal 0.6 and gauge noise 0.3 in the
 //       logarithm, 5 % of the months missing), each checked in the network
-//       mode with the defaults (3 repeats of 5 %, seed 1, 10 neighbours):
-//       the network's coverage per seed, its mean, standard error and
-//       spread, and the forms below over all the seeds together.
+//       mode with the defaults (3 repeats of 5 %, seed 1, 10 neighbours),
+//       or with "gauges" (at most 20 gauges) by the 20-gauge check: the
+//       network's coverage per seed, its mean, standard error and spread,
+//       and the forms below over all the seeds together.
 //   interval_coverage network NAMES [FIRST:LAST]
 //       the network mode's check of the network NAMES lists.
 //   interval_coverage gauges NAMES [FIRST:LAST]
@@ -21,13 +22,14 @@
 //       lists.
 //
 // The forms measured on the same refills, each with the same pools, the
-// same conformal bounds and the same whole-unit rounding:
+// same bounds (calibrate()'s) and the same whole-unit rounding:
 //   ratio c     (value + c) / (estimate + c), c = share x the month's scale
-//               (the form TOVRIN uses, with c = 0.1 x scale);
+//               (the form TOVRIN uses, with c = kOffsetShare x scale);
 //   scaled      (value - estimate) / scale;
 //   plain       value - estimate, in data units.
-// and, for the ratio form, other least numbers of a gauge's own refills
-// before it pools.  "low" and "high" are the coverage over the third of
+// and, for TOVRIN's ratio, the bounds at the order statistics
+// k = floor(0.05 (n + 1)) from either end instead of between ranks, and
+// other least numbers of a gauge's own refills before it pools.  "low" and "high" are the coverage over the third of
 // the hidden values with the smallest and the largest estimates relative
 // to their scale (dry and wet months for the gauge): a form that respects
 // errors growing with the amount covers both alike.
@@ -224,7 +226,7 @@ YearWindow window_of(const YearWindow& data, const char* years) {
   return YearWindow::of(first, last);
 }
 
-int synthetic(int seeds, int gauges) {
+int synthetic(int seeds, int gauges, bool twenty) {
   std::vector<Result> pooled(forms().size());
   std::vector<double> coverage;
   for (int seed = 1; seed <= seeds; ++seed) {
@@ -236,7 +238,13 @@ int synthetic(int seeds, int gauges) {
     o.missing_share = 0.05;
     o.south = 40.0, o.north = 43.0, o.west = 0.0, o.east = 4.0;
     const NetworkData data = testing::network_data(testing::make_synthetic_network(o));
-    const PatchSkill skill = check_network_patch(data, data.window, NeighbourOptions{}, SkillOptions{}, 4);
+    PatchSkill skill;
+    if (twenty) {
+      auto work = make_zeroed<PatchWork>();
+      skill = check_patch(*testing::gauge_data(data), data.window, SkillOptions{}, *work);
+    } else {
+      skill = check_network_patch(data, data.window, NeighbourOptions{}, SkillOptions{}, 4);
+    }
     coverage.push_back(skill.all.interval.percent_inside());
     const std::vector<Form> all = forms();
     for (std::size_t k = 0; k < all.size(); ++k) pooled[k].add(measure(skill, all[k]));
@@ -247,7 +255,8 @@ int synthetic(int seeds, int gauges) {
   for (double c : coverage) var += (c - mean) * (c - mean) / static_cast<double>(coverage.size() - 1);
   std::vector<double> sorted = coverage;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("%d networks of %d gauges by 60 years: network coverage per seed\n", seeds, gauges);
+  std::printf("%d networks of %d gauges by 60 years, %s: network coverage per seed\n", seeds,
+              gauges, twenty ? "the 20-gauge check" : "the network mode's check");
   std::printf("mean %.2f %%, standard error %.2f, standard deviation %.2f, "
               "5th to 95th percentile %.1f to %.1f, least %.1f, most %.1f\n",
               mean, std::sqrt(var / static_cast<double>(coverage.size())), std::sqrt(var),
@@ -264,10 +273,18 @@ int synthetic(int seeds, int gauges) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "synthetic";
   if (mode == "synthetic") {
-    return synthetic(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 40);
+    const int gauges = argc > 3 ? std::atoi(argv[3]) : 40;
+    const bool twenty = argc > 4 && std::strcmp(argv[4], "gauges") == 0;
+    if (twenty && (gauges < 2 || gauges > kMaxGauges)) {
+      std::fprintf(stderr, "the 20-gauge check takes 2 to 20 gauges\n");
+      return 2;
+    }
+    return synthetic(argc > 2 ? std::atoi(argv[2]) : 100, gauges, twenty);
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: interval_coverage synthetic [SEEDS [GAUGES]] | network NAMES [FIRST:LAST] | gauges NAMES [FIRST:LAST]\n");
+    std::fprintf(stderr,
+                 "usage: interval_coverage synthetic [SEEDS [GAUGES [gauges]]] | network NAMES "
+                 "[FIRST:LAST] | gauges NAMES [FIRST:LAST]\n");
     return 2;
   }
   DiskFileSystem files;

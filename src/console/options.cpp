@@ -90,7 +90,8 @@ How far can the filled values be trusted?  With --check-patch and --names
 TOVRIN hides a share of every gauge's observed values, patches the year
 window as choice 2 does, and shows how far the estimates are from the hidden
 values, beside two simple fills (the gauge's month mean, and the best-
-correlated other gauge scaled by the ratio of the means); no report:
+correlated other gauge scaled by the ratio of the means), and how many fall
+inside the 90 % interval the other repeats give them; no report:
 )";
 
 constexpr std::string_view kHelpNetwork = R"(
@@ -161,7 +162,7 @@ cli::Program make_declaration() {
       {kShare, "share", Takes::kValue, "FRACTION",
        "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection,
        kCheck | kNetCheck},
-      {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
+      {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, none hiding a value twice, pooled, 1 to 100\n(default 3)",
        kCheckSection, kCheck | kNetCheck},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
