@@ -162,8 +162,9 @@ cli::Program make_declaration() {
       {kShare, "share", Takes::kValue, "FRACTION",
        "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection,
        kCheck | kNetCheck},
-      {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, none hiding a value twice, pooled, 1 to 100\n(default 3)",
-       kCheckSection, kCheck | kNetCheck},
+      {kRepeats, "repeats", Takes::kValue, "N",
+       "hidden sets, none hiding a value twice, pooled, 1 to 100\n(default 3)", kCheckSection,
+       kCheck | kNetCheck},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
        "give the same table on every machine",

@@ -1,5 +1,7 @@
 #include "export/network_tables.h"
 
+#include <optional>
+
 #include "export/csv.h"
 #include "export/markup.h"
 #include "export/records.h"
