@@ -1,10 +1,12 @@
 #include "console/network_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
 
+#include "console/break_report.h"
 #include "export/network_export.h"
 #include "network/network_patch.h"
 #include "network/network_reader.h"
@@ -13,6 +15,10 @@
 #include "text/stop.h"
 
 namespace tovrin {
+
+bool NetworkOptions::does(const std::string& task) const {
+  return tasks.empty() || std::find(tasks.begin(), tasks.end(), task) != tasks.end();
+}
 
 namespace {
 
@@ -116,9 +122,9 @@ bool export_results(const NetworkOptions& o, const NetworkResults& results, File
   return !exporter.failed();
 }
 
-// The summary of a run: the data set, the neighbours, the patch.
+// The summary of a run: the data set, the neighbours, the patch (when run).
 void write_summary(const NetworkData& data, const YearWindow& window, const Neighbourhoods& hoods,
-                   const NetworkPatch& patch, std::ostream& out) {
+                   const NetworkPatch* patch, std::ostream& out) {
   long long values = 0, observed = 0;
   for (const NetworkGauge& g : data.gauges) {
     const NetworkCounts c = count_values(g, window);
@@ -135,8 +141,9 @@ void write_summary(const NetworkData& data, const YearWindow& window, const Neig
       << plural(values, "monthly value", "monthly values") << ", " << observed << " observed\n";
   out << " Neighbours: " << full << " with " << hoods.options.most << ", " << fewer
       << " with fewer, " << none << " without (not patched)\n";
-  out << " Patch: " << plural(patch.estimates(), "value", "values") << " estimated in "
-      << plural(patch.patched_count(), "gauge", "gauges") << "\n";
+  if (!patch) return;
+  out << " Patch: " << plural(patch->estimates(), "value", "values") << " estimated in "
+      << plural(patch->patched_count(), "gauge", "gauges") << "\n";
 }
 
 int run_network(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
@@ -147,15 +154,27 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
       find_neighbours(data, window, o.neighbours, threads, progress.step("neighbours", n));
   progress.clear();
   write_problems(hoods.problems, out, err);
-  const NetworkPatch patch = patch_network(data, hoods, threads, progress.step("patch", n));
-  progress.clear();
-  if (!o.quiet) write_summary(data, window, hoods, patch, out);
+  std::optional<NetworkPatch> patch;
+  if (o.does("patch")) {
+    patch = patch_network(data, hoods, threads, progress.step("patch", n));
+    progress.clear();
+  }
+  std::optional<NetworkBreaks> breaks;
+  if (o.does("breaks")) {
+    breaks = test_network_breaks(data, hoods, threads, progress.step("breaks", n));
+    progress.clear();
+  }
+  if (!o.quiet) {
+    write_summary(data, window, hoods, patch ? &*patch : nullptr, out);
+    if (breaks) write_breaks_summary(*breaks, out);
+  }
   NetworkResults results;
   results.data = &data;
   results.window = window;
   results.label = o.label.value_or("");
   results.neighbours = &hoods;
-  results.patch = &patch;
+  results.patch = patch ? &*patch : nullptr;
+  results.breaks = breaks ? &*breaks : nullptr;
   const bool exported = export_results(o, results, files, out, err);
   if (!o.quiet) {
     out << " Done in " << seconds_text(seconds_since(start)) << " on "
@@ -191,6 +210,27 @@ int check_network(const NetworkOptions& o, const NetworkData& data, const YearWi
   return export_results(o, results, files, out, err) ? kExitOk : kExitReportError;
 }
 
+int check_breaks(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
+                 int threads, ProgressShown& progress, std::ostream& out, std::ostream& err,
+                 FileSystem& files) {
+  const BreakSkill skill = check_network_breaks(
+      data, window, o.neighbours, o.break_skill, threads,
+      [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
+  progress.clear();
+  if (!skill.anything_inserted()) {
+    stop(StopReason::kNoGaugeToBreak);
+  }
+  if (!o.quiet) write_break_skill(skill, out);
+  if (o.export_dir.empty()) return kExitOk;
+  NetworkResults results;
+  results.data = &data;
+  results.window = window;
+  results.label = o.label.value_or("How well the breaks test finds breaks");
+  results.breaks = &skill.unmodified;
+  results.break_skill = &skill;
+  return export_results(o, results, files, out, err) ? kExitOk : kExitReportError;
+}
+
 }  // namespace
 
 int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, FileSystem& files,
@@ -209,8 +249,9 @@ int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, F
     }
     const YearWindow window = chosen_window(data.window, o.years);
     const int threads = o.threads > 0 ? o.threads : available_threads();
-    status = o.check ? check_network(o, data, window, threads, progress, out, err, files)
-                     : run_network(o, data, window, threads, progress, out, err, files, start);
+    status = o.check          ? check_network(o, data, window, threads, progress, out, err, files)
+             : o.check_breaks ? check_breaks(o, data, window, threads, progress, out, err, files)
+                              : run_network(o, data, window, threads, progress, out, err, files, start);
   } catch (const Stop& s) {
     progress.clear();
     if (!s.message.empty()) err << s.message << '\n';

@@ -50,16 +50,25 @@ enum Option : int {
   kRadius,
   kStations,
   kThreads,
+  kCheckBreaks,
 };
 
 // The modes, in the order of the declaration's modes.
-enum Mode : int { kDialogueMode, kBatchMode, kCheckPatchMode, kNetworkMode, kNetworkCheckMode };
+enum Mode : int {
+  kDialogueMode,
+  kBatchMode,
+  kCheckPatchMode,
+  kNetworkMode,
+  kNetworkCheckMode,
+  kNetworkBreaksMode,
+};
 constexpr cli::ModeSet kDialogue = cli::mode_bit(kDialogueMode);
 constexpr cli::ModeSet kBatch = cli::mode_bit(kBatchMode);
 constexpr cli::ModeSet kCheck = cli::mode_bit(kCheckPatchMode);
 constexpr cli::ModeSet kNet = cli::mode_bit(kNetworkMode);
 constexpr cli::ModeSet kNetCheck = cli::mode_bit(kNetworkCheckMode);
-constexpr cli::ModeSet kNetworks = kNet | kNetCheck;
+constexpr cli::ModeSet kNetBreaks = cli::mode_bit(kNetworkBreaksMode);
+constexpr cli::ModeSet kNetworks = kNet | kNetCheck | kNetBreaks;
 
 // The help's sections: the batch run's options, those of both modes, those
 // of --check-patch, those of --network.
@@ -70,6 +79,7 @@ constexpr std::string_view kHelpStart = R"(Usage: tovrin [--export DIR]
        tovrin --check-patch --names FILE [OPTION]...
        tovrin --network --names FILE --export DIR [OPTION]...
        tovrin --network --check-patch --names FILE [OPTION]...
+       tovrin --network --check-breaks --names FILE [OPTION]...
 
 Screens and classifies monthly rain-gauge records (up to 20 gauges, years
 1899-2098): completeness tables, a rough patch of the gaps, an outlier
@@ -98,10 +108,14 @@ Networks of any size: with --network, --names and --export TOVRIN reads
 every gauge the file-names file lists (the rainfall files and STATIONS.CSV
 beside it), finds each gauge's neighbours (the gauges whose monthly
 anomalies follow it best), patches each gauge from its neighbours as
-choice 2 patches, and writes the results as CSV and HTML into DIR; with
---check-patch as well, it measures that patch as --check-patch does.
---label titles the page, and --years, --quiet and the options of
---check-patch work as above; --report and --shift do not apply:
+choice 2 patches, tests each gauge for breaks against its neighbours
+(SNHT on the ratio to a reference built from them), and writes the results
+as CSV and HTML into DIR; with --check-patch as well, it measures that
+patch as --check-patch does; with --check-breaks, it puts breaks of 10, 20
+and 30 % into copies of a share of the gauges (--share, default 0.25) and
+shows how many the test finds.  --label titles the page, and --years,
+--quiet and the options of --check-patch work as above; --report and
+--shift do not apply:
 )";
 
 constexpr std::string_view kHelpEnd = R"(
@@ -116,6 +130,7 @@ standard error and the run goes on (status 0).
 Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
           tovrin --check-patch --names GAUGES.TXT
           tovrin --network --names net/GAUGES.LST --export results
+          tovrin --network --check-breaks --names net/GAUGES.LST
 )";
 
 cli::Program make_declaration() {
@@ -133,8 +148,8 @@ cli::Program make_declaration() {
        "  0 refresh the data      3 stations versus months\n"
        "  1 completeness tables   4 stations versus years\n"
        "  2 rough patch           5 both 3 and 4\n"
-       "then QUIT; with --network the tasks to run: patch\n"
-       "(default: every task)",
+       "then QUIT; with --network the tasks to run: patch,\n"
+       "breaks (default: every task)",
        kBatchSection, kBatch | kNet},
       {kLabel, "label", Takes::kValue, "TEXT",
        "the report's header label, up to 65 characters\n"
@@ -159,14 +174,16 @@ cli::Program make_declaration() {
        "measure the patch (with --names, --years, --export)", kCheckSection,
        kCheck | kNetCheck},
       {kShare, "share", Takes::kValue, "FRACTION",
-       "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection,
-       kCheck | kNetCheck},
+       "the share hidden, above 0 and below 1 (default 0.05;\n"
+       "with --check-breaks the share of the gauges given a\n"
+       "break in each repeat, default 0.25)",
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
-       kCheckSection, kCheck | kNetCheck},
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
        "give the same table on every machine",
-       kCheckSection, kCheck | kNetCheck},
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kNetwork, "network", Takes::kNothing, "", "work on a network of any size", kNetworkSection,
        kNetworks},
       {kNeighbours, "neighbours", Takes::kValue, "K",
@@ -187,14 +204,20 @@ cli::Program make_declaration() {
        "threads to work on, 1 to 1024 (default: one per\n"
        "processor); the results are the same for any N",
        kNetworkSection, kNetworks},
+      {kCheckBreaks, "check-breaks", Takes::kNothing, "",
+       "measure the breaks test: insert breaks into copies\n"
+       "of the gauges and count those found (with --names,\n"
+       "--share, --repeats, --seed; --export optional)",
+       kNetworkSection, kNetBreaks},
   };
-  p.modes.resize(5);
+  p.modes.resize(6);
   p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
   p.modes[kBatchMode] = {
       "a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
   p.modes[kCheckPatchMode] = {"--check-patch", {kCheckPatch}, {}, {kNames}};
   p.modes[kNetworkMode] = {"--network", {kNetwork}, {}, {kNames, kExport}};
   p.modes[kNetworkCheckMode] = {"--network --check-patch", {kNetwork, kCheckPatch}, {}, {kNames}};
+  p.modes[kNetworkBreaksMode] = {"--network --check-breaks", {kNetwork, kCheckBreaks}, {}, {kNames}};
   p.sections = {kHelpStart, kHelpBoth, kHelpCheck, kHelpNetwork};
   p.help_end = kHelpEnd;
   return p;
@@ -369,14 +392,16 @@ std::uint64_t seed(const std::string& value) {
 
 // The network's tasks, task names separated by commas.
 std::vector<std::string> network_tasks(const std::string& value) {
-  static const std::vector<std::string> kTasks = {"patch"};
+  static const std::vector<std::string> kTasks = {"patch", "breaks"};
   std::vector<std::string> tasks;
   std::size_t at = 0;
   for (;;) {
     const std::size_t comma = value.find(',', at);
     const std::string task = value.substr(at, comma == std::string::npos ? comma : comma - at);
     if (std::find(kTasks.begin(), kTasks.end(), task) == kTasks.end()) {
-      refuse("--do with --network wants task names separated by commas (patch), not " +
+      std::string names;
+      for (const std::string& known : kTasks) names.append(names.empty() ? "" : ", ").append(known);
+      refuse("--do with --network wants task names separated by commas (" + names + "), not " +
              in_quotes(value));
     }
     if (std::find(tasks.begin(), tasks.end(), task) == tasks.end()) tasks.push_back(task);
@@ -566,10 +591,17 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         line.options.batch = true;
         break;
       case kNetworkMode:
-      case kNetworkCheckMode: {
+      case kNetworkCheckMode:
+      case kNetworkBreaksMode: {
         NetworkOptions& net = line.network;
         line.action = CommandLine::Action::kNetwork;
         net.check = mode == kNetworkCheckMode;
+        net.check_breaks = mode == kNetworkBreaksMode;
+        net.break_skill.repeats = line.check.skill.repeats;
+        net.break_skill.seed = line.check.skill.seed;
+        if (std::find(args.given.begin(), args.given.end(), kShare) != args.given.end()) {
+          net.break_skill.share = line.check.skill.share;
+        }
         if (line.tasks) net.tasks = network_tasks(*line.tasks);
         net.names = line.options.names;
         net.export_dir = line.options.export_dir;

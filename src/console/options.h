@@ -43,6 +43,9 @@ struct CommandLine {
 //                          a network of any size (console/network_run.h)
 //   --network --check-patch --names FILE [the options of --network but
 //     --do, and those of --check-patch; --export optional]
+//   --network --check-breaks --names FILE [the options of --network but
+//     --do; --share (of the gauges, default 0.25), --repeats, --seed;
+//     --export optional]
 //   --help, --version      as soon as read: what follows is not looked at
 //
 // --names, --report and --do go together; --label, --shift, --years and
@@ -50,7 +53,7 @@ struct CommandLine {
 // --check-patch needs --names and takes none of --report, --do, --label,
 // --shift and --quiet; --share, --repeats and --seed need it.  --network
 // takes neither --report nor --shift; with it --do takes task names
-// ("patch"), never menu choices.  Each option
+// ("patch", "breaks"), never menu choices.  Each option
 // is given once.  An option's value may follow as the next argument or after
 // "="; a next argument that begins with "--" is taken as a missing value.
 // Options may be shortened while they stay unambiguous; a shortening that

@@ -13,6 +13,8 @@
 
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_break_skill.h"
+#include "network/network_breaks.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
 #include "skill/patch_skill.h"
@@ -27,6 +29,8 @@ struct NetworkResults {
   const Neighbourhoods* neighbours = nullptr;  // none in the check
   const NetworkPatch* patch = nullptr;         // none in the check
   const PatchSkill* skill = nullptr;           // the check's
+  const NetworkBreaks* breaks = nullptr;       // the breaks task's (the gauges as read)
+  const BreakSkill* break_skill = nullptr;     // the breaks check's
 };
 
 class NetworkExport {
@@ -38,8 +42,10 @@ class NetworkExport {
   void protect(const std::vector<std::string>& names);
 
   // Writes every file the results hold: gauges.csv, neighbours.csv,
-  // patched.csv and patch_gauges.csv after a run, patch_skill.csv after a
-  // check, and last index.html; returns the names written.
+  // patched.csv and patch_gauges.csv after a run, breaks.csv,
+  // breaks_gauges.csv and breaks_series.csv with the breaks,
+  // patch_skill.csv and break_skill.csv after the checks, and last
+  // index.html; returns the names written.
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }
