@@ -370,12 +370,17 @@ float share(const std::string& value) {
     refuse("--share " + in_quotes(value) + " is too close to 1 to be held apart from it; the " +
            "largest share below 1 is " + largest);
   }
+  return f;
+}
+
+// The patch checks hide a share of a gauge's months: one that hides none
+// is refused (the breaks check takes a share of the gauges, at least one).
+void check_share_hides(const std::string& value, float f) {
   if (f * static_cast<float>(kMostMonths) < 1.0f) {
     refuse("--share " + in_quotes(value) + " hides no value: a gauge holds at most " +
            std::to_string(kMostMonths) + " months (" + std::to_string(kFirstYear) + " to " +
            std::to_string(kLastYear) + "), so the share must be at least " + least_share());
   }
-  return f;
 }
 
 int repeats(const std::string& value) {
@@ -460,7 +465,10 @@ void take(int id, const std::string& value, CommandLine& line) {
       if (value.empty() || has_line_end(value)) refuse("--export wants a folder name");
       o.export_dir = value;
       break;
-    case kShare: skill.share = share(value); break;
+    case kShare:
+      skill.share = share(value);
+      line.share_text = value;
+      break;
     case kRepeats: skill.repeats = repeats(value); break;
     case kSeed: skill.seed = seed(value); break;
     case kNeighbours: net.neighbours.most = whole_number(id, value, 1, kMostNeighbours); break;
@@ -587,6 +595,9 @@ CommandLine parse_command_line(int argc, char* argv[]) {
              ": the dialogue reads its answers from standard input");
     }
     const int mode = static_cast<int>(cli::choose_mode(declaration, args));
+    if (!line.share_text.empty() && mode != kNetworkBreaksMode) {
+      check_share_hides(line.share_text, line.check.skill.share);
+    }
     if (line.tasks && mode != kNetworkMode) line.options.choices = menu_choices(*line.tasks);
     switch (mode) {
       case kCheckPatchMode:
@@ -608,9 +619,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         net.check_breaks = mode == kNetworkBreaksMode;
         net.break_skill.repeats = line.check.skill.repeats;
         net.break_skill.seed = line.check.skill.seed;
-        if (std::find(args.given.begin(), args.given.end(), kShare) != args.given.end()) {
-          net.break_skill.share = line.check.skill.share;
-        }
+        if (!line.share_text.empty()) net.break_skill.share = line.check.skill.share;
         if (line.tasks) net.tasks = network_tasks(*line.tasks);
         net.names = line.options.names;
         net.export_dir = line.options.export_dir;

@@ -118,7 +118,7 @@ BreakSkill check_network_breaks(const NetworkData& data, const YearWindow& windo
           if (std::abs(b.year - c.year) <= kFoundWithinYears) c.found = true;
         }
       },
-      step("inserted breaks", count));
+      step("copies with a break", count));
 
   for (int size : kBreakSizes) {
     BreakSizeSkill s;

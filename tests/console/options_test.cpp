@@ -483,6 +483,11 @@ TEST(CommandLine, NetworkTakesItsOwnOptions) {
              "--seed", "9", "--export", "out", "--threads", "2", "--min-overlap", "5", "--quiet"});
   ASSERT_EQ(given.action, CommandLine::Action::kNetwork) << given.refusal;
   EXPECT_EQ(given.network.break_skill.share, 0.5f);
+  // A share of the gauges needs to hide no month: one gauge at least is drawn.
+  const CommandLine tiny =
+      parse({"--network", "--check-breaks", "--names", "G.LST", "--share", "0.0001"});
+  ASSERT_EQ(tiny.action, CommandLine::Action::kNetwork) << tiny.refusal;
+  EXPECT_EQ(tiny.network.break_skill.share, 0.0001f);
   EXPECT_EQ(given.network.break_skill.repeats, 4);
   EXPECT_EQ(given.network.break_skill.seed, 9u);
   EXPECT_EQ(given.network.export_dir, "out");
