@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "export/breaks_tables.h"
 #include "export/file_names.h"
 #include "export/network_page.h"
+#include "export/network_screening_tables.h"
 #include "export/network_tables.h"
 
 namespace tovrin {
@@ -60,6 +62,10 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
   if (!open_folder()) return written_;
   const NetworkData& d = *r.data;
   write(names::kGauges, [&](std::ostream& out) { network_gauges_csv(d, r.window, r.patch, out); });
+  if (r.completeness) {
+    write(names::kCompleteness,
+          [&](std::ostream& out) { network_completeness_csv(d, *r.completeness, out); });
+  }
   if (r.neighbours) {
     write(names::kNeighbours, [&](std::ostream& out) { neighbours_csv(d, *r.neighbours, out); });
   }
@@ -71,8 +77,24 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
     write(names::kPatchGauges,
           [&](std::ostream& out) { network_patch_gauges_csv(d, *r.patch, out); });
   }
+  if (r.outliers) {
+    write(names::kOutliers, [&](std::ostream& out) { network_outliers_csv(d, *r.outliers, out); });
+  }
+  if (r.groups) {
+    write(names::kGroups, [&](std::ostream& out) { network_groups_csv(d, *r.groups, out); });
+    write(names::kBiplot, [&](std::ostream& out) { network_biplot_csv(d, *r.groups, out); });
+    write(names::kAnalyses, [&](std::ostream& out) { network_analyses_csv(*r.groups, out); });
+  }
   if (r.skill) {
     write(names::kPatchSkill, [&](std::ostream& out) { network_patch_skill_csv(d, *r.skill, out); });
+  }
+  if (r.breaks) {
+    write(names::kBreaks, [&](std::ostream& out) { breaks_csv(d, *r.breaks, out); });
+    write(names::kBreaksGauges, [&](std::ostream& out) { breaks_gauges_csv(d, *r.breaks, out); });
+    write(names::kBreaksSeries, [&](std::ostream& out) { breaks_series_csv(d, *r.breaks, out); });
+  }
+  if (r.break_skill) {
+    write(names::kBreakSkill, [&](std::ostream& out) { break_skill_csv(*r.break_skill, out); });
   }
   const std::vector<std::string> tables = written_;
   write(names::kPage, [&](std::ostream& out) { network_page(r, tables, out); });

@@ -13,7 +13,12 @@
 
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_break_skill.h"
+#include "network/network_breaks.h"
+#include "network/network_completeness.h"
 #include "network/network_data.h"
+#include "network/network_groups.h"
+#include "network/network_outliers.h"
 #include "network/network_patch.h"
 #include "network/network_skill.h"
 #include "skill/patch_skill.h"
@@ -29,6 +34,11 @@ struct NetworkResults {
   const NetworkPatch* patch = nullptr;         // none in the check
   const NetworkIntervals* intervals = nullptr;  // of the patch's estimates; none in the check
   const PatchSkill* skill = nullptr;           // the check's
+  const NetworkCompleteness* completeness = nullptr;
+  const NetworkOutliers* outliers = nullptr;
+  const NetworkGroups* groups = nullptr;
+  const NetworkBreaks* breaks = nullptr;       // the breaks task's (the gauges as read)
+  const BreakSkill* break_skill = nullptr;     // the breaks check's
 };
 
 class NetworkExport {
@@ -39,9 +49,12 @@ class NetworkExport {
   // run opened them.
   void protect(const std::vector<std::string>& names);
 
-  // Writes every file the results hold: gauges.csv, neighbours.csv,
-  // patched.csv and patch_gauges.csv after a run, patch_skill.csv after a
-  // check, and last index.html; returns the names written.
+  // Writes every file the results hold: gauges.csv, completeness.csv,
+  // neighbours.csv, patched.csv, patch_gauges.csv, outliers.csv,
+  // groups.csv, biplot.csv and analyses.csv after a run (those of the
+  // tasks run), breaks.csv, breaks_gauges.csv and breaks_series.csv with
+  // the breaks, patch_skill.csv and break_skill.csv after the checks, and
+  // last index.html; returns the names written.
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }
