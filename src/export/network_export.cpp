@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "export/breaks_tables.h"
 #include "export/file_names.h"
 #include "export/gauge_page.h"
 #include "export/map.h"
@@ -146,7 +147,10 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
     write(names::kNeighbours, [&](std::ostream& out) { neighbours_csv(d, *r.neighbours, out); });
   }
   if (r.patch) {
-    write(names::kPatched, [&](std::ostream& out) { network_patched_csv(d, *r.patch, out); });
+    static const NetworkIntervals kNone;
+    const NetworkIntervals& intervals = r.intervals ? *r.intervals : kNone;
+    write(names::kPatched,
+          [&](std::ostream& out) { network_patched_csv(d, *r.patch, intervals, out); });
     write(names::kPatchGauges,
           [&](std::ostream& out) { network_patch_gauges_csv(d, *r.patch, out); });
   }
@@ -161,10 +165,18 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
   if (r.skill) {
     write(names::kPatchSkill, [&](std::ostream& out) { network_patch_skill_csv(d, *r.skill, out); });
   }
+  if (r.breaks) {
+    write(names::kBreaks, [&](std::ostream& out) { breaks_csv(d, *r.breaks, out); });
+    write(names::kBreaksGauges, [&](std::ostream& out) { breaks_gauges_csv(d, *r.breaks, out); });
+    write(names::kBreaksSeries, [&](std::ostream& out) { breaks_series_csv(d, *r.breaks, out); });
+  }
+  if (r.break_skill) {
+    write(names::kBreakSkill, [&](std::ostream& out) { break_skill_csv(*r.break_skill, out); });
+  }
+  // A run (not a check) maps its gauges and gives each a page.
   NetworkPageParts parts;
-  parts.gauge_pages = r.skill == nullptr;
-  const bool mapped = any_coordinates(d);
-  if (mapped) {
+  parts.gauge_pages = r.skill == nullptr && r.break_skill == nullptr;
+  if (parts.gauge_pages && any_coordinates(d)) {
     parts.group_map = group_map(d, r.groups, parts.gauge_pages);
     write(names::kMap, [&](std::ostream& out) { out << parts.group_map; });
     if (r.completeness) {

@@ -14,11 +14,14 @@
 
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_break_skill.h"
+#include "network/network_breaks.h"
 #include "network/network_completeness.h"
 #include "network/network_data.h"
 #include "network/network_groups.h"
 #include "network/network_outliers.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "skill/patch_skill.h"
 
 namespace tovrin {
@@ -30,10 +33,13 @@ struct NetworkResults {
   std::string label;                          // titles the page
   const Neighbourhoods* neighbours = nullptr;  // none in the check
   const NetworkPatch* patch = nullptr;         // none in the check
+  const NetworkIntervals* intervals = nullptr;  // of the patch's estimates; none in the check
   const PatchSkill* skill = nullptr;           // the check's
   const NetworkCompleteness* completeness = nullptr;
   const NetworkOutliers* outliers = nullptr;
   const NetworkGroups* groups = nullptr;
+  const NetworkBreaks* breaks = nullptr;       // the breaks task's (the gauges as read)
+  const BreakSkill* break_skill = nullptr;     // the breaks check's
   int threads = 1;  // of the run: the gauge pages are written on at least 8 (when the file system allows)
 };
 
@@ -48,11 +54,13 @@ class NetworkExport {
   // Writes every file the results hold: gauges.csv, completeness.csv,
   // neighbours.csv, patched.csv, patch_gauges.csv, outliers.csv,
   // groups.csv, biplot.csv and analyses.csv after a run (those of the
-  // tasks run), patch_skill.csv after a check; map.svg when a gauge has
-  // coordinates, and map-completeness.svg too with the completeness; after
-  // a run a page per gauge in the sub-folder gauges/ (made when missing,
-  // never through a link); and last index.html.  Returns the names
-  // written, the gauge pages as one entry "gauges/ (N pages)".
+  // tasks run), breaks.csv, breaks_gauges.csv and breaks_series.csv with
+  // the breaks, patch_skill.csv and break_skill.csv after the checks;
+  // map.svg when a gauge has coordinates, and map-completeness.svg too with
+  // the completeness; after a run a page per gauge in the sub-folder
+  // gauges/ (made when missing, never through a link); and last
+  // index.html.  Returns the names written, the gauge pages as one entry
+  // "gauges/ (N pages)".
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }

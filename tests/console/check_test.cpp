@@ -137,10 +137,11 @@ TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
   const Outcome o = check(files, {"--check-patch", "--names", "G.TXT", "--export", "out"});
   ASSERT_EQ(o.status, kExitOk) << o.err;
   const std::string csv = files.contents("out/patch_skill.csv");
-  EXPECT_EQ(csv.substr(0, csv.find('\n')), "gauge,label,method,hidden,rmse,mae,bias\r");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "gauge,label,method,hidden,rmse,mae,bias,coverage,mean_width\r");
   EXPECT_NE(csv.find("\nall,,patch,54,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\nall,,month_mean,54,"), std::string::npos);
-  EXPECT_NE(csv.find("\nB,B,best_neighbour,18,0,0,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nB,B,best_neighbour,18,0,0,0,,\r\n"), std::string::npos) << csv;
   EXPECT_NE(files.contents("out/patch_skill.svg").find("class=\"bar\""), std::string::npos);
   const std::string page = files.contents("out/index.html");
   EXPECT_NE(page.find("<section id=\"skill\">"), std::string::npos);
