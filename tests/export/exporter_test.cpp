@@ -35,7 +35,7 @@ struct ExportRun {
 
   // Each task as the session hands it over, with the page after it.
   void read() {
-    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run");
+    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run", {});
     exporter.task_done();
   }
   void completeness() {
@@ -197,7 +197,7 @@ TEST(Exporter, AFolderThatCannotBeCreatedIsNamedOncePerTask) {
   ExportFixture f;
   Exporter exporter(files, "out", console);
   const std::string line = " THE EXPORT FOLDER out CANNOT BE CREATED\n";
-  exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+  exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
   exporter.task_done();
   exporter.completeness(f.completeness());
   exporter.task_done();
@@ -231,7 +231,7 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     ExportFixture f;
     Exporter exporter(files, c.folder, console);
     exporter.protect(c.protect);
-    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
     exporter.patch(f.patch(), f.data());
     exporter.task_done();
     EXPECT_EQ(files.contents(c.victim), "user data") << c.victim;
@@ -260,7 +260,7 @@ TEST(ResultSink, WithoutAFolderNothingIsWritten) {
     ExportFixture f;
     const std::unique_ptr<ResultSink> sink = result_sink(files, folder, console);
     sink->protect({"GAUGES.TXT"});
-    sink->data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+    sink->data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
     sink->task_done();
     sink->completeness(f.completeness());
     sink->patch(f.patch(), f.data());
