@@ -42,6 +42,31 @@ double text_width(std::string_view text, double size) {
   return static_cast<double>(units) * size / kUnitsPerEm;
 }
 
+std::string fit_text(std::string_view text, double size, double width) {
+  if (text_width(text, size) <= width) return std::string(text);
+  static constexpr std::string_view kEllipsis = "\u2026";
+  const double room = width - text_width(kEllipsis, size);
+  std::size_t end = 0;  // the end of the characters that fit
+  double used = 0.0;
+  for (std::size_t k = 0; k < text.size();) {
+    std::size_t next = k + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    used += text_width(text.substr(k, next - k), size);
+    if (used > room) break;
+    end = k = next;
+  }
+  std::string out(text.substr(0, end));
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += kEllipsis;
+  return out;
+}
+
+std::string short_name(std::string_view name) {
+  std::size_t cut = name.size();
+  for (std::string_view mark : {" (", " / ", ", "}) cut = std::min(cut, name.find(mark));
+  return std::string(cut == 0 ? name : name.substr(0, cut));
+}
+
 LabelBox text_box(double x, double y, std::string_view anchor, double size, std::string_view text,
                   double pad) {
   const double w = text_width(text, size);
@@ -49,15 +74,16 @@ LabelBox text_box(double x, double y, std::string_view anchor, double size, std:
   return {left - pad, y - kAscent * size - pad, left + w + pad, y + kDescent * size + pad};
 }
 
-std::size_t LabelPlacer::block(double x, double y, double r) {
+std::size_t LabelPlacer::block(double x, double y, double r, bool minor) {
   taken_.push_back({x - r, y - r, x + r, y + r});
+  minor_.push_back(minor);
   return taken_.size() - 1;
 }
 
-bool LabelPlacer::free(const LabelBox& box, std::optional<std::size_t> own) const {
+bool LabelPlacer::free(const LabelBox& box, std::optional<std::size_t> own, bool cover_minor) const {
   if (!box.inside(area_)) return false;
   for (std::size_t k = 0; k < taken_.size(); ++k) {
-    if (own && k == *own) continue;
+    if ((own && k == *own) || (cover_minor && minor_[k])) continue;
     if (box.overlaps(taken_[k])) return false;
   }
   return true;
@@ -65,9 +91,9 @@ bool LabelPlacer::free(const LabelBox& box, std::optional<std::size_t> own) cons
 
 std::optional<LabelPlacer::Place> LabelPlacer::place(double x, double y, double r,
                                                      std::string_view text, double size,
-                                                     int rings, std::optional<std::size_t> own) {
+                                                     Rings rings, std::optional<std::size_t> own) {
   const double middle = y + (kAscent - kDescent) / 2 * size;  // a baseline centring the text on y
-  for (int ring = 0; ring < rings; ++ring) {
+  for (int ring = rings.first; ring <= rings.last; ++ring) {
     const double d = r + kGap + ring * kRingStep;
     const double side = 0.5 * r;
     const double above = y - d - kDescent * size;  // the text's bottom d above the centre
@@ -79,8 +105,9 @@ std::optional<LabelPlacer::Place> LabelPlacer::place(double x, double y, double 
         {x, above, "middle", ring, 0, 0},         {x, below, "middle", ring, 0, 0}};
     for (Place p : candidates) {
       const LabelBox box = text_box(p.x, p.y, p.anchor, size, text);
-      if (!free(box, own)) continue;
+      if (!free(box, own, rings.cover_minor)) continue;
       taken_.push_back(box);
+      minor_.push_back(false);
       p.leader_x = std::clamp(x, box.x0, box.x1);
       p.leader_y = std::clamp(y, box.y0, box.y1);
       return p;

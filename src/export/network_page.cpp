@@ -195,6 +195,7 @@ PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patc
   panel.gauge = g.line;
   panel.name = std::to_string(g.line) + " " + trimmed_label(g);
   if (!g.station.name.empty()) panel.name += " " + g.station.name;
+  panel.unit = g.station.unit;
   panel.span = {g.first_year, g.last_year, g.long_values};
   panel.window = gp.years;
   panel.values.assign(gp.values.begin(), gp.values.end());

@@ -133,7 +133,7 @@ TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 1 + 2 + 4 + 4 + 17);  // by section; outliers.csv twice
+  EXPECT_EQ(links, 1 + 2 + 4 + 4 + 18);  // by section; outliers.csv and groups.csv twice
   EXPECT_EQ(page.find("<script"), std::string::npos);
   // Nothing is fetched: no source, no link or style that leaves the folder.
   for (const char* outside : {"src=", "href=\"http", "url(http", "@import"}) {
