@@ -141,6 +141,37 @@ TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {
   }
 }
 
+// The groups every figure and the page show are those of groups.csv's
+// matched_group, whichever task ran first: a month's figure drawn before
+// the stations-versus-months grouping is drawn again when it arrives.
+TEST(Exporter, FiguresAndThePageShowTheMatchedGroups) {
+  for (bool months_first : {true, false}) {
+    ExportRun r;
+    r.read();
+    if (months_first) r.months();
+    r.years();
+    if (!months_first) r.months();
+    const testing::CsvTable groups = testing::read_csv(r.files.contents("out/groups.csv"));
+    int checked = 0;
+    for (std::size_t row = 0; row < groups.rows.size(); ++row) {
+      if (groups.at(row, "clusters") != "3") continue;
+      const std::string analysis = groups.at(row, "analysis");
+      const std::string figure = r.files.contents("out/biplot-" + analysis + ".svg");
+      const int gauge = groups.at(row, "gauge")[0] - 'A' + 1;
+      const std::string mark = "data-gauge=\"" + std::to_string(gauge) + "\" data-group=\"" +
+                               groups.at(row, "group") + "\" data-matched-group=\"" +
+                               groups.at(row, "matched_group") + "\"";
+      EXPECT_NE(figure.find(mark), std::string::npos) << analysis << " " << mark;
+      if (analysis == "months") {
+        EXPECT_EQ(groups.at(row, "matched_group"), groups.at(row, "group"));  // the reference
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, 13 * 6) << months_first;
+    EXPECT_EQ(r.console.str(), "");
+  }
+}
+
 TEST(Exporter, ThePageShowsOnlyTheTasksRunSoFar) {
   ExportRun r;
   r.read();

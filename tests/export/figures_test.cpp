@@ -154,6 +154,66 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
   EXPECT_EQ(checked_panels, 6);
 }
 
+// Each panel says the unit of its values, has three or four ticks on its
+// value axis (0 and its top among them) and labels the window's last year,
+// its year labels apart.
+TEST(Figures, PatchPanelsHaveTheirUnitValueTicksAndTheLastYear) {
+  for (const char* unit : {"0.1 mm", ""}) {
+    ExportFixture f;
+    const PatchResult p = f.patch();
+    std::vector<StationInfo> stations(ExportFixture::kGauges);
+    for (StationInfo& s : stations) s.unit = unit;
+    stations[1].name = "South Fell";
+    const DataSetRecord d = describe_data_set(f.data(), f.window(), "G", "L", stations);
+    const XmlDocument doc = parsed(patch_figure(d, p, f.data()));
+    int panels = 0;
+    for (const XmlElement* panel : doc.all("g")) {
+      if (panel->attr("class") != "panel") continue;
+      ++panels;
+      std::vector<std::string> values, years, units, names;
+      std::vector<LabelBox> year_boxes;
+      for (const XmlElement& e : doc.elements) {
+        if (e.parent != doc.index_of(panel) || e.name != "text") continue;
+        if (e.attr("class") == "value-tick") values.push_back(e.text);
+        if (e.attr("class") == "unit") units.push_back(e.text);
+        if (e.attr("class") == "year-tick") {
+          years.push_back(e.text);
+          year_boxes.push_back(text_box(std::atof(e.attr("x").c_str()),
+                                        std::atof(e.attr("y").c_str()), "middle", 11, e.text, 0));
+        }
+        if (e.attr("class").empty()) names.push_back(e.text);
+      }
+      EXPECT_EQ(units, std::vector<std::string>{*unit ? unit : "data units"});
+      ASSERT_GE(values.size(), 3u);
+      EXPECT_LE(values.size(), 4u);
+      EXPECT_EQ(values.front(), "0");
+      EXPECT_EQ(values.back(), panel->attr("data-top"));
+      const int top = std::atoi(values.back().c_str());
+      const int step = std::atoi(values[1].c_str());
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        EXPECT_EQ(std::atoi(values[k].c_str()), static_cast<int>(k) * step);
+      }
+      // The top is the first tick at or above the panel's highest value.
+      int highest = 0;
+      const int g = std::atoi(panel->attr("data-gauge").c_str());
+      for_each_patched_value(p, f.data(), [&](const PatchedValue& v) {
+        if (v.gauge == g) highest = std::max(highest, v.estimate);
+      });
+      EXPECT_GE(top, highest);
+      EXPECT_LT(top - step, highest);
+      ASSERT_FALSE(years.empty());
+      EXPECT_EQ(years.back(), std::to_string(ExportFixture::kLast));
+      for (std::size_t k = 1; k < year_boxes.size(); ++k) {
+        EXPECT_FALSE(year_boxes[k - 1].overlaps(year_boxes[k])) << years[k];
+      }
+      if (g == 2) {
+        EXPECT_EQ(names, std::vector<std::string>{"B South Fell"});  // the full name
+      }
+    }
+    EXPECT_EQ(panels, ExportFixture::kGauges);
+  }
+}
+
 // Over 200 years (more months than pixels) a panel draws each pixel column
 // of observed values from the least to the greatest of them.
 TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
