@@ -1,7 +1,8 @@
 // The network mode at scale: synthetic networks of N gauges x 125 years
 // (support/synthetic_network.h: a regional signal that is correlated over
-// about 150 km, 2 % of the months missing), the neighbour search and the
-// patch timed apart, on one thread and on every processor.  The counters
+// about 150 km, 2 % of the months missing), the neighbour search, the
+// patch, the completeness, the outliers and the groups timed apart, and the
+// tasks of a run together, on one thread and on every processor.  The counters
 // give the gauges, the threads and the peak resident memory of the process
 // so far (getrusage ru_maxrss, which only grows: run one size per process,
 // --benchmark_filter, to read the memory of that size).
@@ -14,6 +15,9 @@
 #include <memory>
 
 #include "network/neighbours.h"
+#include "network/network_completeness.h"
+#include "network/network_groups.h"
+#include "network/network_outliers.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
 #include "network/parallel.h"
@@ -87,6 +91,56 @@ void BM_NeighboursAndPatch(benchmark::State& state) {
   count(state, threads);
 }
 
+void BM_Completeness(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    NetworkCompleteness c = network_completeness(data, data.window);
+    benchmark::DoNotOptimize(c);
+  }
+  count(state, 1);
+}
+
+void BM_Outliers(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  const Neighbourhoods hoods =
+      find_neighbours(data, data.window, NeighbourOptions{}, available_threads());
+  for (auto _ : state) {
+    NetworkOutliers o = screen_network(data, hoods, true, threads);
+    benchmark::DoNotOptimize(o);
+  }
+  count(state, threads);
+}
+
+void BM_Groups(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const Neighbourhoods hoods =
+      find_neighbours(data, data.window, NeighbourOptions{}, available_threads());
+  const NetworkPatch patch = patch_network(data, hoods, available_threads());
+  for (auto _ : state) {
+    NetworkGroups g = group_network(data, patch);
+    benchmark::DoNotOptimize(g);
+  }
+  count(state, 1);
+}
+
+// Every task of a run: completeness, neighbours, patch, outliers, groups.
+void BM_AllTasks(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    NetworkCompleteness c = network_completeness(data, data.window);
+    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    const NetworkPatch patch = patch_network(data, hoods, threads);
+    NetworkOutliers o = screen_network(data, hoods, true, threads);
+    NetworkGroups g = group_network(data, patch);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(g);
+  }
+  count(state, threads);
+}
+
 // Sizes x threads (0: every processor).
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 500, 1500, 5000}) {
@@ -95,9 +149,19 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
+// Sizes, for the steps that run on one thread.
+void one_thread(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 500, 1500, 5000}) b->Args({n, 1});
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 BENCHMARK(BM_Neighbours)->Apply(sizes);
 BENCHMARK(BM_Patch)->Apply(sizes);
 BENCHMARK(BM_NeighboursAndPatch)->Apply(sizes);
+BENCHMARK(BM_Completeness)->Apply(one_thread);
+BENCHMARK(BM_Outliers)->Apply(sizes);
+BENCHMARK(BM_Groups)->Apply(one_thread);
+BENCHMARK(BM_AllTasks)->Apply(sizes);
 
 }  // namespace
 }  // namespace tovrin

@@ -32,23 +32,29 @@ void keep_rows(const ClassifyWork& work, int intact_row_count, int gauge_count, 
 
 }  // namespace
 
-int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift) {
-  for (float& x : work.row_means) x = 0.0f;
+void centre_rows(CFMatrix analysis, int intact_row_count, int gauge_count, Shift shift,
+                 float* row_means, FMatrix decomposed, float* station_spreads) {
   const float stations = static_cast<float>(gauge_count);
   for (int i = 1; i <= intact_row_count; ++i) {
     float sum = 0.0f;
-    for (int j = 1; j <= gauge_count; ++j) sum = sum + work.analysis(i, j);
-    work.row_means[i - 1] = sum / stations;
+    for (int j = 1; j <= gauge_count; ++j) sum = sum + analysis(i, j);
+    row_means[i - 1] = sum / stations;
   }
   for (int j = 1; j <= gauge_count; ++j) {
     float squares = 0.0f;
     for (int i = 1; i <= intact_row_count; ++i) {
-      const float t = work.analysis(i, j) - work.row_means[i - 1];
-      work.decomposed(i, j) = shift == Shift::kNone ? work.analysis(i, j) : t;
+      const float t = analysis(i, j) - row_means[i - 1];
+      decomposed(i, j) = shift == Shift::kNone ? analysis(i, j) : t;
       squares = squares + t * t;
     }
-    work.station_spreads[j - 1] = squares;
+    station_spreads[j - 1] = squares;
   }
+}
+
+int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift) {
+  for (float& x : work.row_means) x = 0.0f;
+  centre_rows(work.analysis.view(), intact_row_count, gauge_count, shift, work.row_means,
+              work.decomposed.view(), work.station_spreads);
   if (intact_row_count >= gauge_count) return intact_row_count;
   for (int j = 1; j <= gauge_count; ++j) {
     for (int i = intact_row_count + 1; i <= gauge_count; ++i) work.decomposed(i, j) = 0.0f;
@@ -79,33 +85,41 @@ Components choose_components(const float* singular_values, int count) {
   return c;
 }
 
-float station_scale(const ClassifyWork& work, int gauge_count, int first) {
+float station_scale(CFMatrix station_vectors, int gauge_count, int first) {
   const float root = std::sqrt(static_cast<float>(gauge_count - 1));
   for (int i = 1; i <= gauge_count; ++i) {
-    const float v = work.right_vectors(i, first);
+    const float v = station_vectors(i, first);
     if (std::fabs(v) > kNoticeableLoading) return v > 0.0f ? root : -root;
   }
   return root;
 }
 
-void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& c,
-                   float scale, Biplot& biplot) {
-  auto& v = work.right_vectors;
+float station_scale(const ClassifyWork& work, int gauge_count, int first) {
+  return station_scale(work.right_vectors.view(), gauge_count, first);
+}
+
+void biplot_points(FMatrix v, FMatrix u, const float* singular_values, int intact_row_count,
+                   int gauge_count, const Components& c, float scale, Biplot& biplot) {
   biplot.stations.resize(static_cast<std::size_t>(gauge_count));
   for (int i = 1; i <= gauge_count; ++i) {
     v(i, c.first) = v(i, c.first) * scale;
     v(i, c.second) = v(i, c.second) * scale;
     biplot.stations[static_cast<std::size_t>(i - 1)] = {v(i, c.first), v(i, c.second)};
   }
-  const float first_value = work.singular_values[c.first - 1];
-  const float second_value = work.singular_values[c.second - 1];
-  auto& u = work.left_vectors;
+  const float first_value = singular_values[c.first - 1];
+  const float second_value = singular_values[c.second - 1];
   biplot.rows.resize(static_cast<std::size_t>(intact_row_count));
   for (int i = 1; i <= intact_row_count; ++i) {
     u(i, c.first) = u(i, c.first) * first_value / scale;
     u(i, c.second) = u(i, c.second) * second_value / scale;
     biplot.rows[static_cast<std::size_t>(i - 1)] = {u(i, c.first), u(i, c.second)};
   }
+}
+
+void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count, const Components& c,
+                   float scale, Biplot& biplot) {
+  biplot_points(work.right_vectors.view(), work.left_vectors.view(), work.singular_values,
+                intact_row_count, gauge_count, c, scale, biplot);
 }
 
 void biplot_analysis(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift,

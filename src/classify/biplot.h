@@ -26,6 +26,13 @@ void biplot_analysis(ClassifyWork& work, int intact_row_count, int gauge_count, 
 // matrix is padded with zero rows up to gauge_count.  Returns its row count.
 int centre_rows(ClassifyWork& work, int intact_row_count, int gauge_count, Shift shift);
 
+// The same on storage of any size, without the padding: row_means(1..rows),
+// decomposed(1..rows, 1..stations) and station_spreads(1..stations) from
+// analysis(1..rows, 1..stations), rows = intact_row_count, stations =
+// gauge_count.
+void centre_rows(CFMatrix analysis, int intact_row_count, int gauge_count, Shift shift,
+                 float* row_means, FMatrix decomposed, float* station_spreads);
+
 // The two components of the biplot among the singular values w(1..count):
 // `first` is the first of the largest; `second` the first of the largest of
 // the others, or the position of the smallest value when no other value
@@ -45,6 +52,8 @@ Components choose_components(const float* singular_values, int count);
 // column `first` larger than 1.0E-6 in magnitude.  When there is none (a
 // column of NaN), the sign is taken as positive.
 float station_scale(const ClassifyWork& work, int gauge_count, int first);
+// The same for right singular vectors held anywhere (stations as rows).
+float station_scale(CFMatrix station_vectors, int gauge_count, int first);
 
 // Scales the columns `first` and `second` of the right vectors (stations:
 // times `scale`) and of the left vectors (rows: times their singular value,
@@ -52,5 +61,11 @@ float station_scale(const ClassifyWork& work, int gauge_count, int first);
 // first = second that one column is scaled twice.
 void biplot_points(ClassifyWork& work, int intact_row_count, int gauge_count,
                    const Components& components, float scale, Biplot& biplot);
+// The same for singular vectors held anywhere: station_vectors (stations as
+// rows, the right vectors) and row_vectors (the rows analysed as rows, the
+// left vectors), whose columns belong to singular_values.
+void biplot_points(FMatrix station_vectors, FMatrix row_vectors, const float* singular_values,
+                   int intact_row_count, int gauge_count, const Components& components,
+                   float scale, Biplot& biplot);
 
 }  // namespace tovrin

@@ -1,8 +1,9 @@
 // The grouping stage that ends the biplot analysis: the stations, each a
 // point whose coordinates are its values in the intact rows of the analysis
 // matrix, are clustered by k-means for every number of clusters K from
-// min(gauge_count - 1, 4) down to 2, three times from different seeds, and
-// the best try of each K is reported with the cluster of every station.
+// min(gauge_count - 1, 4) down to 2 (a network's analysis goes further),
+// three times from different seeds, and the best try of each K is reported
+// with the cluster of every station.
 #pragma once
 
 #include "classify/classify.h"
@@ -19,7 +20,41 @@ namespace tovrin {
 // grouping (too_few_stations).
 Groupings group_stations(ClassifyWork& work, int intact_row_count, int gauge_count);
 
-// The most clusters a grouping has.
+// Where a grouping works, with the capacities the kernels are given: the
+// stations as points (point j in row j: capacity point_capacity rows x
+// coordinate_capacity columns), the centres (centre_capacity x
+// centre_capacity), and the arrays per station or per cluster (capacity
+// array_capacity each), named as in ClassifyWork.  Requires stations <=
+// point_capacity and array_capacity, coordinates <= coordinate_capacity,
+// centre_capacity and array_capacity, and most clusters <= centre_capacity.
+struct GroupingArea {
+  float* points = nullptr;
+  int point_capacity = 0;
+  int coordinate_capacity = 0;
+  float* centres = nullptr;
+  int centre_capacity = 0;
+  int array_capacity = 0;
+  int* ranked_stations = nullptr;
+  int* cluster_of = nullptr;
+  int* second_cluster_of = nullptr;
+  float* removal_costs = nullptr;
+  int* cluster_sizes = nullptr;
+  float* removal_factors = nullptr;
+  float* addition_factors = nullptr;
+  float* within_ss = nullptr;
+  int* last_update_step = nullptr;
+  int* live_until_step = nullptr;
+  int* updated_in_quick_transfer = nullptr;
+};
+
+// Groups points 1..stations of area.points (coordinates 1..coordinates)
+// for K from min(stations - 1, most_clusters) down to 2, ranked by
+// station_spreads(1..stations); group_stations is this on the session's
+// work storage with most_clusters = kMostClusters.
+Groupings group_points(const GroupingArea& area, const float* station_spreads, int stations,
+                       int coordinates, int most_clusters);
+
+// The most clusters a grouping of the session has.
 inline constexpr int kMostClusters = 4;
 static_assert(kMostClusters <= kKmeansListedClusters, "every grouping takes kmeans's fast road");
 

@@ -21,46 +21,59 @@ bool intact_row(CFMatrix values, int i) {
 
 // Screens row i, appending what it flags to `found`.
 void screen_year(CFMatrix values, int i, int first_label, std::vector<Outlier>& found) {
-  float sum = 0.0f;
-  float n = 0.0f;
-  for (int j = 1; j <= values.cols; ++j) {
-    if (enters_means(values(i, j))) {
-      sum = sum + values(i, j);
-      n = n + 1.0f;
-    }
-  }
-  if (n < 1.9f) return;
-  const float m = sum / n;
-  const float f = n / (n - 1.0f);
-  float squares = 0.0f;
-  for (int j = 1; j <= values.cols; ++j) {
-    if (enters_means(values(i, j))) {
-      const float t = values(i, j) - m;
-      squares = squares + t * t;
-    }
-  }
-  const float s = std::sqrt(squares / (n - 1.0f));
-
+  const ScreenedSet set = screened_set(values.data + (i - 1), values.cols, values.ld);
+  if (!set.screened()) return;
   for (int j = 1; j <= values.cols; ++j) {
     const float x = values(i, j);
     if (!enters_means(x)) continue;
-    const float d = std::fabs(x - m);
-    if (!(d * f > 2.0f * s)) continue;
     Outlier o;
+    if (!judge(x, set, o)) continue;
     o.row = i;
     o.year = first_label + i - 1;
     o.gauge = j;
-    o.value = x;
-    o.others_mean = (sum - x) / (n - 1.0f);
-    o.distance = d * f;
-    o.threshold = 2.0f * s;
-    o.index = 100.0f * (d * f - 2.0f * s) / (2.0f * s);
-    o.listed = d > kListedDeviation;
     found.push_back(o);
   }
 }
 
 }  // namespace
+
+ScreenedSet screened_set(const float* values, int count, std::ptrdiff_t stride) {
+  ScreenedSet set;
+  for (int k = 0; k < count; ++k) {
+    const float x = values[k * stride];
+    if (enters_means(x)) {
+      set.sum = set.sum + x;
+      set.n = set.n + 1.0f;
+    }
+  }
+  if (!set.screened()) return set;
+  set.mean = set.sum / set.n;
+  set.factor = set.n / (set.n - 1.0f);
+  float squares = 0.0f;
+  for (int k = 0; k < count; ++k) {
+    const float x = values[k * stride];
+    if (enters_means(x)) {
+      const float t = x - set.mean;
+      squares = squares + t * t;
+    }
+  }
+  set.spread = std::sqrt(squares / (set.n - 1.0f));
+  return set;
+}
+
+bool judge(float x, const ScreenedSet& set, Outlier& o) {
+  const float d = std::fabs(x - set.mean);
+  const float distance = d * set.factor;
+  const float threshold = 2.0f * set.spread;
+  if (!(distance > threshold)) return false;
+  o.value = x;
+  o.others_mean = (set.sum - x) / (set.n - 1.0f);
+  o.distance = distance;
+  o.threshold = threshold;
+  o.index = 100.0f * (distance - threshold) / threshold;
+  o.listed = d > kListedDeviation;
+  return true;
+}
 
 int count_intact_years(CFMatrix values, Patched patched) {
   if (patched == Patched::kYes) return values.rows;

@@ -3,6 +3,7 @@
 // biplot works on.  A value below -900.0 is missing (gauge_data.h).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "classify/classify.h"
@@ -27,6 +28,31 @@ int count_intact_years(CFMatrix values, Patched patched);
 // flagged when |x - m| n/(n - 1), its distance from the mean of the other
 // values, exceeds 2 s.  Listed when |x - m| > 100.  In row and gauge order.
 std::vector<Outlier> screen_outliers(CFMatrix values, int first_label);
+
+// One set of values screened together: one year's values of a month, or
+// (in a network) a gauge's value with its neighbours' values of the same
+// month.  Over the values above -900.0, summed in the order given: their
+// sum, their count n (a real), the mean m = sum / n, the leave-one-out
+// factor f = n / (n - 1) and the spread s = sqrt(sum of (x - m)^2 / (n - 1)).
+// A set of fewer than two such values is not screened; mean, factor and
+// spread are then left 0.
+struct ScreenedSet {
+  float sum = 0.0f;
+  float n = 0.0f;
+  float mean = 0.0f;
+  float factor = 0.0f;
+  float spread = 0.0f;
+  bool screened() const { return !(n < 1.9f); }
+};
+
+// The set of values[0], values[stride], ..., count of them.
+ScreenedSet screened_set(const float* values, int count, std::ptrdiff_t stride);
+
+// Whether x, a value of the screened set, lies far from the others:
+// |x - m| f, its distance from the mean of the other values, exceeds 2 s.
+// When it does, sets o.value, others_mean, distance, threshold, index
+// (100 (distance - threshold) / threshold) and listed (|x - m| > 100).
+bool judge(float x, const ScreenedSet& set, Outlier& o);
 
 // Copies the rows without a missing value (the patch state is not
 // consulted) into work.analysis in order, with their labels

@@ -1,11 +1,15 @@
 #include "console/network_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
 
 #include "export/network_export.h"
+#include "network/network_completeness.h"
+#include "network/network_groups.h"
+#include "network/network_outliers.h"
 #include "network/network_patch.h"
 #include "network/network_reader.h"
 #include "network/network_skill.h"
@@ -116,46 +120,122 @@ bool export_results(const NetworkOptions& o, const NetworkResults& results, File
   return !exporter.failed();
 }
 
-// The summary of a run: the data set, the neighbours, the patch.
-void write_summary(const NetworkData& data, const YearWindow& window, const Neighbourhoods& hoods,
-                   const NetworkPatch& patch, std::ostream& out) {
+// The summary of a run: the data set, then each task's line.
+void write_data_summary(const NetworkData& data, const YearWindow& window, std::ostream& out) {
   long long values = 0, observed = 0;
   for (const NetworkGauge& g : data.gauges) {
     const NetworkCounts c = count_values(g, window);
     values += c.observed + c.quality_flagged + c.missing;
     observed += c.observed;
   }
+  out << " " << plural(data.gauge_count(), "gauge", "gauges") << ", " << window.first_year()
+      << "-" << window.last_year() << " (" << plural(window.years(), "year", "years") << "): "
+      << plural(values, "monthly value", "monthly values") << ", " << observed << " observed\n";
+}
+
+void write_completeness_summary(const NetworkCompleteness& c, std::ostream& out) {
+  int complete = 0;
+  for (const auto& g : c.gauges) complete += g.own_years > 0 && g.intact == kMonths * g.own_years;
+  out << " Completeness: " << complete << " of " << plural(c.gauge_count, "gauge", "gauges")
+      << " intact in every month of their years\n";
+}
+
+void write_neighbour_summary(const Neighbourhoods& hoods, std::ostream& out) {
   int full = 0, fewer = 0, none = 0;
   for (const auto& list : hoods.of) {
     const int n = static_cast<int>(list.size());
     (n == 0 ? none : n == hoods.options.most ? full : fewer) += 1;
   }
-  out << " " << plural(data.gauge_count(), "gauge", "gauges") << ", " << window.first_year()
-      << "-" << window.last_year() << " (" << plural(window.years(), "year", "years") << "): "
-      << plural(values, "monthly value", "monthly values") << ", " << observed << " observed\n";
   out << " Neighbours: " << full << " with " << hoods.options.most << ", " << fewer
       << " with fewer, " << none << " without (not patched)\n";
+}
+
+void write_patch_summary(const NetworkPatch& patch, std::ostream& out) {
   out << " Patch: " << plural(patch.estimates(), "value", "values") << " estimated in "
       << plural(patch.patched_count(), "gauge", "gauges") << "\n";
+}
+
+void write_outlier_summary(const NetworkOutliers& o, std::ostream& out) {
+  int gauges = 0;
+  for (const GaugeScreen& g : o.gauges) gauges += g.flagged > 0 ? 1 : 0;
+  out << " Outliers: " << o.flagged.size() << " of " << plural(o.judged(), "value", "values")
+      << " flagged, in " << plural(gauges, "gauge", "gauges")
+      << (o.scaled ? " (neighbours scaled)" : " (unscaled)") << "\n";
+}
+
+void write_group_summary(const NetworkGroups& g, std::ostream& out) {
+  const auto& by = g.analysis.groups.by_clusters;
+  out << " Groups: ";
+  if (by.empty()) {
+    out << plural(static_cast<long long>(g.members.size()), "gauge", "gauges")
+        << ", too few to group\n";
+    return;
+  }
+  out << plural(static_cast<long long>(g.members.size()), "gauge", "gauges") << " in 2 to "
+      << by.front().clusters << " groups\n";
+}
+
+// The values of the tasks asked for, each computed once.
+struct NetworkValues {
+  std::optional<NetworkCompleteness> completeness;
+  std::optional<Neighbourhoods> neighbours;
+  std::optional<NetworkPatch> patch;
+  std::optional<NetworkOutliers> outliers;
+  std::optional<NetworkGroups> groups;
+};
+
+NetworkValues compute_tasks(const NetworkOptions& o, const NetworkData& data,
+                            const YearWindow& window, int threads, ProgressShown& progress,
+                            std::ostream& out, std::ostream& err) {
+  const int n = data.gauge_count();
+  const bool patch = runs_task(o, "patch");
+  const bool outliers = runs_task(o, "outliers");
+  const bool groups = runs_task(o, "groups");
+  NetworkValues v;
+  if (runs_task(o, "completeness")) v.completeness = network_completeness(data, window);
+  if (patch || outliers || groups) {
+    v.neighbours = find_neighbours(data, window, o.neighbours, threads, progress.step("neighbours", n));
+    progress.clear();
+    write_problems(v.neighbours->problems, out, err);
+  }
+  if (patch || groups) {
+    v.patch = patch_network(data, *v.neighbours, threads, progress.step("patch", n));
+    progress.clear();
+  }
+  if (outliers) {
+    v.outliers = screen_network(data, *v.neighbours, o.scaled_outliers, threads,
+                                progress.step("outliers", n));
+    progress.clear();
+  }
+  if (groups) {
+    v.groups = group_network(data, *v.patch);
+    write_problems(v.groups->problems, out, err);
+  }
+  return v;
 }
 
 int run_network(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
                 int threads, ProgressShown& progress, std::ostream& out, std::ostream& err,
                 FileSystem& files, Clock::time_point start) {
-  const int n = data.gauge_count();
-  const Neighbourhoods hoods =
-      find_neighbours(data, window, o.neighbours, threads, progress.step("neighbours", n));
-  progress.clear();
-  write_problems(hoods.problems, out, err);
-  const NetworkPatch patch = patch_network(data, hoods, threads, progress.step("patch", n));
-  progress.clear();
-  if (!o.quiet) write_summary(data, window, hoods, patch, out);
+  const NetworkValues v = compute_tasks(o, data, window, threads, progress, out, err);
+  const bool patch_asked = runs_task(o, "patch");
+  if (!o.quiet) {
+    write_data_summary(data, window, out);
+    if (v.completeness) write_completeness_summary(*v.completeness, out);
+    if (v.neighbours) write_neighbour_summary(*v.neighbours, out);
+    if (v.patch && patch_asked) write_patch_summary(*v.patch, out);
+    if (v.outliers) write_outlier_summary(*v.outliers, out);
+    if (v.groups) write_group_summary(*v.groups, out);
+  }
   NetworkResults results;
   results.data = &data;
   results.window = window;
   results.label = o.label.value_or("");
-  results.neighbours = &hoods;
-  results.patch = &patch;
+  if (v.completeness) results.completeness = &*v.completeness;
+  if (v.neighbours) results.neighbours = &*v.neighbours;
+  if (v.patch && patch_asked) results.patch = &*v.patch;
+  if (v.outliers) results.outliers = &*v.outliers;
+  if (v.groups) results.groups = &*v.groups;
   const bool exported = export_results(o, results, files, out, err);
   if (!o.quiet) {
     out << " Done in " << seconds_text(seconds_since(start)) << " on "
@@ -194,6 +274,11 @@ int check_network(const NetworkOptions& o, const NetworkData& data, const YearWi
 }
 
 }  // namespace
+
+bool runs_task(const NetworkOptions& options, const std::string& task) {
+  return options.tasks.empty() ||
+         std::find(options.tasks.begin(), options.tasks.end(), task) != options.tasks.end();
+}
 
 int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, FileSystem& files,
                 ProgressLine line) {

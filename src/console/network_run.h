@@ -29,8 +29,16 @@ struct NetworkOptions {
   bool quiet = false;                // nothing on standard output
   bool check = false;                // --check-patch: measure the patch instead
   SkillOptions skill;                // of the check
-  std::vector<std::string> tasks;    // --do: the tasks asked for; none: every task ("patch")
+  std::vector<std::string> tasks;    // --do: the tasks asked for; none: every task
+  bool scaled_outliers = true;       // --unscaled: false
 };
+
+// The tasks --do names with --network, in the order they run.
+inline const std::vector<std::string> kNetworkTasks = {"completeness", "patch", "outliers",
+                                                       "groups"};
+
+// Whether `task` runs: it is asked for, or nothing is (every task runs).
+bool runs_task(const NetworkOptions& options, const std::string& task);
 
 // How the console shows progress: at a terminal a line rewritten in place;
 // elsewhere (a pipe, a file) none.

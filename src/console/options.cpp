@@ -50,6 +50,7 @@ enum Option : int {
   kRadius,
   kStations,
   kThreads,
+  kUnscaled,
 };
 
 // The modes, in the order of the declaration's modes.
@@ -96,10 +97,13 @@ correlated other gauge scaled by the ratio of the means); no report:
 constexpr std::string_view kHelpNetwork = R"(
 Networks of any size: with --network, --names and --export TOVRIN reads
 every gauge the file-names file lists (the rainfall files and STATIONS.CSV
-beside it), finds each gauge's neighbours (the gauges whose monthly
-anomalies follow it best), patches each gauge from its neighbours as
-choice 2 patches, and writes the results as CSV and HTML into DIR; with
---check-patch as well, it measures that patch as --check-patch does.
+beside it), counts each gauge's intact months, finds each gauge's
+neighbours (the gauges whose monthly anomalies follow it best), patches
+each gauge from its neighbours as choice 2 patches, judges each value
+against its neighbours' by choice 4's outlier rule, groups the gauges as
+choice 3 does after choice 2, and writes the results as CSV and HTML into
+DIR; with --check-patch as well, it measures that patch as --check-patch
+does.
 --label titles the page, and --years, --quiet and the options of
 --check-patch work as above; --report and --shift do not apply:
 )";
@@ -133,7 +137,8 @@ cli::Program make_declaration() {
        "  0 refresh the data      3 stations versus months\n"
        "  1 completeness tables   4 stations versus years\n"
        "  2 rough patch           5 both 3 and 4\n"
-       "then QUIT; with --network the tasks to run: patch\n"
+       "then QUIT; with --network the tasks to run:\n"
+       "completeness, patch, outliers, groups\n"
        "(default: every task)",
        kBatchSection, kBatch | kNet},
       {kLabel, "label", Takes::kValue, "TEXT",
@@ -187,6 +192,11 @@ cli::Program make_declaration() {
        "threads to work on, 1 to 1024 (default: one per\n"
        "processor); the results are the same for any N",
        kNetworkSection, kNetworks},
+      {kUnscaled, "unscaled", Takes::kNothing, "",
+       "judge outliers against the neighbours' values as\n"
+       "they are (default: each scaled by the ratio of the\n"
+       "gauge's month mean to the neighbour's)",
+       kNetworkSection, kNet},
   };
   p.modes.resize(5);
   p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
@@ -369,14 +379,15 @@ std::uint64_t seed(const std::string& value) {
 
 // The network's tasks, task names separated by commas.
 std::vector<std::string> network_tasks(const std::string& value) {
-  static const std::vector<std::string> kTasks = {"patch"};
+  std::string names;
+  for (const std::string& task : kNetworkTasks) names += (names.empty() ? "" : ", ") + task;
   std::vector<std::string> tasks;
   std::size_t at = 0;
   for (;;) {
     const std::size_t comma = value.find(',', at);
     const std::string task = value.substr(at, comma == std::string::npos ? comma : comma - at);
-    if (std::find(kTasks.begin(), kTasks.end(), task) == kTasks.end()) {
-      refuse("--do with --network wants task names separated by commas (patch), not " +
+    if (std::find(kNetworkTasks.begin(), kNetworkTasks.end(), task) == kNetworkTasks.end()) {
+      refuse("--do with --network wants task names separated by commas (" + names + "), not " +
              in_quotes(value));
     }
     if (std::find(tasks.begin(), tasks.end(), task) == tasks.end()) tasks.push_back(task);
@@ -435,6 +446,7 @@ void take(int id, const std::string& value, CommandLine& line) {
     case kRadius: net.neighbours.radius_km = kilometres(value); break;
     case kStations: net.stations = file_name(id, value); break;
     case kThreads: net.threads = whole_number(id, value, 1, kMostThreads); break;
+    case kUnscaled: net.scaled_outliers = false; break;
   }
 }
 

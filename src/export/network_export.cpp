@@ -6,6 +6,7 @@
 
 #include "export/file_names.h"
 #include "export/network_page.h"
+#include "export/network_screening_tables.h"
 #include "export/network_tables.h"
 
 namespace tovrin {
@@ -60,6 +61,10 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
   if (!open_folder()) return written_;
   const NetworkData& d = *r.data;
   write(names::kGauges, [&](std::ostream& out) { network_gauges_csv(d, r.window, r.patch, out); });
+  if (r.completeness) {
+    write(names::kCompleteness,
+          [&](std::ostream& out) { network_completeness_csv(d, *r.completeness, out); });
+  }
   if (r.neighbours) {
     write(names::kNeighbours, [&](std::ostream& out) { neighbours_csv(d, *r.neighbours, out); });
   }
@@ -67,6 +72,14 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
     write(names::kPatched, [&](std::ostream& out) { network_patched_csv(d, *r.patch, out); });
     write(names::kPatchGauges,
           [&](std::ostream& out) { network_patch_gauges_csv(d, *r.patch, out); });
+  }
+  if (r.outliers) {
+    write(names::kOutliers, [&](std::ostream& out) { network_outliers_csv(d, *r.outliers, out); });
+  }
+  if (r.groups) {
+    write(names::kGroups, [&](std::ostream& out) { network_groups_csv(d, *r.groups, out); });
+    write(names::kBiplot, [&](std::ostream& out) { network_biplot_csv(d, *r.groups, out); });
+    write(names::kAnalyses, [&](std::ostream& out) { network_analyses_csv(*r.groups, out); });
   }
   if (r.skill) {
     write(names::kPatchSkill, [&](std::ostream& out) { network_patch_skill_csv(d, *r.skill, out); });

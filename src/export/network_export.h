@@ -13,7 +13,10 @@
 
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_completeness.h"
 #include "network/network_data.h"
+#include "network/network_groups.h"
+#include "network/network_outliers.h"
 #include "network/network_patch.h"
 #include "skill/patch_skill.h"
 
@@ -27,6 +30,9 @@ struct NetworkResults {
   const Neighbourhoods* neighbours = nullptr;  // none in the check
   const NetworkPatch* patch = nullptr;         // none in the check
   const PatchSkill* skill = nullptr;           // the check's
+  const NetworkCompleteness* completeness = nullptr;
+  const NetworkOutliers* outliers = nullptr;
+  const NetworkGroups* groups = nullptr;
 };
 
 class NetworkExport {
@@ -37,9 +43,11 @@ class NetworkExport {
   // run opened them.
   void protect(const std::vector<std::string>& names);
 
-  // Writes every file the results hold: gauges.csv, neighbours.csv,
-  // patched.csv and patch_gauges.csv after a run, patch_skill.csv after a
-  // check, and last index.html; returns the names written.
+  // Writes every file the results hold: gauges.csv, completeness.csv,
+  // neighbours.csv, patched.csv, patch_gauges.csv, outliers.csv,
+  // groups.csv, biplot.csv and analyses.csv after a run (those of the
+  // tasks run), patch_skill.csv after a check, and last index.html;
+  // returns the names written.
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }

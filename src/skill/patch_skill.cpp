@@ -327,7 +327,10 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
   for (std::size_t k = 0; k < skill.gauges.size(); ++k) {
     const GaugeSkill& g = skill.gauges[k];
     items.clear();
-    items.emplace_back(std::string(name_width - std::min(name_width, names[k].size()), ' ') + names[k]);
+    // An item only points at its text: the padded name must outlive the write.
+    const std::string name =
+        std::string(name_width - std::min(name_width, names[k].size()), ' ').append(names[k]);
+    items.emplace_back(name);
     items.emplace_back(labels[k]);
     if (g.hidden > 0) {
       row(g, items);

@@ -82,8 +82,12 @@ TEST(NetworkRun, WritesTheNetworksFilesAndASummary) {
   EXPECT_NE(o.out.find(" Neighbours: 25 with 6, 0 with fewer, 0 without (not patched)\n"),
             std::string::npos) << o.out;
   EXPECT_NE(o.out.find(" estimated in 25 gauges\n"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find(" Written to out: gauges.csv, neighbours.csv, patched.csv, "
-                       "patch_gauges.csv, index.html\n"),
+  EXPECT_NE(o.out.find(" Completeness: "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(" Outliers: "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(" Groups: 25 gauges in 2 to 8 groups\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(" Written to out: gauges.csv, completeness.csv, neighbours.csv, "
+                       "patched.csv, patch_gauges.csv, outliers.csv, groups.csv, biplot.csv, "
+                       "analyses.csv, index.html\n"),
             std::string::npos) << o.out;
   EXPECT_EQ(o.out.find('\r'), std::string::npos);  // no progress line at a pipe
 
@@ -97,7 +101,60 @@ TEST(NetworkRun, WritesTheNetworksFilesAndASummary) {
   EXPECT_EQ(lines_of(files.at("neighbours.csv")), 1 + 25 * 6);
   EXPECT_EQ(lines_of(files.at("patched.csv")), 1 + 25 * 30 * 12);
   EXPECT_EQ(lines_of(files.at("patch_gauges.csv")), 26);
+  EXPECT_EQ(lines_of(files.at("completeness.csv")), 1 + 25 * 30);
+  EXPECT_EQ(lines_of(files.at("groups.csv")), 1 + 25 * 7);  // 8 groups down to 2
+  EXPECT_EQ(lines_of(files.at("biplot.csv")), 1 + 25 + 12);
+  EXPECT_EQ(lines_of(files.at("analyses.csv")), 2);
+  EXPECT_TRUE(files.at("outliers.csv").starts_with(
+      "gauge,label,year,month,value,neighbours_mean,distance,threshold,index,neighbours,ratio\r\n"));
   EXPECT_NE(files.at("index.html").find("</html>"), std::string::npos);
+}
+
+// --do runs the tasks named and writes their files; the neighbours and the
+// patch are found when a task needs them, the patch's files written only
+// when it is asked for.  --unscaled changes the outliers only.
+TEST(NetworkRun, RunsTheTasksAskedFor) {
+  const testing::NetworkFiles net = synthetic_files(12);
+  static const struct {
+    const char* tasks;
+    const char* written;
+  } cases[] = {
+      {"completeness", "gauges.csv, completeness.csv, index.html"},
+      {"patch", "gauges.csv, neighbours.csv, patched.csv, patch_gauges.csv, index.html"},
+      {"outliers", "gauges.csv, neighbours.csv, outliers.csv, index.html"},
+      {"groups", "gauges.csv, neighbours.csv, groups.csv, biplot.csv, analyses.csv, index.html"},
+      {"groups,completeness",
+       "gauges.csv, completeness.csv, neighbours.csv, groups.csv, biplot.csv, analyses.csv, "
+       "index.html"},
+  };
+  std::map<std::string, std::string> all;
+  {
+    MemoryFileSystem fs = network(net);
+    ASSERT_EQ(run(fs, {"--network", "--names", "net/GAUGES.LST", "--export", "out"}).status,
+              kExitOk);
+    all = folder_files(fs, "out");
+  }
+  for (const auto& c : cases) {
+    MemoryFileSystem fs = network(net);
+    const Outcome o =
+        run(fs, {"--network", "--names", "net/GAUGES.LST", "--export", "out", "--do", c.tasks});
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+    EXPECT_NE(o.out.find(std::string(" Written to out: ") + c.written + "\n"), std::string::npos)
+        << c.tasks << "\n" << o.out;
+    for (const auto& [name, text] : folder_files(fs, "out")) {
+      if (name != "index.html" && name != "gauges.csv") {
+        EXPECT_EQ(text, all.at(name)) << name;
+      }
+    }
+  }
+  MemoryFileSystem fs = network(net);
+  const Outcome o = run(fs, {"--network", "--names", "net/GAUGES.LST", "--export", "out",
+                             "--unscaled", "--do", "outliers,groups"});
+  ASSERT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_NE(o.out.find("(unscaled)"), std::string::npos) << o.out;
+  const auto files = folder_files(fs, "out");
+  EXPECT_NE(files.at("outliers.csv"), all.at("outliers.csv"));
+  EXPECT_EQ(files.at("groups.csv"), all.at("groups.csv"));
 }
 
 TEST(NetworkRun, WritesTheSameFilesForEveryNumberOfThreads) {
@@ -111,7 +168,7 @@ TEST(NetworkRun, WritesTheSameFilesForEveryNumberOfThreads) {
     const auto files = folder_files(fs, "out");
     if (first.empty()) {
       first = files;
-      EXPECT_EQ(files.size(), 5u);
+      EXPECT_EQ(files.size(), 10u);
     } else {
       EXPECT_EQ(files, first) << threads << " threads";
     }

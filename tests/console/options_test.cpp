@@ -139,7 +139,7 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const std::string tasks = "--do with --network wants task names separated by commas (patch), not ";
+  const std::string tasks = "--do with --network wants task names separated by commas (completeness, patch, outliers, groups), not ";
   const std::string radius = "--radius wants a number of kilometres above 0, such as 150, not ";
   const std::vector<std::pair<Args, std::string>> cases = {
       {{"--frob"}, "unknown option '--frob'"},
@@ -226,6 +226,10 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {network({"--do", "patch,1"}), tasks + "'patch,1'"},
       {network({"--do", "patch,"}), tasks + "'patch,'"},
       {network({"--do", ""}), tasks + "''"},
+      {network({"--do", "patch,outlier"}), tasks + "'patch,outlier'"},
+      {{"--unscaled"}, "--unscaled needs --network"},
+      {{"--network", "--check-patch", "--names", "G.TXT", "--unscaled"},
+       "--unscaled is not for --network --check-patch"},
       {network({"--neighbours", "0"}), "--neighbours wants a whole number from 1 to 19, not '0'"},
       {network({"--neighbours", "20"}), "--neighbours wants a whole number from 1 to 19, not '20'"},
       {network({"--neighbours", "+5"}), "--neighbours wants a whole number from 1 to 19, not '+5'"},
@@ -425,14 +429,19 @@ TEST(CommandLine, NetworkTakesItsOwnOptions) {
   EXPECT_EQ(p.threads, 0);
   EXPECT_TRUE(p.tasks.empty());
   EXPECT_TRUE(p.stations.empty());
+  EXPECT_TRUE(p.scaled_outliers);
+  for (const std::string& task : kNetworkTasks) EXPECT_TRUE(runs_task(p, task)) << task;
 
-  const CommandLine all = parse({"--net", "--names=G.LST", "--export", "out", "--do", "patch",
-                                 "--neighbours", "19", "--min-overlap", "1", "--radius", "150.5",
+  const CommandLine all = parse({"--net", "--names=G.LST", "--export", "out", "--do",
+                                 "groups,patch,groups", "--unscaled", "--neighbours", "19", "--min-overlap", "1", "--radius", "150.5",
                                  "--stations", "S.CSV", "--threads", "7", "--years", "1931:1997",
                                  "--label", "Argentina", "--quiet"});
   ASSERT_EQ(all.action, CommandLine::Action::kNetwork) << all.refusal;
   const NetworkOptions& a = all.network;
-  EXPECT_EQ(a.tasks, std::vector<std::string>{"patch"});
+  EXPECT_EQ(a.tasks, (std::vector<std::string>{"groups", "patch"}));
+  EXPECT_TRUE(runs_task(a, "patch"));
+  EXPECT_FALSE(runs_task(a, "outliers"));
+  EXPECT_FALSE(a.scaled_outliers);
   EXPECT_EQ(a.neighbours.most, 19);
   EXPECT_EQ(a.neighbours.min_overlap_years, 1);
   EXPECT_EQ(a.neighbours.radius_km, 150.5);
