@@ -222,8 +222,17 @@ void biplot_rows(Table& t, const AnalysisRecord& a) {
   }
 }
 
-// The rank by size of each value, 1 for the largest; equal values in
-// their order; a value that is not a number after every number.
+const char* outcome_name(Biplot::Outcome o) {
+  switch (o) {
+    case Biplot::Outcome::kAnalysed: return "analysed";
+    case Biplot::Outcome::kNoRows: return "no_rows";
+    case Biplot::Outcome::kOneStation: return "one_station";
+  }
+  return "";
+}
+
+}  // namespace
+
 std::vector<int> size_ranks(const std::vector<float>& values) {
   std::vector<std::size_t> order(values.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -236,17 +245,6 @@ std::vector<int> size_ranks(const std::vector<float>& values) {
   for (std::size_t r = 0; r < order.size(); ++r) ranks[order[r]] = static_cast<int>(r) + 1;
   return ranks;
 }
-
-const char* outcome_name(Biplot::Outcome o) {
-  switch (o) {
-    case Biplot::Outcome::kAnalysed: return "analysed";
-    case Biplot::Outcome::kNoRows: return "no_rows";
-    case Biplot::Outcome::kOneStation: return "one_station";
-  }
-  return "";
-}
-
-}  // namespace
 
 void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
   Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2", "matched_group"});

@@ -67,6 +67,11 @@ void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream
 // largest).
 void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
 
+// The rank by size of each of `values` (1 for the largest; equal values in
+// their order, a value that is not a number after every number): the
+// rank_N columns of analyses.csv.
+std::vector<int> size_ranks(const std::vector<float>& values);
+
 // groups.csv: per analysis, number of clusters and station: analysis,
 // clusters, gauge, label, group (the report's number), min_sum_of_squares,
 // failed_starts (k-means runs that left a cluster empty), matched_group
