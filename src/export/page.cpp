@@ -190,9 +190,9 @@ void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
                       std::to_string(f.estimated), fixed_text(f.mean, 1), fixed_text(f.sd, 1),
                       fixed_text(f.residual_rms, 1)});
   }
-  out += "<h3>Gauges</h3>\n<p>The mean and standard deviation of the observed values, and the "
-         "RMS residual: how far the last regression misses them, that is how far the estimates "
-         "may be off; " + in_unit(d) + ".</p>\n";
+  out += "<h3>Gauges</h3>\n<p>Per gauge, " + in_unit(d) +
+         ": the mean and standard deviation of the observed values, and the RMS residual, how "
+         "far the last regression misses them, that is how far the estimates may be off.</p>\n";
   table(out, {"gauge", "name", "observed", "estimated", "mean", "std. dev.", "RMS residual"},
         gauges, 2);
 }
