@@ -11,6 +11,13 @@
 // the neighbours that this benchmark uses in place of the network's (the
 // correlation of yearly totals), for scale only: the network chooses its
 // neighbours once for every task.
+//
+// BM_NetworkBreaks times the breaks task of the network mode on the same
+// gauges: test_network_breaks with the network's own neighbours (found
+// once, before the timing), both looks, on 1 and 2 threads; BM_CheckBreaks
+// the whole of tovrin --network --check-breaks (neighbours, the test of
+// every gauge as read, and the copies with breaks: 3 repeats, a quarter of
+// the gauges, 3 sizes) on 2 threads.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,6 +25,9 @@
 #include <vector>
 
 #include "breaks/relative_test.h"
+#include "network/network_break_skill.h"
+#include "network/network_breaks.h"
+#include "network/network_fixture.h"
 #include "support/synthetic_breaks.h"
 
 namespace tovrin {
@@ -86,6 +96,51 @@ void BM_NeighbourStandIn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NeighbourStandIn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same gauges as the network mode holds them, and their neighbours.
+struct LargeNetworkData {
+  NetworkData data;
+  Neighbourhoods hoods;
+};
+
+const LargeNetworkData& large_network_data() {
+  static const LargeNetworkData network = [] {
+    LargeNetworkData n;
+    n.data = testing::network_data(testing::make_synthetic_network(large_options()));
+    n.hoods = find_neighbours(n.data, n.data.window, NeighbourOptions{}, 2);
+    return n;
+  }();
+  return network;
+}
+
+void BM_NetworkBreaks(benchmark::State& state) {
+  const LargeNetworkData& network = large_network_data();
+  const int threads = static_cast<int>(state.range(0));
+  NetworkBreaks result;
+  for (auto _ : state) {
+    result = test_network_breaks(network.data, network.hoods, threads);
+    benchmark::ClobberMemory();
+  }
+  state.counters["breaks"] = result.break_count();
+  state.counters["tested"] = result.tested();
+}
+BENCHMARK(BM_NetworkBreaks)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CheckBreaks(benchmark::State& state) {
+  const LargeNetworkData& network = large_network_data();
+  const int threads = static_cast<int>(state.range(0));
+  BreakSkill skill;
+  for (auto _ : state) {
+    skill = check_network_breaks(network.data, network.data.window, NeighbourOptions{},
+                                 BreakSkillOptions{}, threads);
+    benchmark::ClobberMemory();
+  }
+  state.counters["inserted"] = static_cast<double>(skill.cases.size());
+  int found = 0;
+  for (const InsertedBreak& c : skill.cases) found += c.found;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_CheckBreaks)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tovrin

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+#include "console/break_report.h"
 #include "export/network_export.h"
 #include "network/network_completeness.h"
 #include "network/network_groups.h"
@@ -182,6 +183,7 @@ struct NetworkValues {
   std::optional<NetworkPatch> patch;
   std::optional<NetworkOutliers> outliers;
   std::optional<NetworkGroups> groups;
+  std::optional<NetworkBreaks> breaks;
 };
 
 NetworkValues compute_tasks(const NetworkOptions& o, const NetworkData& data,
@@ -191,9 +193,10 @@ NetworkValues compute_tasks(const NetworkOptions& o, const NetworkData& data,
   const bool patch = runs_task(o, "patch");
   const bool outliers = runs_task(o, "outliers");
   const bool groups = runs_task(o, "groups");
+  const bool breaks = runs_task(o, "breaks");
   NetworkValues v;
   if (runs_task(o, "completeness")) v.completeness = network_completeness(data, window);
-  if (patch || outliers || groups) {
+  if (patch || outliers || groups || breaks) {
     v.neighbours = find_neighbours(data, window, o.neighbours, threads, progress.step("neighbours", n));
     progress.clear();
     write_problems(v.neighbours->problems, out, err);
@@ -211,6 +214,10 @@ NetworkValues compute_tasks(const NetworkOptions& o, const NetworkData& data,
     v.groups = group_network(data, *v.patch);
     write_problems(v.groups->problems, out, err);
   }
+  if (breaks) {
+    v.breaks = test_network_breaks(data, *v.neighbours, threads, progress.step("breaks", n));
+    progress.clear();
+  }
   return v;
 }
 
@@ -226,6 +233,7 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
     if (v.patch && patch_asked) write_patch_summary(*v.patch, out);
     if (v.outliers) write_outlier_summary(*v.outliers, out);
     if (v.groups) write_group_summary(*v.groups, out);
+    if (v.breaks) write_breaks_summary(*v.breaks, out);
   }
   NetworkResults results;
   results.data = &data;
@@ -236,6 +244,7 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
   if (v.patch && patch_asked) results.patch = &*v.patch;
   if (v.outliers) results.outliers = &*v.outliers;
   if (v.groups) results.groups = &*v.groups;
+  if (v.breaks) results.breaks = &*v.breaks;
   const bool exported = export_results(o, results, files, out, err);
   if (!o.quiet) {
     out << " Done in " << seconds_text(seconds_since(start)) << " on "
@@ -273,6 +282,27 @@ int check_network(const NetworkOptions& o, const NetworkData& data, const YearWi
   return export_results(o, results, files, out, err) ? kExitOk : kExitReportError;
 }
 
+int check_breaks(const NetworkOptions& o, const NetworkData& data, const YearWindow& window,
+                 int threads, ProgressShown& progress, std::ostream& out, std::ostream& err,
+                 FileSystem& files) {
+  const BreakSkill skill = check_network_breaks(
+      data, window, o.neighbours, o.break_skill, threads,
+      [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
+  progress.clear();
+  if (!skill.anything_inserted()) {
+    stop(StopReason::kNoGaugeToBreak);
+  }
+  if (!o.quiet) write_break_skill(skill, out);
+  if (o.export_dir.empty()) return kExitOk;
+  NetworkResults results;
+  results.data = &data;
+  results.window = window;
+  results.label = o.label.value_or("How well the breaks test finds breaks");
+  results.breaks = &skill.unmodified;
+  results.break_skill = &skill;
+  return export_results(o, results, files, out, err) ? kExitOk : kExitReportError;
+}
+
 }  // namespace
 
 bool runs_task(const NetworkOptions& options, const std::string& task) {
@@ -296,8 +326,9 @@ int network_run(const NetworkOptions& o, std::ostream& out, std::ostream& err, F
     }
     const YearWindow window = chosen_window(data.window, o.years);
     const int threads = o.threads > 0 ? o.threads : available_threads();
-    status = o.check ? check_network(o, data, window, threads, progress, out, err, files)
-                     : run_network(o, data, window, threads, progress, out, err, files, start);
+    status = o.check          ? check_network(o, data, window, threads, progress, out, err, files)
+             : o.check_breaks ? check_breaks(o, data, window, threads, progress, out, err, files)
+                              : run_network(o, data, window, threads, progress, out, err, files, start);
   } catch (const Stop& s) {
     progress.clear();
     if (!s.message.empty()) err << s.message << '\n';

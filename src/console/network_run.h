@@ -1,9 +1,11 @@
 // tovrin --network: a network of any size, read from a file-names file of
-// any length, each gauge given its neighbours and patched from them, the
-// results written into the export folder; with --check-patch, how far the
-// network patch is off instead.  The network's tasks compute values
-// (network/); this runs them, shows their progress and a summary, and
-// writes the problems found, one line each on standard error.
+// any length, each gauge given its neighbours, patched from them and tested
+// for breaks against them, the results written into the export folder; with
+// --check-patch, how far the network patch is off instead, and with
+// --check-breaks, how well the breaks test finds breaks put into copies of
+// the gauges.  The network's tasks compute values (network/); this runs
+// them, shows their progress and a summary, and writes the problems found,
+// one line each on standard error.
 #pragma once
 
 #include <optional>
@@ -14,6 +16,7 @@
 #include "console/tovrin.h"
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_break_skill.h"
 #include "skill/patch_skill.h"
 
 namespace tovrin {
@@ -29,13 +32,15 @@ struct NetworkOptions {
   bool quiet = false;                // nothing on standard output
   bool check = false;                // --check-patch: measure the patch instead
   SkillOptions skill;                // of the check
+  bool check_breaks = false;         // --check-breaks: measure the breaks test instead
+  BreakSkillOptions break_skill;     // of that check
   std::vector<std::string> tasks;    // --do: the tasks asked for; none: every task
   bool scaled_outliers = true;       // --unscaled: false
 };
 
 // The tasks --do names with --network, in the order they run.
 inline const std::vector<std::string> kNetworkTasks = {"completeness", "patch", "outliers",
-                                                       "groups"};
+                                                       "groups", "breaks"};
 
 // Whether `task` runs: it is asked for, or nothing is (every task runs).
 bool runs_task(const NetworkOptions& options, const std::string& task);

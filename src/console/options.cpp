@@ -51,16 +51,25 @@ enum Option : int {
   kStations,
   kThreads,
   kUnscaled,
+  kCheckBreaks,
 };
 
 // The modes, in the order of the declaration's modes.
-enum Mode : int { kDialogueMode, kBatchMode, kCheckPatchMode, kNetworkMode, kNetworkCheckMode };
+enum Mode : int {
+  kDialogueMode,
+  kBatchMode,
+  kCheckPatchMode,
+  kNetworkMode,
+  kNetworkCheckMode,
+  kNetworkBreaksMode,
+};
 constexpr cli::ModeSet kDialogue = cli::mode_bit(kDialogueMode);
 constexpr cli::ModeSet kBatch = cli::mode_bit(kBatchMode);
 constexpr cli::ModeSet kCheck = cli::mode_bit(kCheckPatchMode);
 constexpr cli::ModeSet kNet = cli::mode_bit(kNetworkMode);
 constexpr cli::ModeSet kNetCheck = cli::mode_bit(kNetworkCheckMode);
-constexpr cli::ModeSet kNetworks = kNet | kNetCheck;
+constexpr cli::ModeSet kNetBreaks = cli::mode_bit(kNetworkBreaksMode);
+constexpr cli::ModeSet kNetworks = kNet | kNetCheck | kNetBreaks;
 
 // The help's sections: the batch run's options, those of both modes, those
 // of --check-patch, those of --network.
@@ -71,6 +80,7 @@ constexpr std::string_view kHelpStart = R"(Usage: tovrin [--export DIR]
        tovrin --check-patch --names FILE [OPTION]...
        tovrin --network --names FILE --export DIR [OPTION]...
        tovrin --network --check-patch --names FILE [OPTION]...
+       tovrin --network --check-breaks --names FILE [OPTION]...
 
 Screens and classifies monthly rain-gauge records (up to 20 gauges, years
 1899-2098): completeness tables, a rough patch of the gaps, an outlier
@@ -101,9 +111,12 @@ beside it), counts each gauge's intact months, finds each gauge's
 neighbours (the gauges whose monthly anomalies follow it best), patches
 each gauge from its neighbours as choice 2 patches, judges each value
 against its neighbours' by choice 4's outlier rule, groups the gauges as
-choice 3 does after choice 2, and writes the results as CSV and HTML into
-DIR; with --check-patch as well, it measures that patch as --check-patch
-does.
+choice 3 does after choice 2, tests each gauge for breaks against its
+neighbours (SNHT on the ratio to a reference built from them), and writes
+the results as CSV and HTML into DIR; with --check-patch as well, it
+measures that patch as --check-patch does; with --check-breaks, it puts
+breaks of 10, 20 and 30 % into copies of a share of the gauges (--share,
+default 0.25) and shows how many the test finds.
 --label titles the page, and --years, --quiet and the options of
 --check-patch work as above; --report and --shift do not apply:
 )";
@@ -120,6 +133,7 @@ standard error and the run goes on (status 0).
 Examples: tovrin --names GAUGES.TXT --report REPORT.TXT --do 1,2,5
           tovrin --check-patch --names GAUGES.TXT
           tovrin --network --names net/GAUGES.LST --export results
+          tovrin --network --check-breaks --names net/GAUGES.LST
 )";
 
 cli::Program make_declaration() {
@@ -138,7 +152,7 @@ cli::Program make_declaration() {
        "  1 completeness tables   4 stations versus years\n"
        "  2 rough patch           5 both 3 and 4\n"
        "then QUIT; with --network the tasks to run:\n"
-       "completeness, patch, outliers, groups\n"
+       "completeness, patch, outliers, groups, breaks\n"
        "(default: every task)",
        kBatchSection, kBatch | kNet},
       {kLabel, "label", Takes::kValue, "TEXT",
@@ -164,14 +178,16 @@ cli::Program make_declaration() {
        "measure the patch (with --names, --years, --export)", kCheckSection,
        kCheck | kNetCheck},
       {kShare, "share", Takes::kValue, "FRACTION",
-       "the share hidden, above 0 and below 1 (default 0.05)", kCheckSection,
-       kCheck | kNetCheck},
+       "the share hidden, above 0 and below 1 (default 0.05;\n"
+       "with --check-breaks the share of the gauges given a\n"
+       "break in each repeat, default 0.25)",
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
-       kCheckSection, kCheck | kNetCheck},
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
        "give the same table on every machine",
-       kCheckSection, kCheck | kNetCheck},
+       kCheckSection, kCheck | kNetCheck | kNetBreaks},
       {kNetwork, "network", Takes::kNothing, "", "work on a network of any size", kNetworkSection,
        kNetworks},
       {kNeighbours, "neighbours", Takes::kValue, "K",
@@ -197,14 +213,20 @@ cli::Program make_declaration() {
        "they are (default: each scaled by the ratio of the\n"
        "gauge's month mean to the neighbour's)",
        kNetworkSection, kNet},
+      {kCheckBreaks, "check-breaks", Takes::kNothing, "",
+       "measure the breaks test: insert breaks into copies\n"
+       "of the gauges and count those found (with --names,\n"
+       "--share, --repeats, --seed; --export optional)",
+       kNetworkSection, kNetBreaks},
   };
-  p.modes.resize(5);
+  p.modes.resize(6);
   p.modes[kDialogueMode] = {"the dialogue", {}, {}, {}};
   p.modes[kBatchMode] = {
       "a batch run (--names, --report and --do)", {}, {kNames, kReport, kDo}, {}};
   p.modes[kCheckPatchMode] = {"--check-patch", {kCheckPatch}, {}, {kNames}};
   p.modes[kNetworkMode] = {"--network", {kNetwork}, {}, {kNames, kExport}};
   p.modes[kNetworkCheckMode] = {"--network --check-patch", {kNetwork, kCheckPatch}, {}, {kNames}};
+  p.modes[kNetworkBreaksMode] = {"--network --check-breaks", {kNetwork, kCheckBreaks}, {}, {kNames}};
   p.sections = {kHelpStart, kHelpBoth, kHelpCheck, kHelpNetwork};
   p.help_end = kHelpEnd;
   return p;
@@ -348,12 +370,17 @@ float share(const std::string& value) {
     refuse("--share " + in_quotes(value) + " is too close to 1 to be held apart from it; the " +
            "largest share below 1 is " + largest);
   }
+  return f;
+}
+
+// The patch checks hide a share of a gauge's months: one that hides none
+// is refused (the breaks check takes a share of the gauges, at least one).
+void check_share_hides(const std::string& value, float f) {
   if (f * static_cast<float>(kMostMonths) < 1.0f) {
     refuse("--share " + in_quotes(value) + " hides no value: a gauge holds at most " +
            std::to_string(kMostMonths) + " months (" + std::to_string(kFirstYear) + " to " +
            std::to_string(kLastYear) + "), so the share must be at least " + least_share());
   }
-  return f;
 }
 
 int repeats(const std::string& value) {
@@ -438,7 +465,10 @@ void take(int id, const std::string& value, CommandLine& line) {
       if (value.empty() || has_line_end(value)) refuse("--export wants a folder name");
       o.export_dir = value;
       break;
-    case kShare: skill.share = share(value); break;
+    case kShare:
+      skill.share = share(value);
+      line.share_text = value;
+      break;
     case kRepeats: skill.repeats = repeats(value); break;
     case kSeed: skill.seed = seed(value); break;
     case kNeighbours: net.neighbours.most = whole_number(id, value, 1, kMostNeighbours); break;
@@ -565,6 +595,9 @@ CommandLine parse_command_line(int argc, char* argv[]) {
              ": the dialogue reads its answers from standard input");
     }
     const int mode = static_cast<int>(cli::choose_mode(declaration, args));
+    if (!line.share_text.empty() && mode != kNetworkBreaksMode) {
+      check_share_hides(line.share_text, line.check.skill.share);
+    }
     if (line.tasks && mode != kNetworkMode) line.options.choices = menu_choices(*line.tasks);
     switch (mode) {
       case kCheckPatchMode:
@@ -578,10 +611,15 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         line.options.batch = true;
         break;
       case kNetworkMode:
-      case kNetworkCheckMode: {
+      case kNetworkCheckMode:
+      case kNetworkBreaksMode: {
         NetworkOptions& net = line.network;
         line.action = CommandLine::Action::kNetwork;
         net.check = mode == kNetworkCheckMode;
+        net.check_breaks = mode == kNetworkBreaksMode;
+        net.break_skill.repeats = line.check.skill.repeats;
+        net.break_skill.seed = line.check.skill.seed;
+        if (!line.share_text.empty()) net.break_skill.share = line.check.skill.share;
         if (line.tasks) net.tasks = network_tasks(*line.tasks);
         net.names = line.options.names;
         net.export_dir = line.options.export_dir;

@@ -25,6 +25,7 @@ struct CommandLine {
   NetworkOptions network;  // kNetwork: the network run or its check
   std::string refusal;  // kRefuse: the usage line, without its line end
   std::optional<std::string> tasks;  // --do as given: menu choices or, with --network, task names
+  std::string share_text;            // --share as given; "" when not given
 };
 
 // Reads the arguments argv[1] .. argv[argc - 1]; argv[argc] is null.
@@ -43,6 +44,9 @@ struct CommandLine {
 //                          a network of any size (console/network_run.h)
 //   --network --check-patch --names FILE [the options of --network but
 //     --do, and those of --check-patch; --export optional]
+//   --network --check-breaks --names FILE [the options of --network but
+//     --do; --share (of the gauges, default 0.25), --repeats, --seed;
+//     --export optional]
 //   --help, --version      as soon as read: what follows is not looked at
 //
 // --names, --report and --do go together; --label, --shift, --years and
@@ -50,15 +54,15 @@ struct CommandLine {
 // --check-patch needs --names and takes none of --report, --do, --label,
 // --shift and --quiet; --share, --repeats and --seed need it.  --network
 // takes neither --report nor --shift; with it --do takes task names
-// ("patch"), never menu choices.  Each option
+// ("patch", "breaks"), never menu choices.  Each option
 // is given once.  An option's value may follow as the next argument or after
 // "="; a next argument that begins with "--" is taken as a missing value.
 // Options may be shortened while they stay unambiguous; a shortening that
 // several options share is refused, naming them.  File names are 1 to 40
 // characters; a year is 1899 to 2098; a label holds no control character;
 // --share is a fraction above 0 and below 1, as written, whose float is
-// below 1 and hides one of the 2400 months a gauge can hold (0.000417 to
-// 0.99999994); --repeats is 1 to 100; --seed a whole number from 0 to
+// below 1 and, but with --check-breaks, hides one of the 2400 months a
+// gauge can hold (0.000417 to 0.99999994); --repeats is 1 to 100; --seed a whole number from 0 to
 // 2^64 - 1; --neighbours is 1 to 19, --min-overlap 1 to 200, --radius a
 // number of kilometres above 0, --threads 1 to 1024.  Keeps no global state.
 CommandLine parse_command_line(int argc, char* argv[]);

@@ -22,6 +22,10 @@ inline constexpr const char* kPatchSkill = "patch_skill.csv";
 inline constexpr const char* kPatchSkillFigure = "patch_skill.svg";
 inline constexpr const char* kPage = "index.html";
 inline constexpr const char* kNeighbours = "neighbours.csv";  // the network mode's
+inline constexpr const char* kBreaks = "breaks.csv";             // the network mode's
+inline constexpr const char* kBreaksGauges = "breaks_gauges.csv";
+inline constexpr const char* kBreaksSeries = "breaks_series.csv";
+inline constexpr const char* kBreakSkill = "break_skill.csv";
 
 // biplot-months.svg, biplot-month-01.svg ... biplot-month-12.svg
 inline std::string biplot_figure(Analysis a) { return "biplot-" + analysis_name(a) + ".svg"; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "export/breaks_tables.h"
 #include "export/file_names.h"
 #include "export/network_page.h"
 #include "export/network_screening_tables.h"
@@ -83,6 +84,14 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
   }
   if (r.skill) {
     write(names::kPatchSkill, [&](std::ostream& out) { network_patch_skill_csv(d, *r.skill, out); });
+  }
+  if (r.breaks) {
+    write(names::kBreaks, [&](std::ostream& out) { breaks_csv(d, *r.breaks, out); });
+    write(names::kBreaksGauges, [&](std::ostream& out) { breaks_gauges_csv(d, *r.breaks, out); });
+    write(names::kBreaksSeries, [&](std::ostream& out) { breaks_series_csv(d, *r.breaks, out); });
+  }
+  if (r.break_skill) {
+    write(names::kBreakSkill, [&](std::ostream& out) { break_skill_csv(*r.break_skill, out); });
   }
   const std::vector<std::string> tables = written_;
   write(names::kPage, [&](std::ostream& out) { network_page(r, tables, out); });

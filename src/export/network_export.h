@@ -13,6 +13,8 @@
 
 #include "input/file_system.h"
 #include "network/neighbours.h"
+#include "network/network_break_skill.h"
+#include "network/network_breaks.h"
 #include "network/network_completeness.h"
 #include "network/network_data.h"
 #include "network/network_groups.h"
@@ -33,6 +35,8 @@ struct NetworkResults {
   const NetworkCompleteness* completeness = nullptr;
   const NetworkOutliers* outliers = nullptr;
   const NetworkGroups* groups = nullptr;
+  const NetworkBreaks* breaks = nullptr;       // the breaks task's (the gauges as read)
+  const BreakSkill* break_skill = nullptr;     // the breaks check's
 };
 
 class NetworkExport {
@@ -46,8 +50,9 @@ class NetworkExport {
   // Writes every file the results hold: gauges.csv, completeness.csv,
   // neighbours.csv, patched.csv, patch_gauges.csv, outliers.csv,
   // groups.csv, biplot.csv and analyses.csv after a run (those of the
-  // tasks run), patch_skill.csv after a check, and last index.html;
-  // returns the names written.
+  // tasks run), breaks.csv, breaks_gauges.csv and breaks_series.csv with
+  // the breaks, patch_skill.csv and break_skill.csv after the checks, and
+  // last index.html; returns the names written.
   std::vector<std::string> write(const NetworkResults& results);
 
   bool failed() const { return failed_; }

@@ -53,6 +53,10 @@ constexpr StopLine kStops[] = {
      " THE STATIONS FILE {} DOES NOT EXIST OR CANNOT BE READ - TOVRIN STOPS", kExitDataError},
     {StopReason::kNoRainfallFileRead,
      " NO RAINFALL FILE LISTED IN {} COULD BE READ - NOTHING TO DO", kExitDataError},
+    {StopReason::kNoGaugeToBreak,
+     " NO GAUGE HAS 20 YEARS IN WHICH IT AND 3 OF ITS NEIGHBOURS OBSERVED ALL 12 MONTHS - "
+     "NOTHING TO CHECK",
+     kExitDataError},
 };
 
 const StopLine& line_of(StopReason reason) {

@@ -57,6 +57,7 @@ enum class StopReason {
   kRainfallNumberUnreadable,   // {file}, {line}, {first column}, {last column}
   kStationsFileUnreadable,     // {file}: the network mode's --stations
   kNoRainfallFileRead,         // {file-names file}: the network mode read none of its files
+  kNoGaugeToBreak,             // the breaks check: no gauge could be tested
 };
 
 // The message of `reason` with `parts` put in place of its "{}", in order,

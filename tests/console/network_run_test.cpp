@@ -85,9 +85,14 @@ TEST(NetworkRun, WritesTheNetworksFilesAndASummary) {
   EXPECT_NE(o.out.find(" Completeness: "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find(" Outliers: "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find(" Groups: 25 gauges in 2 to 8 groups\n"), std::string::npos) << o.out;
+  // 30 years with 5 % of the months missing: too few complete years to test.
+  EXPECT_NE(o.out.find(" Breaks: 0 gauges tested, 0 homogeneous, 0 with breaks (0 breaks); "
+                       "25 not tested\n"),
+            std::string::npos) << o.out;
   EXPECT_NE(o.out.find(" Written to out: gauges.csv, completeness.csv, neighbours.csv, "
                        "patched.csv, patch_gauges.csv, outliers.csv, groups.csv, biplot.csv, "
-                       "analyses.csv, index.html\n"),
+                       "analyses.csv, breaks.csv, breaks_gauges.csv, breaks_series.csv, "
+                       "index.html\n"),
             std::string::npos) << o.out;
   EXPECT_EQ(o.out.find('\r'), std::string::npos);  // no progress line at a pipe
 
@@ -168,7 +173,7 @@ TEST(NetworkRun, WritesTheSameFilesForEveryNumberOfThreads) {
     const auto files = folder_files(fs, "out");
     if (first.empty()) {
       first = files;
-      EXPECT_EQ(files.size(), 10u);
+      EXPECT_EQ(files.size(), 13u);
     } else {
       EXPECT_EQ(files, first) << threads << " threads";
     }
@@ -279,6 +284,10 @@ TEST(NetworkRun, StatusesOfRunsThatCannotComplete) {
        " WRITING THE EXPORT FILE FAILED: full/patched.csv: No space left on device\n"},
       {"an export folder that is the input folder", {"--names", "net/GAUGES.LST", "--export", "net"},
        kExitOk, ""},
+      {"no gauge to put a break into", {"--check-breaks", "--names", "net/GAUGES.LST"},
+       kExitDataError,
+       " NO GAUGE HAS 20 YEARS IN WHICH IT AND 3 OF ITS NEIGHBOURS OBSERVED ALL 12 MONTHS - "
+       "NOTHING TO CHECK\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs = network(net);
@@ -320,6 +329,84 @@ TEST(NetworkRun, CheckPatchShowsTheTableAndExportsIt) {
   EXPECT_NE(files.at("patch_skill.csv").find("\r\n12,SYN0012,patch,"), std::string::npos);
   EXPECT_TRUE(files.count("gauges.csv"));
   EXPECT_FALSE(files.count("patched.csv"));
+}
+
+// 16 gauges of 60 years, the last observed for 15 years only.
+testing::NetworkFiles breaks_files() {
+  testing::SyntheticOptions o;
+  o.gauges = 16;
+  o.first_year = 1931;
+  o.years = 60;
+  o.seed = 5;
+  o.spans.assign(15, {1931, 1990});
+  o.spans.push_back({1976, 1990});
+  o.breaks = {{3, 1960, 1.35}};
+  return testing::network_files(testing::make_synthetic_network(o));
+}
+
+TEST(NetworkRun, TheBreaksTaskWritesItsTablesAndItsLine) {
+  const testing::NetworkFiles net = breaks_files();
+  MemoryFileSystem fs = network(net);
+  const Outcome o = run(fs, {"--network", "--names", "net/GAUGES.LST", "--export", "out", "--do",
+                             "breaks"});
+  EXPECT_EQ(o.status, kExitOk) << o.err;
+  EXPECT_EQ(o.out.find(" Patch:"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(" Breaks: 15 gauges tested, "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("; 1 not tested\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(" Written to out: gauges.csv, neighbours.csv, breaks.csv, breaks_gauges.csv, "
+                       "breaks_series.csv, index.html\n"),
+            std::string::npos) << o.out;
+  const auto files = folder_files(fs, "out");
+  const std::string& breaks = files.at("breaks.csv");
+  EXPECT_EQ(breaks.substr(0, breaks.find('\n') + 1),
+            "gauge,label,name,year,statistic,critical,ratio_before,ratio_after,change_percent,"
+            "neighbours\r\n");
+  EXPECT_NE(breaks.find("\r\n4,SYN0004,Synthetic gauge 4,19"), std::string::npos) << breaks;
+  const std::string& gauges = files.at("breaks_gauges.csv");
+  EXPECT_EQ(lines_of(gauges), 17);
+  EXPECT_NE(gauges.find("\r\n16,SYN0016,false,too_few_years,"), std::string::npos) << gauges;
+  EXPECT_NE(gauges.find("\r\n1,SYN0001,true,,"), std::string::npos) << gauges;
+  EXPECT_TRUE(files.count("breaks_series.csv"));
+
+  MemoryFileSystem patch_only = network(net);
+  const Outcome p = run(patch_only, {"--network", "--names", "net/GAUGES.LST", "--export", "out",
+                                     "--do", "patch"});
+  EXPECT_EQ(p.status, kExitOk) << p.err;
+  EXPECT_EQ(p.out.find(" Breaks:"), std::string::npos) << p.out;
+  EXPECT_FALSE(folder_files(patch_only, "out").count("breaks.csv"));
+}
+
+TEST(NetworkRun, CheckBreaksShowsItsTableTheSameForEveryNumberOfThreads) {
+  const testing::NetworkFiles net = breaks_files();
+  Outcome first;
+  std::map<std::string, std::string> first_files;
+  for (const char* threads : {"1", "4"}) {
+    MemoryFileSystem fs = network(net);
+    const Outcome o = run(fs, {"--network", "--check-breaks", "--names", "net/GAUGES.LST",
+                               "--export", "skill", "--threads", threads});
+    ASSERT_EQ(o.status, kExitOk) << o.err;
+    const auto files = folder_files(fs, "skill");
+    if (first.status < 0) {
+      first = o;
+      first_files = files;
+      continue;
+    }
+    EXPECT_EQ(o.out.substr(0, o.out.find(" Written")), first.out.substr(0, first.out.find(" Written")));
+    EXPECT_EQ(files, first_files);
+  }
+  // A quarter of the 15 gauges tested, 4, in each of 3 repeats.
+  EXPECT_NE(first.out.find("into copies of 4 of the 15 gauges tested (share 0.25, seed 1)"),
+            std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("\n  size  inserted  found  found share  found in unmodified\n"
+                           "  10 %        12  "),
+            std::string::npos) << first.out;
+  const std::string& skill = first_files.at("break_skill.csv");
+  EXPECT_EQ(skill.substr(0, skill.find('\n') + 1),
+            "size_percent,inserted,found,found_share,found_in_unmodified\r\n");
+  EXPECT_EQ(lines_of(skill), 4);
+  EXPECT_NE(skill.find("\r\n30,12,"), std::string::npos) << skill;
+  EXPECT_TRUE(first_files.count("breaks.csv"));
+  EXPECT_FALSE(first_files.count("patched.csv"));
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const std::string tasks = "--do with --network wants task names separated by commas (completeness, patch, outliers, groups), not ";
+  const std::string tasks =
+      "--do with --network wants task names separated by commas (completeness, patch, outliers, "
+      "groups, breaks), not ";
   const std::string radius = "--radius wants a number of kilometres above 0, such as 150, not ";
   const std::vector<std::pair<Args, std::string>> cases = {
       {{"--frob"}, "unknown option '--frob'"},
@@ -249,6 +251,13 @@ TEST(CommandLine, RefusedLinesSayWhyInOneLine) {
       {with({"--do", "1", "--threads", "2"}), "--threads needs --network"},
       {{"--network", "--check-patch", "--names", "G.TXT", "--do", "patch"},
        "--do is not for --network --check-patch"},
+      // --check-breaks
+      {{"--check-breaks", "--names", "G.TXT"}, "--check-breaks needs --network"},
+      {{"--network", "--check-breaks"}, "--network --check-breaks needs --names"},
+      {{"--network", "--check-breaks", "--names", "G.TXT", "--do", "breaks"},
+       "--do is not for --network --check-breaks"},
+      {{"--network", "--check-breaks", "--check-patch", "--names", "G.TXT"},
+       "--check-patch is not for --network and --check-breaks"},
   };
   for (const auto& [args, why] : cases) {
     Argv a(args);
@@ -460,6 +469,31 @@ TEST(CommandLine, NetworkTakesItsOwnOptions) {
   EXPECT_EQ(check.network.skill.seed, 5u);
   EXPECT_EQ(check.network.neighbours.most, 4);
   EXPECT_TRUE(check.network.export_dir.empty());
+
+  // --check-breaks: a share of the gauges, 0.25 unless given.
+  const CommandLine breaks = parse({"--network", "--check-breaks", "--names", "G.LST"});
+  ASSERT_EQ(breaks.action, CommandLine::Action::kNetwork) << breaks.refusal;
+  EXPECT_TRUE(breaks.network.check_breaks);
+  EXPECT_FALSE(breaks.network.check);
+  EXPECT_EQ(breaks.network.break_skill.share, 0.25f);
+  EXPECT_EQ(breaks.network.break_skill.repeats, 3);
+  EXPECT_EQ(breaks.network.break_skill.seed, 1u);
+  const CommandLine given =
+      parse({"--network", "--check-breaks", "--names", "G.LST", "--share", "0.5", "--repeats", "4",
+             "--seed", "9", "--export", "out", "--threads", "2", "--min-overlap", "5", "--quiet"});
+  ASSERT_EQ(given.action, CommandLine::Action::kNetwork) << given.refusal;
+  EXPECT_EQ(given.network.break_skill.share, 0.5f);
+  // A share of the gauges needs to hide no month: one gauge at least is drawn.
+  const CommandLine tiny =
+      parse({"--network", "--check-breaks", "--names", "G.LST", "--share", "0.0001"});
+  ASSERT_EQ(tiny.action, CommandLine::Action::kNetwork) << tiny.refusal;
+  EXPECT_EQ(tiny.network.break_skill.share, 0.0001f);
+  EXPECT_EQ(given.network.break_skill.repeats, 4);
+  EXPECT_EQ(given.network.break_skill.seed, 9u);
+  EXPECT_EQ(given.network.export_dir, "out");
+  EXPECT_EQ(given.network.threads, 2);
+  EXPECT_EQ(given.network.neighbours.min_overlap_years, 5);
+  EXPECT_TRUE(given.network.quiet);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {

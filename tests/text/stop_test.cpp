@@ -10,7 +10,7 @@ namespace tovrin {
 namespace {
 
 TEST(StopTable, EveryReasonHasItsLineAndPartsGoInPlace) {
-  for (int k = 0; k <= static_cast<int>(StopReason::kNoRainfallFileRead); ++k) {
+  for (int k = 0; k <= static_cast<int>(StopReason::kNoGaugeToBreak); ++k) {
     const auto reason = static_cast<StopReason>(k);
     EXPECT_NO_THROW(stop_status(reason)) << k;
   }
