@@ -2,7 +2,9 @@
 // of the values flagged, patched, and the classification of one month over
 // the 200 years.  Each writer renders into a stream that discards its text
 // (or into its string, for a figure), so these time the formatting alone;
-// session.sh times the whole program with the files.
+// session.sh times the whole program with the files.  BM_PatchIntervals
+// times the calibration of the patch's intervals (three patches of the
+// window with 5 % hidden), which the export of a patch adds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +30,8 @@ struct Capacity {
   std::unique_ptr<GaugeData> data = std::make_unique<GaugeData>();
   YearWindow window = YearWindow::of(kFirstYear, kLastYear);
   PatchResult patch;
+  PatchIntervals intervals;
+  std::unique_ptr<GaugeData> before;
   CompletenessTables tables;
   AnalysisRecord month;
   DataSetRecord record;
@@ -55,7 +59,9 @@ struct Capacity {
     }
     tables = completeness_tables(d, window);
     auto work = std::make_unique<PatchWork>();
+    before = std::make_unique<GaugeData>(d);
     patch = rough_patch(d, window, *work);
+    intervals = patch_intervals(*before, window, *work);
     auto month_values = std::make_unique<FixedMatrix<float, kYearSlots, kMaxGauges>>();
     for (int J = 1; J <= kYearSlots; ++J) {
       for (int I = 1; I <= kMaxGauges; ++I) (*month_values)(J, I) = static_cast<float>(d.value(J, I, 7));
@@ -77,10 +83,20 @@ const Capacity& capacity() {
 void BM_PatchedCsv(benchmark::State& state) {
   const Capacity& c = capacity();
   bench::NullStream out;
-  for (auto _ : state) patched_csv(c.record, c.patch, *c.data, out);
+  for (auto _ : state) patched_csv(c.record, c.patch, *c.data, c.intervals, out);
   state.SetItemsProcessed(state.iterations() * kMaxGauges * kYearSlots * kMonths);
 }
 BENCHMARK(BM_PatchedCsv)->Unit(benchmark::kMillisecond);
+
+void BM_PatchIntervals(benchmark::State& state) {
+  const Capacity& c = capacity();
+  ZeroedPtr<PatchWork> work = make_zeroed<PatchWork>();
+  for (auto _ : state) {
+    const PatchIntervals intervals = patch_intervals(*c.before, c.window, *work);
+    benchmark::DoNotOptimize(intervals.gauges.data());
+  }
+}
+BENCHMARK(BM_PatchIntervals)->Unit(benchmark::kMillisecond);
 
 void BM_CompletenessCsv(benchmark::State& state) {
   const Capacity& c = capacity();

@@ -181,6 +181,7 @@ struct NetworkValues {
   std::optional<NetworkCompleteness> completeness;
   std::optional<Neighbourhoods> neighbours;
   std::optional<NetworkPatch> patch;
+  std::optional<NetworkIntervals> intervals;  // of the patch's estimates, when the patch is asked
   std::optional<NetworkOutliers> outliers;
   std::optional<NetworkGroups> groups;
   std::optional<NetworkBreaks> breaks;
@@ -203,6 +204,12 @@ NetworkValues compute_tasks(const NetworkOptions& o, const NetworkData& data,
   }
   if (patch || groups) {
     v.patch = patch_network(data, *v.neighbours, threads, progress.step("patch", n));
+    progress.clear();
+  }
+  if (patch) {
+    v.intervals = network_intervals(
+        data, window, *v.neighbours, threads,
+        [&](const std::string& step, int done, int total) { progress.show(step, done, total); });
     progress.clear();
   }
   if (outliers) {
@@ -242,6 +249,7 @@ int run_network(const NetworkOptions& o, const NetworkData& data, const YearWind
   if (v.completeness) results.completeness = &*v.completeness;
   if (v.neighbours) results.neighbours = &*v.neighbours;
   if (v.patch && patch_asked) results.patch = &*v.patch;
+  if (v.intervals) results.intervals = &*v.intervals;
   if (v.outliers) results.outliers = &*v.outliers;
   if (v.groups) results.groups = &*v.groups;
   if (v.breaks) results.breaks = &*v.breaks;

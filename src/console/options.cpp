@@ -101,7 +101,8 @@ How far can the filled values be trusted?  With --check-patch and --names
 TOVRIN hides a share of every gauge's observed values, patches the year
 window as choice 2 does, and shows how far the estimates are from the hidden
 values, beside two simple fills (the gauge's month mean, and the best-
-correlated other gauge scaled by the ratio of the means); no report:
+correlated other gauge scaled by the ratio of the means), and how many fall
+inside the 90 % interval the other repeats give them; no report:
 )";
 
 constexpr std::string_view kHelpNetwork = R"(
@@ -182,8 +183,9 @@ cli::Program make_declaration() {
        "with --check-breaks the share of the gauges given a\n"
        "break in each repeat, default 0.25)",
        kCheckSection, kCheck | kNetCheck | kNetBreaks},
-      {kRepeats, "repeats", Takes::kValue, "N", "hidden sets, pooled, 1 to 100 (default 3)",
-       kCheckSection, kCheck | kNetCheck | kNetBreaks},
+      {kRepeats, "repeats", Takes::kValue, "N",
+       "hidden sets, none hiding a value twice, pooled, 1 to 100\n(default 3)", kCheckSection,
+       kCheck | kNetCheck | kNetBreaks},
       {kSeed, "seed", Takes::kValue, "N",
        "of the random sequence (default 1): the same options\n"
        "give the same table on every machine",

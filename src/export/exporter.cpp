@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "export/figures.h"
@@ -114,11 +115,19 @@ void Exporter::completeness(CompletenessTables tables) {
 
 void Exporter::patch(PatchResult result, const GaugeData& after) {
   std::string figure = patch_figure(record_.data, result, after);
-  record_.patch = SessionRecord::Patch{std::move(result), std::move(figure)};
+  PatchIntervals intervals;
+  {
+    auto before = std::make_unique<GaugeData>(after);
+    undo_patch(result, *before);
+    if (!patch_work_) patch_work_ = make_zeroed<PatchWork>();
+    intervals = patch_intervals(*before, result.window, *patch_work_);
+  }
+  record_.patch = SessionRecord::Patch{std::move(result), std::move(figure), std::move(intervals)};
   if (!open_folder()) return;
   const SessionRecord::Patch& kept = *record_.patch;
-  write(names::kPatched,
-        [&](std::ostream& out) { patched_csv(record_.data, kept.result, after, out); });
+  write(names::kPatched, [&](std::ostream& out) {
+    patched_csv(record_.data, kept.result, after, kept.intervals, out);
+  });
   write(names::kPatchGauges,
         [&](std::ostream& out) { patch_gauges_csv(record_.data, kept.result, out); });
   write(names::kPatchPasses, [&](std::ostream& out) { patch_passes_csv(kept.result, out); });

@@ -52,7 +52,9 @@ class Exporter final : public ResultSink {
   // Choice 1: completeness.csv and completeness.svg; the tables are kept.
   void completeness(CompletenessTables tables) override;
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
-  // `after` is the data set the patch rewrote.  The result is kept whole.
+  // `after` is the data set the patch rewrote.  The result is kept whole,
+  // with the 90 % intervals of its estimates (patch_intervals, on the data
+  // set as it was before the patch).
   void patch(PatchResult result, const GaugeData& after) override;
   // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
   // task_done().  The classification is kept for them and the page.  Its
@@ -101,6 +103,7 @@ class Exporter final : public ResultSink {
   bool failed_ = false;
   bool folder_failed_ = false;   // since the last task_done()
   bool analyses_changed_ = false;  // since the last task_done()
+  ZeroedPtr<PatchWork> patch_work_;  // the intervals' patches, once a patch is exported
 };
 
 // The sink of a session: an Exporter into `export_folder`, or NoExport

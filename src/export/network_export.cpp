@@ -70,7 +70,10 @@ std::vector<std::string> NetworkExport::write(const NetworkResults& r) {
     write(names::kNeighbours, [&](std::ostream& out) { neighbours_csv(d, *r.neighbours, out); });
   }
   if (r.patch) {
-    write(names::kPatched, [&](std::ostream& out) { network_patched_csv(d, *r.patch, out); });
+    static const NetworkIntervals kNone;
+    const NetworkIntervals& intervals = r.intervals ? *r.intervals : kNone;
+    write(names::kPatched,
+          [&](std::ostream& out) { network_patched_csv(d, *r.patch, intervals, out); });
     write(names::kPatchGauges,
           [&](std::ostream& out) { network_patch_gauges_csv(d, *r.patch, out); });
   }

@@ -20,6 +20,7 @@
 #include "network/network_groups.h"
 #include "network/network_outliers.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "skill/patch_skill.h"
 
 namespace tovrin {
@@ -31,6 +32,7 @@ struct NetworkResults {
   std::string label;                          // titles the page
   const Neighbourhoods* neighbours = nullptr;  // none in the check
   const NetworkPatch* patch = nullptr;         // none in the check
+  const NetworkIntervals* intervals = nullptr;  // of the patch's estimates; none in the check
   const PatchSkill* skill = nullptr;           // the check's
   const NetworkCompleteness* completeness = nullptr;
   const NetworkOutliers* outliers = nullptr;

@@ -1,5 +1,7 @@
 #include "export/network_tables.h"
 
+#include <optional>
+
 #include "export/csv.h"
 #include "export/markup.h"
 #include "export/records.h"
@@ -66,8 +68,10 @@ void neighbours_csv(const NetworkData& d, const Neighbourhoods& n, std::ostream&
 
 // 12 rows a year of every patched gauge: the gauge's cells are put in
 // their CSV form once.
-void network_patched_csv(const NetworkData& d, const NetworkPatch& p, std::ostream& out) {
-  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
+void network_patched_csv(const NetworkData& d, const NetworkPatch& p,
+                         const NetworkIntervals& intervals, std::ostream& out) {
+  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status", "lower",
+                "upper"});
   t.end_header();
   const std::string observed = status_name(ValueStatus::kObserved);
   const std::string estimated = status_name(ValueStatus::kEstimated);
@@ -86,6 +90,13 @@ void network_patched_csv(const NetworkData& d, const NetworkPatch& p, std::ostre
           t.text(std::string_view(&flag, 1));
         }
         t.integer(gp.value(year, m)).cells(is_intact(flag) ? observed : estimated);
+        const std::optional<Interval> interval =
+            is_intact(flag) ? std::nullopt : intervals.of(k, m, gp.value(year, m));
+        if (interval) {
+          t.integer(interval->lower).integer(interval->upper);
+        } else {
+          t.empty().empty();
+        }
         t.end_row();
       }
     }

@@ -12,6 +12,7 @@
 #include "network/neighbours.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "skill/patch_skill.h"
 
 namespace tovrin {
@@ -30,9 +31,12 @@ void neighbours_csv(const NetworkData& d, const Neighbourhoods& n, std::ostream&
 
 // patched.csv: per patched gauge, year of its patch and month: gauge,
 // label, year, month, value (as read), flag (empty when blank), estimate
-// (after the patch), status (observed or estimated).  A gauge the patch
-// left as read has no rows.
-void network_patched_csv(const NetworkData& d, const NetworkPatch& p, std::ostream& out);
+// (after the patch), status (observed or estimated), lower and upper (an
+// estimated value's 90 % interval from `intervals`, empty for an observed
+// value and at a gauge without bounds).  A gauge the patch left as read
+// has no rows.
+void network_patched_csv(const NetworkData& d, const NetworkPatch& p,
+                         const NetworkIntervals& intervals, std::ostream& out);
 
 // patch_gauges.csv: per gauge: gauge, label, observed, estimated, mean,
 // standard_deviation, rms_residual (as the 20-gauge export's), neighbours

@@ -30,6 +30,7 @@ struct SessionRecord {
   struct Patch {
     PatchResult result;
     std::string figure;
+    PatchIntervals intervals;  // of the patch's estimates
   };
   std::optional<Patch> patch;
 

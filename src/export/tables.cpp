@@ -51,6 +51,15 @@ void flag(Table& t, char c) {
   }
 }
 
+// An estimate's interval: lower and upper, or two empty cells.
+void interval_cells(Table& t, const std::optional<Interval>& interval) {
+  if (interval) {
+    t.integer(interval->lower).integer(interval->upper);
+  } else {
+    t.empty().empty();
+  }
+}
+
 }  // namespace
 
 void gauges_csv(const DataSetRecord& d, std::ostream& out) {
@@ -89,8 +98,9 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
 // 2400 rows a gauge at capacity: the gauge's cells and each status are
 // put in their CSV form once.
 void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
-                 std::ostream& out) {
-  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status"});
+                 const PatchIntervals& intervals, std::ostream& out) {
+  Table t(out, {"gauge", "label", "year", "month", "value", "flag", "estimate", "status", "lower",
+                "upper"});
   t.end_header();
   const std::string statuses[] = {status_name(ValueStatus::kObserved),
                                   status_name(ValueStatus::kEstimated),
@@ -111,6 +121,9 @@ void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& 
     }
     flag(t, v.flag);
     t.integer(v.estimate).cells(statuses[static_cast<int>(v.status)]);
+    interval_cells(t, v.status == ValueStatus::kEstimated
+                          ? intervals.of(v.gauge, v.month, v.estimate)
+                          : std::nullopt);
     t.end_row();
   });
 }
@@ -151,7 +164,8 @@ void patch_skill_csv(const PatchSkill& s, const std::vector<std::string>& gauges
                      const std::vector<std::string>& labels, std::ostream& out) {
   static constexpr std::array<const char*, kFillMethods> kMethods = {"patch", "month_mean",
                                                                      "best_neighbour"};
-  Table t(out, {"gauge", "label", "method", "hidden", "rmse", "mae", "bias"});
+  Table t(out, {"gauge", "label", "method", "hidden", "rmse", "mae", "bias", "coverage",
+                "mean_width"});
   t.end_header();
   auto rows = [&](const GaugeSkill& g, std::string_view gauge, std::string_view label) {
     for (int m = 0; m < kFillMethods; ++m) {
@@ -161,6 +175,11 @@ void patch_skill_csv(const PatchSkill& s, const std::vector<std::string>& gauges
         t.real(e.rmse).real(e.mae).real(e.bias);
       } else {
         t.empty().empty().empty();
+      }
+      if (m == static_cast<int>(FillMethod::kPatch) && g.interval.measured > 0) {
+        t.real(g.interval.percent_inside()).real(g.interval.mean_width());
+      } else {
+        t.empty().empty();
       }
       t.end_row();
     }

@@ -25,10 +25,12 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& t, std::
 
 // patched.csv: per gauge, year and month of the patch's window: gauge,
 // label, year, month, value (as read; empty when not covered), flag (empty
-// when blank), estimate (the value after the patch), status; `after` is the
-// data set the patch rewrote.
+// when blank), estimate (the value after the patch), status, lower and
+// upper (the estimate's 90 % interval from `intervals`: only for an
+// estimated value of a gauge with bounds, else empty); `after` is the data
+// set the patch rewrote.
 void patched_csv(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
-                 std::ostream& out);
+                 const PatchIntervals& intervals, std::ostream& out);
 
 // patch_gauges.csv: per gauge: gauge, label, observed, estimated, mean,
 // standard_deviation, rms_residual (data units; empty without a regression).
@@ -40,7 +42,9 @@ void patch_passes_csv(const PatchResult& p, std::ostream& out);
 // patch_skill.csv: per gauge (gauge = "all" for the whole network) and
 // method (patch, month_mean, best_neighbour), the values hidden and the
 // errors of the estimates: rmse, mae, bias; empty errors where nothing was
-// hidden.
+// hidden; then, in the patch's rows, coverage (percent of the hidden values
+// inside their 90 % interval) and mean_width (data units), empty where no
+// hidden value had an interval and in the other methods' rows.
 void patch_skill_csv(const DataSetRecord& d, const PatchSkill& s, std::ostream& out);
 // The same with the row of s.gauges[k] named gauges[k] and labels[k].
 void patch_skill_csv(const PatchSkill& s, const std::vector<std::string>& gauges,

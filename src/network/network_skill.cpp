@@ -36,11 +36,13 @@ std::uint64_t gauge_seed(std::uint64_t seed, int repeat, int line) {
   return mixed(s + kStep * static_cast<std::uint64_t>(line));
 }
 
-// The values gauge `gauge` hides in repeat `repeat`: floor(share x its
-// observed values in the window), drawn without replacement (a partial
-// shuffle), in the order drawn.
-std::vector<Hidden> choose_hidden(const NetworkGauge& gauge, const YearWindow& window,
-                                  const SkillOptions& o, int repeat) {
+// The values gauge `gauge` hides in each repeat: floor(share x its
+// observed values in the window) a repeat, drawn without replacement by one
+// partial shuffle that each repeat carries on with a sequence of its own,
+// seeded by (seed, repeat, line); so no value is hidden twice, and a
+// repeat hides what is left when fewer remain.  In the order drawn.
+std::vector<std::vector<Hidden>> choose_hidden(const NetworkGauge& gauge, const YearWindow& window,
+                                               const SkillOptions& o) {
   std::vector<Hidden> observed;
   const YearWindow own = own_years(gauge, window);
   for (int year = own.first_year(); year <= own.last_year(); ++year) {
@@ -50,18 +52,27 @@ std::vector<Hidden> choose_hidden(const NetworkGauge& gauge, const YearWindow& w
   }
   const std::size_t count = static_cast<std::size_t>(
       std::max(0, floor_to_int(o.share * static_cast<float>(observed.size()))));
-  std::mt19937_64 rng(gauge_seed(o.seed, repeat, gauge.line));
-  for (std::size_t n = 0; n < count; ++n) {
-    std::swap(observed[n], observed[n + uniform_below(rng, observed.size() - n)]);
+  std::vector<std::vector<Hidden>> sets(static_cast<std::size_t>(o.repeats));
+  for (int r = 0; r < o.repeats; ++r) {
+    const std::size_t first = std::min(observed.size(), static_cast<std::size_t>(r) * count);
+    const std::size_t end = std::min(observed.size(), first + count);
+    std::mt19937_64 rng(gauge_seed(o.seed, r, gauge.line));
+    for (std::size_t n = first; n < end; ++n) {
+      std::swap(observed[n], observed[n + uniform_below(rng, observed.size() - n)]);
+    }
+    sets[static_cast<std::size_t>(r)].assign(observed.begin() + static_cast<std::ptrdiff_t>(first),
+                                             observed.begin() + static_cast<std::ptrdiff_t>(end));
   }
-  observed.resize(count);
-  return observed;
+  return sets;
 }
 
 // The means of a gauge over its values observed in the window: per
-// calendar month (its mean of all months where a month has none).
+// calendar month (its mean of all months where a month has none) and of
+// all months.
 struct GaugeMeans {
   float month[kMonths + 1] = {};
+  float all = 0.0f;
+  float scale(int m) const { return interval_scale(month[m], all); }
 };
 
 GaugeMeans means_of(const NetworkGauge& g, const YearWindow& window) {
@@ -79,8 +90,8 @@ GaugeMeans means_of(const NetworkGauge& g, const YearWindow& window) {
       ++total_n;
     }
   }
-  const float mean = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
-  for (int m = 1; m <= kMonths; ++m) means.month[m] = n[m] > 0 ? sum[m] / static_cast<float>(n[m]) : mean;
+  means.all = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
+  for (int m = 1; m <= kMonths; ++m) means.month[m] = n[m] > 0 ? sum[m] / static_cast<float>(n[m]) : means.all;
   return means;
 }
 
@@ -102,10 +113,11 @@ std::optional<float> scale_of(const NetworkGauge& g, const NetworkGauge& h, cons
 }
 
 // The simple fills of one gauge's hidden values, stored as the patch
-// stores estimates: the month means, and the best neighbour.
+// stores estimates: the month means, and the best neighbour; and the
+// values' interval scales.
 void simple_fills(const NetworkData& hidden, const Neighbourhoods& hoods, int index,
                   const std::vector<Hidden>& cells, std::vector<int>& month_mean,
-                  std::vector<int>& neighbour) {
+                  std::vector<int>& neighbour, std::vector<float>& scale) {
   const NetworkGauge& g = hidden.gauge(index);
   const GaugeMeans means = means_of(g, hoods.window);
   std::vector<std::optional<float>> scales;
@@ -114,6 +126,7 @@ void simple_fills(const NetworkData& hidden, const Neighbourhoods& hoods, int in
   }
   month_mean.clear();
   neighbour.clear();
+  scale.clear();
   for (const Hidden& c : cells) {
     const float mean = means.month[c.month];
     float best = mean;
@@ -126,7 +139,57 @@ void simple_fills(const NetworkData& hidden, const Neighbourhoods& hoods, int in
     }
     month_mean.push_back(stored_estimate(mean));
     neighbour.push_back(stored_estimate(best));
+    scale.push_back(means.scale(c.month));
   }
+}
+
+// The gauges' neighbours, as indexes.
+std::vector<std::vector<int>> neighbour_indexes(const Neighbourhoods& hoods) {
+  std::vector<std::vector<int>> others;
+  for (const std::vector<Neighbour>& list : hoods.of) {
+    others.emplace_back();
+    for (const Neighbour& n : list) others.back().push_back(n.index);
+  }
+  return others;
+}
+
+// Every repeat in turn: the network with the repeat's values hidden
+// (cells[g][r]: gauge g's), its neighbours found again and its patch, handed
+// to each(repeat, hidden network, neighbours, patch).  `what` names the
+// repeats in the progress.
+template <typename Each>
+void run_repeats(const NetworkData& data, const YearWindow& window,
+                 const NeighbourOptions& neighbour_options, const SkillOptions& options,
+                 int threads, const CheckProgress& progress, const std::string& what,
+                 const std::vector<std::vector<std::vector<Hidden>>>& cells, Each&& each) {
+  const int n = data.gauge_count();
+  NetworkData hidden = data;
+  for (int r = 0; r < options.repeats; ++r) {
+    const std::string step = what + std::to_string(r + 1) + " of " + std::to_string(options.repeats);
+    hidden.gauges = data.gauges;
+    for (int g = 0; g < n; ++g) {
+      NetworkGauge& gauge = hidden.gauges[static_cast<std::size_t>(g)];
+      for (const Hidden& c : cells[static_cast<std::size_t>(g)][static_cast<std::size_t>(r)]) {
+        gauge.flags[static_cast<std::size_t>((c.year - gauge.first_year) * kMonths + c.month - 1)] =
+            kHiddenFlag;
+      }
+    }
+    const Neighbourhoods hoods = find_neighbours(
+        hidden, window, neighbour_options, threads,
+        progress ? [&](int done) { progress(step + ", neighbours", done, n); } : std::function<void(int)>());
+    const NetworkPatch patch = patch_network(
+        hidden, hoods, threads,
+        progress ? [&](int done) { progress(step + ", patch", done, n); } : std::function<void(int)>());
+    each(r, hidden, hoods, patch);
+  }
+}
+
+std::vector<std::vector<std::vector<Hidden>>> hidden_sets(const NetworkData& data,
+                                                          const YearWindow& window,
+                                                          const SkillOptions& options) {
+  std::vector<std::vector<std::vector<Hidden>>> cells;
+  for (const NetworkGauge& g : data.gauges) cells.push_back(choose_hidden(g, window, options));
+  return cells;
 }
 
 }  // namespace
@@ -141,42 +204,80 @@ PatchSkill check_network_patch(const NetworkData& data, const YearWindow& window
   const int n = data.gauge_count();
   std::vector<SkillTally> tally(static_cast<std::size_t>(n));
   SkillTally all;
-  NetworkData hidden = data;
-  std::vector<std::vector<Hidden>> cells(static_cast<std::size_t>(n));
-  for (int r = 0; r < options.repeats; ++r) {
-    const std::string step = "repeat " + std::to_string(r + 1) + " of " + std::to_string(options.repeats);
-    hidden.gauges = data.gauges;
-    for (int g = 0; g < n; ++g) {
-      NetworkGauge& gauge = hidden.gauges[static_cast<std::size_t>(g)];
-      cells[static_cast<std::size_t>(g)] = choose_hidden(gauge, window, options, r);
-      for (const Hidden& c : cells[static_cast<std::size_t>(g)]) {
-        gauge.flags[static_cast<std::size_t>((c.year - gauge.first_year) * kMonths + c.month - 1)] =
-            kHiddenFlag;
-      }
-    }
-    const Neighbourhoods hoods = find_neighbours(
-        hidden, window, neighbour_options, threads,
-        progress ? [&](int done) { progress(step + ", neighbours", done, n); } : std::function<void(int)>());
-    const NetworkPatch patch = patch_network(
-        hidden, hoods, threads,
-        progress ? [&](int done) { progress(step + ", patch", done, n); } : std::function<void(int)>());
+  std::vector<Refill>& refills = skill.refills;
+  std::vector<std::vector<std::vector<int>>>& pools = skill.pools;  // each gauge's neighbours
+  const auto cells = hidden_sets(data, window, options);
+  run_repeats(data, window, neighbour_options, options, threads, progress, "repeat ", cells,
+              [&](int r, const NetworkData& hidden, const Neighbourhoods& hoods,
+                  const NetworkPatch& patch) {
+    pools.push_back(neighbour_indexes(hoods));
     std::vector<int> month_mean, neighbour;
+    std::vector<float> scale;
     for (int g = 0; g < n; ++g) {
       const GaugePatch& p = patch.gauges[static_cast<std::size_t>(g)];
-      const std::vector<Hidden>& mine = cells[static_cast<std::size_t>(g)];
+      const std::vector<Hidden>& mine = cells[static_cast<std::size_t>(g)][static_cast<std::size_t>(r)];
       if (!p.patched || mine.empty()) continue;
-      simple_fills(hidden, hoods, g, mine, month_mean, neighbour);
+      simple_fills(hidden, hoods, g, mine, month_mean, neighbour, scale);
       for (std::size_t k = 0; k < mine.size(); ++k) {
         const Hidden& c = mine[k];
         const int estimates[kFillMethods] = {p.value(c.year, c.month), month_mean[k], neighbour[k]};
         tally[static_cast<std::size_t>(g)].add(estimates, c.value);
         all.add(estimates, c.value);
+        refills.push_back({g, r, c.value, estimates[0], scale[k]});
       }
     }
+  });
+  const CrossFitCoverage coverage =
+      cross_fit(refills, n, options.repeats, [&](int gauge, int fold) -> const std::vector<int>& {
+        return pools[static_cast<std::size_t>(fold)][static_cast<std::size_t>(gauge)];
+      });
+  for (int g = 0; g < n; ++g) {
+    skill.gauges.push_back(tally[static_cast<std::size_t>(g)].result(data.gauge(g).line));
+    skill.gauges.back().interval = coverage.gauges[static_cast<std::size_t>(g)];
   }
-  for (int g = 0; g < n; ++g) skill.gauges.push_back(tally[static_cast<std::size_t>(g)].result(data.gauge(g).line));
   skill.all = all.result(0);
+  skill.all.interval = coverage.all;
   return skill;
+}
+
+NetworkIntervals network_intervals(const NetworkData& data, const YearWindow& window,
+                                   const Neighbourhoods& neighbours, int threads,
+                                   const CheckProgress& progress) {
+  const SkillOptions options;
+  const int n = data.gauge_count();
+  std::vector<Refill> refills;
+  const auto cells = hidden_sets(data, window, options);
+  run_repeats(data, window, neighbours.options, options, threads, progress, "intervals, repeat ",
+              cells, [&](int r, const NetworkData& hidden, const Neighbourhoods&,
+                         const NetworkPatch& patch) {
+    for (int g = 0; g < n; ++g) {
+      const GaugePatch& p = patch.gauges[static_cast<std::size_t>(g)];
+      const std::vector<Hidden>& mine = cells[static_cast<std::size_t>(g)][static_cast<std::size_t>(r)];
+      if (!p.patched || mine.empty()) continue;
+      const GaugeMeans means = means_of(hidden.gauge(g), window);
+      for (const Hidden& c : mine) {
+        refills.push_back({g, r, c.value, p.value(c.year, c.month), means.scale(c.month)});
+      }
+    }
+  });
+  const RefillScores scores(refills, n, options.repeats);
+  const std::vector<std::vector<int>> others = neighbour_indexes(neighbours);
+  NetworkIntervals result;
+  for (int g = 0; g < n; ++g) {
+    result.gauges.push_back(scores.calibration(g, others[static_cast<std::size_t>(g)], -1));
+    const GaugeMeans means = means_of(data.gauge(g), window);
+    std::array<float, kMonths> scale{};
+    for (int m = 1; m <= kMonths; ++m) scale[static_cast<std::size_t>(m - 1)] = means.scale(m);
+    result.scales.push_back(scale);
+  }
+  return result;
+}
+
+std::optional<Interval> NetworkIntervals::of(int index, int month, int estimate) const {
+  if (index < 0 || index >= static_cast<int>(gauges.size())) return std::nullopt;
+  const IntervalCalibration& c = gauges[static_cast<std::size_t>(index)];
+  if (!c.usable()) return std::nullopt;
+  return interval_of(estimate, scales[static_cast<std::size_t>(index)][static_cast<std::size_t>(month - 1)], c);
 }
 
 }  // namespace tovrin

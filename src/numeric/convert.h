@@ -22,4 +22,7 @@ inline int trunc_to_int(double x) {
 // Largest integer not above x; saturating, NaN gives 0.
 inline int floor_to_int(double x) { return trunc_to_int(std::floor(x)); }
 
+// Least integer not below x; saturating, NaN gives 0.
+inline int ceil_to_int(double x) { return trunc_to_int(std::ceil(x)); }
+
 }  // namespace tovrin

@@ -129,6 +129,15 @@ PatchResult rough_patch(GaugeData& data, const YearWindow& window, PatchWork& wo
   return result;
 }
 
+void undo_patch(const PatchResult& result, GaugeData& data) {
+  const int rows = result.rows();
+  for (const PatchResult::Change& c : result.changed) {
+    const int gauge = c.index / rows + 1;
+    const int row = c.index % rows;  // 0-based: 12 (slot - first slot) + month - 1
+    data.value(result.window.first_slot() + row / kMonths, gauge, row % kMonths + 1) = c.before;
+  }
+}
+
 int PatchResult::value_before(int year, int month, int gauge, int after) const {
   const int at = (gauge - 1) * rows() + kMonths * (year - window.first_year()) + month - 1;
   const auto it = std::lower_bound(changed.begin(), changed.end(), at,

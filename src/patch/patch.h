@@ -80,6 +80,10 @@ struct PatchResult {
 // 1 <= gauge_count <= 20.
 PatchResult rough_patch(GaugeData& data, const YearWindow& window, PatchWork& work);
 
+// Puts back into `data`, the data set `result`'s patch rewrote, the values
+// it changed: the data set as it was before the patch.
+void undo_patch(const PatchResult& result, GaugeData& data);
+
 // The fit of gauges 1..gauges after `fill`, the infilling of rows 1..rows of
 // work.raw (work holding what the infilling left: the gauge statistics, the
 // coefficients and the standardised matrix of the last pass).  Sums are

@@ -20,27 +20,80 @@ struct Cell {
   int value = 0;
 };
 
-// Each gauge's observed values in the window, floor(share x their number)
-// of them drawn without replacement (a partial shuffle).
-std::vector<Cell> choose_hidden(const GaugeData& d, const YearWindow& w, float share,
-                                std::mt19937_64& rng) {
-  std::vector<Cell> hidden;
-  std::vector<Cell> observed;
-  for (int I = 1; I <= d.gauge_count; ++I) {
-    observed.clear();
-    for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
-      for (int K = 1; K <= kMonths; ++K) {
-        if (is_intact(d.flag(J, I, K))) observed.push_back({J, I, K, d.value(J, I, K)});
+// The hidden sets of the repeats: each gauge's observed values in the
+// window, drawn without replacement by one partial shuffle that each
+// repeat carries on, floor(share x their number) a repeat, gauge after
+// gauge from one sequence; so no value is hidden twice, and a repeat
+// hides what is left when fewer remain.
+class HiddenSets {
+ public:
+  HiddenSets(const GaugeData& d, const YearWindow& w, float share, std::uint64_t seed)
+      : rng_(seed), observed_(static_cast<std::size_t>(d.gauge_count)) {
+    for (int I = 1; I <= d.gauge_count; ++I) {
+      std::vector<Cell>& cells = observed_[static_cast<std::size_t>(I - 1)];
+      for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
+        for (int K = 1; K <= kMonths; ++K) {
+          if (is_intact(d.flag(J, I, K))) cells.push_back({J, I, K, d.value(J, I, K)});
+        }
       }
+      counts_.push_back(static_cast<std::size_t>(
+          std::max(0, floor_to_int(share * static_cast<float>(cells.size())))));
     }
-    const std::size_t count = static_cast<std::size_t>(
-        std::max(0, floor_to_int(share * static_cast<float>(observed.size()))));
-    for (std::size_t n = 0; n < count; ++n) {
-      std::swap(observed[n], observed[n + uniform_below(rng, observed.size() - n)]);
-    }
-    hidden.insert(hidden.end(), observed.begin(), observed.begin() + count);
   }
-  return hidden;
+
+  // The cells the next repeat hides, gauge after gauge.
+  std::vector<Cell> next() {
+    std::vector<Cell> hidden;
+    for (std::size_t g = 0; g < observed_.size(); ++g) {
+      std::vector<Cell>& cells = observed_[g];
+      const std::size_t first = std::min(cells.size(), repeat_ * counts_[g]);
+      const std::size_t end = std::min(cells.size(), first + counts_[g]);
+      for (std::size_t n = first; n < end; ++n) {
+        std::swap(cells[n], cells[n + uniform_below(rng_, cells.size() - n)]);
+      }
+      hidden.insert(hidden.end(), cells.begin() + static_cast<std::ptrdiff_t>(first),
+                    cells.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    ++repeat_;
+    return hidden;
+  }
+
+ private:
+  std::mt19937_64 rng_;
+  std::vector<std::vector<Cell>> observed_;  // per gauge, the drawn ones first
+  std::vector<std::size_t> counts_;          // per gauge, hidden per repeat
+  std::size_t repeat_ = 0;
+};
+
+// A gauge's means over its values observed in the window: per calendar
+// month (its mean of all months where a month has none) and of all months.
+struct GaugeMeans {
+  float month[kMonths + 1] = {};
+  float all = 0.0f;
+  float scale(int K) const { return interval_scale(month[K], all); }
+};
+
+GaugeMeans means_of(const GaugeData& d, const YearWindow& w, int I) {
+  GaugeMeans means;
+  float total = 0.0f;
+  int total_n = 0;
+  float sum[kMonths + 1] = {};
+  int n[kMonths + 1] = {};
+  for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
+    for (int K = 1; K <= kMonths; ++K) {
+      if (!is_intact(d.flag(J, I, K))) continue;
+      const float x = static_cast<float>(d.value(J, I, K));
+      sum[K] = sum[K] + x;
+      ++n[K];
+      total = total + x;
+      ++total_n;
+    }
+  }
+  means.all = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
+  for (int K = 1; K <= kMonths; ++K) {
+    means.month[K] = n[K] > 0 ? sum[K] / static_cast<float>(n[K]) : means.all;
+  }
+  return means;
 }
 
 // The two simple fills, from the values left observed.
@@ -48,12 +101,13 @@ class SimpleFills {
  public:
   SimpleFills(const GaugeData& d, const YearWindow& w) : d_(d), w_(w) {
     for (int I = 1; I <= d.gauge_count; ++I) {
-      means(I);
+      means_[I] = means_of(d, w, I);
       rank_neighbours(I);
     }
   }
 
-  float month_mean(int I, int K) const { return month_mean_[I][K]; }
+  float month_mean(int I, int K) const { return means_[I].month[K]; }
+  float scale(int I, int K) const { return means_[I].scale(K); }
 
   float best_neighbour(int J, int I, int K) const {
     for (const Link& link : links_[I]) {
@@ -72,29 +126,6 @@ class SimpleFills {
   };
 
   bool observed(int J, int I, int K) const { return is_intact(d_.flag(J, I, K)); }
-
-  // Per calendar month and over all months; a month without an observed
-  // value takes the gauge's mean.
-  void means(int I) {
-    float total = 0.0f;
-    int total_n = 0;
-    float sum[kMonths + 1] = {};
-    int n[kMonths + 1] = {};
-    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
-      for (int K = 1; K <= kMonths; ++K) {
-        if (!observed(J, I, K)) continue;
-        const float x = static_cast<float>(d_.value(J, I, K));
-        sum[K] = sum[K] + x;
-        ++n[K];
-        total = total + x;
-        ++total_n;
-      }
-    }
-    gauge_mean_[I] = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
-    for (int K = 1; K <= kMonths; ++K) {
-      month_mean_[I][K] = n[K] > 0 ? sum[K] / static_cast<float>(n[K]) : gauge_mean_[I];
-    }
-  }
 
   // The link from gauge I to gauge H over the months both observed: their
   // correlation (two passes: means, then deviations; NaN when it cannot be
@@ -140,24 +171,31 @@ class SimpleFills {
 
   const GaugeData& d_;
   const YearWindow& w_;
-  float gauge_mean_[kMaxGauges + 1] = {};
-  float month_mean_[kMaxGauges + 1][kMonths + 1] = {};
+  GaugeMeans means_[kMaxGauges + 1];
   std::vector<Link> links_[kMaxGauges + 1];
 };
 
-
-// One repeat: hides the cells in a copy of the data set, fills them three
-// ways and adds the errors to the tallies.
-void run_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
-                PatchWork& work, std::vector<SkillTally>& tally, SkillTally& all) {
+std::unique_ptr<GaugeData> hidden_copy(const GaugeData& data, const std::vector<Cell>& hidden) {
   auto copy = std::make_unique<GaugeData>(data);
   for (const Cell& c : hidden) copy->flag(c.J, c.I, c.K) = kHiddenFlag;
+  return copy;
+}
+
+// One repeat of the check: hides the cells in a copy of the data set,
+// fills them three ways, adds the errors to the tallies and the patch's
+// estimates to the refills.
+void run_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
+                int fold, PatchWork& work, std::vector<SkillTally>& tally, SkillTally& all,
+                std::vector<Refill>& refills) {
+  auto copy = hidden_copy(data, hidden);
   std::vector<int> month_mean, neighbour;
+  std::vector<float> scale;
   {
     const SimpleFills fills(*copy, window);
     for (const Cell& c : hidden) {
       month_mean.push_back(stored_estimate(fills.month_mean(c.I, c.K)));
       neighbour.push_back(stored_estimate(fills.best_neighbour(c.J, c.I, c.K)));
+      scale.push_back(fills.scale(c.I, c.K));
     }
   }
   rough_patch(*copy, window, work);
@@ -166,7 +204,35 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
     const int estimates[kFillMethods] = {copy->value(c.J, c.I, c.K), month_mean[n], neighbour[n]};
     tally[static_cast<std::size_t>(c.I)].add(estimates, c.value);
     all.add(estimates, c.value);
+    refills.push_back({c.I - 1, fold, c.value, estimates[0], scale[n]});
   }
+}
+
+// One repeat of the calibration: the patch's refills of the cells alone.
+void refill_repeat(const GaugeData& data, const YearWindow& window, const std::vector<Cell>& hidden,
+                   int fold, PatchWork& work, std::vector<Refill>& refills) {
+  auto copy = hidden_copy(data, hidden);
+  std::vector<float> scale;
+  for (int I = 1; I <= data.gauge_count; ++I) {
+    const GaugeMeans means = means_of(*copy, window, I);
+    for (int K = 1; K <= kMonths; ++K) scale.push_back(means.scale(K));
+  }
+  rough_patch(*copy, window, work);
+  for (const Cell& c : hidden) {
+    refills.push_back({c.I - 1, fold, c.value, copy->value(c.J, c.I, c.K),
+                       scale[static_cast<std::size_t>((c.I - 1) * kMonths + c.K - 1)]});
+  }
+}
+
+// Every other gauge, for the pools of a 20-gauge network.
+std::vector<std::vector<int>> all_others(int gauge_count) {
+  std::vector<std::vector<int>> others(static_cast<std::size_t>(gauge_count));
+  for (int g = 0; g < gauge_count; ++g) {
+    for (int h = 0; h < gauge_count; ++h) {
+      if (h != g) others[static_cast<std::size_t>(g)].push_back(h);
+    }
+  }
+  return others;
 }
 
 }  // namespace
@@ -208,19 +274,55 @@ PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const Sk
   PatchSkill skill;
   skill.options = options;
   skill.window = window;
-  std::mt19937_64 rng(options.seed);
+  HiddenSets sets(data, window, options.share, options.seed);
   std::vector<SkillTally> tally(static_cast<std::size_t>(data.gauge_count) + 1);
   SkillTally all;
   for (int r = 0; r < options.repeats; ++r) {
-    const std::vector<Cell> hidden = choose_hidden(data, window, options.share, rng);
+    skill.pools.push_back(all_others(data.gauge_count));
+    const std::vector<Cell> hidden = sets.next();
     if (hidden.empty()) continue;
-    run_repeat(data, window, hidden, work, tally, all);
+    run_repeat(data, window, hidden, r, work, tally, all, skill.refills);
   }
+  const CrossFitCoverage coverage = cross_fit(skill.refills, data.gauge_count, options.repeats,
+                                              [&](int gauge, int fold) -> const std::vector<int>& {
+    return skill.pools[static_cast<std::size_t>(fold)][static_cast<std::size_t>(gauge)];
+  });
   for (int I = 1; I <= data.gauge_count; ++I) {
     skill.gauges.push_back(tally[static_cast<std::size_t>(I)].result(I));
+    skill.gauges.back().interval = coverage.gauges[static_cast<std::size_t>(I - 1)];
   }
   skill.all = all.result(0);
+  skill.all.interval = coverage.all;
   return skill;
+}
+
+PatchIntervals patch_intervals(const GaugeData& data, const YearWindow& window, PatchWork& work) {
+  const SkillOptions options;
+  PatchIntervals result;
+  result.window = window;
+  HiddenSets sets(data, window, options.share, options.seed);
+  std::vector<Refill> refills;
+  for (int r = 0; r < options.repeats; ++r) {
+    const std::vector<Cell> hidden = sets.next();
+    if (!hidden.empty()) refill_repeat(data, window, hidden, r, work, refills);
+  }
+  const RefillScores scores(refills, data.gauge_count, options.repeats);
+  const std::vector<std::vector<int>> others = all_others(data.gauge_count);
+  for (int I = 1; I <= data.gauge_count; ++I) {
+    result.gauges.push_back(scores.calibration(I - 1, others[static_cast<std::size_t>(I - 1)], -1));
+    const GaugeMeans means = means_of(data, window, I);
+    std::array<float, kMonths> scale{};
+    for (int K = 1; K <= kMonths; ++K) scale[static_cast<std::size_t>(K - 1)] = means.scale(K);
+    result.scales.push_back(scale);
+  }
+  return result;
+}
+
+std::optional<Interval> PatchIntervals::of(int gauge, int month, int estimate) const {
+  if (gauge < 1 || gauge > static_cast<int>(gauges.size())) return std::nullopt;
+  const IntervalCalibration& c = gauges[static_cast<std::size_t>(gauge - 1)];
+  if (!c.usable()) return std::nullopt;
+  return interval_of(estimate, scales[static_cast<std::size_t>(gauge - 1)][static_cast<std::size_t>(month - 1)], c);
 }
 
 namespace {
@@ -250,6 +352,8 @@ ErrorWidths error_widths(const PatchSkill& skill) {
         if (std::isfinite(x)) needed = std::max(needed, chars_with_one_decimal(x));
       }
     }
+    const float width = g.interval.mean_width();
+    if (std::isfinite(width)) needed = std::max(needed, chars_with_one_decimal(width));
   };
   for (const GaugeSkill& g : skill.gauges) take(g);
   take(skill.all);
@@ -286,13 +390,16 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
                        const std::string& unit) {
   static const fmt::Layout kTitle{
       "(' How far the patch is off: ',I3,' repeat(s), each hiding ',F5.1,' % of the'/"
-      "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,');'/"
-      "' errors of the estimates in ',A/)"};
+      "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,'), none'/"
+      "' twice; errors in ',A,'; inside: % of the hidden'/"
+      "' values within the 90 % interval calibrated on the other repeats'/)"};
   const ErrorWidths w = error_widths(skill);
   const int extra = w.narrow - 7;
   const std::string wide = std::to_string(w.wide);
   const std::string narrow = std::to_string(w.narrow);
   const std::string errors = "3(F" + wide + ".1,2F" + narrow + ".1))";
+  const std::string interval = "3(F" + wide + ".1,2F" + narrow + ".1),F10.1,F" + wide + ".1)";
+  const std::string pad_width = std::to_string(w.wide - 5);
   const std::string pad = std::to_string(w.wide - 4);
   const std::string pad_narrow = std::to_string(w.narrow - 3);
   const std::string pad_bias = std::to_string(w.narrow - 4);
@@ -304,12 +411,17 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
   const std::string name_field = std::string("A").append(std::to_string(name_width));
   const fmt::Layout heads{"(" + more + "25X,'" + method_heading(" patch ", 7, 7, extra) + "  " +
                           method_heading(" month mean ", 4, 5, extra) + "  " +
-                          method_heading(" best neighbour ", 3, 3, extra) + "'/" + more +
+                          method_heading(" best neighbour ", 3, 3, extra) + "  -" +
+                          method_heading(" 90 % interval ", 0, 0, 0) +
+                          std::string(static_cast<std::size_t>(1 + extra), '-') + "'/" + more +
                           "' gauge label     hidden',3(" + pad + "X,'rmse'," + pad_narrow +
-                          "X,'mae'," + pad_bias + "X,'bias'))"};
+                          "X,'mae'," + pad_bias + "X,'bias'),4X,'inside'," + pad_width +
+                          "X,'width')"};
   const fmt::Layout row_layout{"(" + name_field + ",1X,A8,I8," + errors};
+  const fmt::Layout row_interval{"(" + name_field + ",1X,A8,I8," + interval};
   const fmt::Layout nothing_hidden{"(" + name_field + ",1X,A8,I8)"};
   const fmt::Layout all_layout{"(' all'," + more + "10X,I8," + errors};
+  const fmt::Layout all_interval{"(' all'," + more + "10X,I8," + interval};
   const SkillOptions& o = skill.options;
   fmt::write(out, kTitle,
              {o.repeats, 100.0f * o.share, skill.window.first_year(), skill.window.last_year(),
@@ -321,6 +433,10 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
       items.emplace_back(e.rmse);
       items.emplace_back(e.mae);
       items.emplace_back(without_negative_zero(e.bias));
+    }
+    if (g.interval.measured > 0) {
+      items.emplace_back(g.interval.percent_inside());
+      items.emplace_back(g.interval.mean_width());
     }
   };
   std::vector<fmt::Item> items;
@@ -334,7 +450,7 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
     items.emplace_back(labels[k]);
     if (g.hidden > 0) {
       row(g, items);
-      fmt::write(out, row_layout, items);
+      fmt::write(out, g.interval.measured > 0 ? row_interval : row_layout, items);
     } else {
       items.emplace_back(0);
       fmt::write(out, nothing_hidden, items);
@@ -342,7 +458,7 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
   }
   items.clear();
   row(skill.all, items);
-  fmt::write(out, all_layout, items);
+  fmt::write(out, skill.all.interval.measured > 0 ? all_interval : all_layout, items);
 }
 
 }  // namespace tovrin

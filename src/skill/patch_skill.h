@@ -2,11 +2,15 @@
 // of the observed values of the year window is hidden, the window is patched
 // exactly as menu choice 2 patches it, and the estimates of the hidden values
 // are compared with the values themselves, beside two simple fills of the
-// same cells.  The same options give the same result on every machine.
+// same cells, and with the 90 % intervals (skill/intervals.h) the other
+// hidden sets give them.  The same hiding and patching calibrates the
+// intervals of a patch's own estimates.  The same options give the same
+// result on every machine.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -14,6 +18,7 @@
 
 #include "input/gauge_data.h"
 #include "patch/patch.h"
+#include "skill/intervals.h"
 
 namespace tovrin {
 
@@ -28,7 +33,7 @@ inline constexpr int kFillMethods = 3;
 
 struct SkillOptions {
   float share = 0.05f;      // of each gauge's observed values, hidden in each repeat
-  int repeats = 3;          // hidden sets, each of its own; the errors are pooled
+  int repeats = 3;          // hidden sets, no value in two; the errors are pooled
   std::uint64_t seed = 1;   // of the random sequence (std::mt19937_64)
 };
 
@@ -45,6 +50,9 @@ struct GaugeSkill {
   int gauge = 0;
   int hidden = 0;  // values hidden, over all repeats
   std::array<FillErrors, kFillMethods> errors{};
+  // The patch's estimates against their 90 % intervals, each calibrated on
+  // the other repeats' hidden values (nothing measured with one repeat).
+  IntervalCoverage interval;
   const FillErrors& of(FillMethod m) const { return errors[static_cast<std::size_t>(m)]; }
 };
 
@@ -70,14 +78,24 @@ struct PatchSkill {
   YearWindow window;
   std::vector<GaugeSkill> gauges;  // gauges 1..gauge_count in order
   GaugeSkill all;                  // every hidden value of every gauge
+  // Every hidden value the patch estimated, repeat by repeat, each gauge's
+  // in the order hidden; Refill::gauge is the entry of `gauges` (0-based).
+  std::vector<Refill> refills;
+  // pools[r][k]: the gauges (entries of `gauges`) whose refills join gauge
+  // k's own in its pool, in repeat r.
+  std::vector<std::vector<std::vector<int>>> pools;
   bool anything_hidden() const { return all.hidden > 0; }
 };
 
 // Measures the patch on `data` over `window`.  Each repeat hides, in every
 // gauge, floor(share x its observed values in the window) of them, chosen at
-// random (a gauge with fewer than 1/share observed values hides none), then
-// patches a copy of the data set with those values flagged missing, and
-// estimates them by the three methods.  A simple fill without anything to
+// random among those no earlier repeat hid (a gauge with fewer than 1/share
+// observed values hides none; when share x repeats is above 1 the last
+// repeats hide what is left, or nothing), then patches a copy of the data
+// set with those values flagged missing, and estimates them by the three
+// methods.  The patch's estimates of each repeat are then held against
+// intervals calibrated on the other repeats (cross_fit), a gauge's pool
+// being every gauge.  A simple fill without anything to
 // go on takes the next: the best neighbour without an observed neighbour in
 // that month takes the month mean, a month without an observed value the
 // gauge's mean.  The simple fills are stored as the patch stores its
@@ -86,6 +104,20 @@ struct PatchSkill {
 // year slots.
 PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const SkillOptions& options,
                        PatchWork& work);
+
+// The 90 % intervals of the estimates of a patch of `data` over `window`
+// (the data as they were before it), per gauge, calibrated on the refills
+// of a check with the default options (SkillOptions{}), a gauge's pool
+// being every gauge.  Uses `work` for the patches.
+struct PatchIntervals {
+  YearWindow window;
+  std::vector<IntervalCalibration> gauges;         // per gauge g (entry g - 1)
+  std::vector<std::array<float, kMonths>> scales;  // per gauge g and month m, [g - 1][m - 1]
+  // The interval of `estimate` at gauge g in month m; none when the gauge
+  // has no bounds.
+  std::optional<Interval> of(int gauge, int month, int estimate) const;
+};
+PatchIntervals patch_intervals(const GaugeData& data, const YearWindow& window, PatchWork& work);
 
 // A whole number below n (n >= 1), uniform: the generator's numbers from
 // the largest multiple of n up are drawn again.  The standard library's

@@ -137,10 +137,11 @@ TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
   const Outcome o = check(files, {"--check-patch", "--names", "G.TXT", "--export", "out"});
   ASSERT_EQ(o.status, kExitOk) << o.err;
   const std::string csv = files.contents("out/patch_skill.csv");
-  EXPECT_EQ(csv.substr(0, csv.find('\n')), "gauge,label,method,hidden,rmse,mae,bias\r");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "gauge,label,method,hidden,rmse,mae,bias,coverage,mean_width\r");
   EXPECT_NE(csv.find("\nall,,patch,54,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\nall,,month_mean,54,"), std::string::npos);
-  EXPECT_NE(csv.find("\nB,B,best_neighbour,18,0,0,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nB,B,best_neighbour,18,0,0,0,,\r\n"), std::string::npos) << csv;
   EXPECT_NE(files.contents("out/patch_skill.svg").find("class=\"bar\""), std::string::npos);
   const std::string page = files.contents("out/index.html");
   EXPECT_NE(page.find("<section id=\"skill\">"), std::string::npos);
@@ -155,9 +156,9 @@ TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
       check(files, {"--check-patch", "--names", "G.TXT", "--years", "1951:1955", "--export", "out"});
   ASSERT_EQ(narrowed.status, kExitOk) << narrowed.err;
   EXPECT_EQ(narrowed.err, "");
-  const std::string heading = " errors of the estimates in ";
-  EXPECT_NE(o.out.find(heading + "the units of the rainfall files\n"), std::string::npos) << o.out;
-  EXPECT_NE(narrowed.out.find(heading + "0.1 mm\n"), std::string::npos) << narrowed.out;
+  const std::string heading = "\n twice; errors in ";
+  EXPECT_NE(o.out.find(heading + "the units of the rainfall files; "), std::string::npos) << o.out;
+  EXPECT_NE(narrowed.out.find(heading + "0.1 mm; "), std::string::npos) << narrowed.out;
   const std::string narrowed_page = files.contents("out/index.html");
   EXPECT_NE(narrowed_page.find("the year window is 1951\u20131955."), std::string::npos);
   EXPECT_EQ(narrowed_page.find("the year window is 1950"), std::string::npos);

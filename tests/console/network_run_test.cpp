@@ -321,7 +321,7 @@ TEST(NetworkRun, CheckPatchShowsTheTableAndExportsIt) {
   EXPECT_EQ(o.status, kExitOk) << o.err;
   EXPECT_NE(o.out.find(" How far the patch is off:   2 repeat(s)"), std::string::npos) << o.out;
   // Every gauge's row of STATIONS.CSV says 0.1 mm.
-  EXPECT_NE(o.out.find("\n errors of the estimates in 0.1 mm\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\n twice; errors in 0.1 mm; "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n   12  SYN0012 "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n all "), std::string::npos) << o.out;
   const auto files = folder_files(fs, "skill");

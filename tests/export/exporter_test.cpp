@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,6 +101,33 @@ TEST(Exporter, EachTaskWritesItsFilesAndThePage) {
   ASSERT_EQ(a.rows.size(), 13u);
   EXPECT_EQ(a.at(0, "analysis"), "months");
   EXPECT_EQ(a.at(12, "analysis"), "month-12");
+}
+
+// patched.csv gives each estimate the interval its gauge's calibration on
+// the data as read gives it, and no other value an interval.
+TEST(Exporter, EstimatedValuesCarryTheirIntervals) {
+  ExportRun r;
+  r.read();
+  const auto before = std::make_unique<GaugeData>(r.f.data());
+  r.patch();
+  auto work = std::make_unique<PatchWork>();
+  const PatchIntervals intervals = patch_intervals(*before, r.f.window(), *work);
+  const testing::CsvTable t = testing::read_csv(r.files.contents("out/patched.csv"));
+  int with_interval = 0;
+  for (std::size_t row = 0; row < t.rows.size(); ++row) {
+    if (t.at(row, "status") != "estimated") {
+      EXPECT_EQ(t.at(row, "lower") + t.at(row, "upper"), "") << row;
+      continue;
+    }
+    const std::optional<Interval> i = intervals.of(t.at(row, "gauge")[0] - 'A' + 1,
+                                                   std::stoi(t.at(row, "month")),
+                                                   std::stoi(t.at(row, "estimate")));
+    ASSERT_TRUE(i.has_value()) << row;
+    EXPECT_EQ(t.at(row, "lower"), std::to_string(i->lower)) << row;
+    EXPECT_EQ(t.at(row, "upper"), std::to_string(i->upper)) << row;
+    ++with_interval;
+  }
+  EXPECT_GT(with_interval, 0);
 }
 
 TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {

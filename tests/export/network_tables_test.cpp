@@ -2,6 +2,7 @@
 // what is not known, a gauge without neighbours not among the patched.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -61,12 +62,22 @@ TEST(NetworkTables, NameGaugesByLineAndLeaveUnknownsEmpty) {
   EXPECT_EQ(line_of(neighbours.str(), 3), "");
 
   std::ostringstream patched;
-  network_patched_csv(d, patch, patched);
+  const NetworkIntervals intervals = network_intervals(d, d.window, hoods, 2);
+  network_patched_csv(d, patch, intervals, patched);
+  EXPECT_EQ(line_of(patched.str(), 0),
+            "gauge,label,year,month,value,flag,estimate,status,lower,upper\r\n");
   const std::string flagged = line_of(patched.str(), 14);
-  EXPECT_EQ(flagged.substr(0, 19), "2,G2,1951,2,4444,E,");
-  EXPECT_EQ(flagged.substr(flagged.size() - 12), ",estimated\r\n");
+  const int estimate = patch.gauges[0].value(1951, 2);
+  const std::optional<Interval> interval = intervals.of(0, 2, estimate);
+  ASSERT_TRUE(interval.has_value());
+  EXPECT_EQ(flagged, "2,G2,1951,2,4444,E," + std::to_string(estimate) + ",estimated," +
+                         std::to_string(interval->lower) + "," + std::to_string(interval->upper) +
+                         "\r\n");
+  EXPECT_LE(interval->lower, estimate);
+  EXPECT_GE(interval->upper, estimate);
+  EXPECT_LT(interval->lower, interval->upper);
   EXPECT_EQ(line_of(patched.str(), 1), "2,G2,1950,1," + std::to_string(rain(0)) + ",," +
-                                            std::to_string(rain(0)) + ",observed\r\n");
+                                            std::to_string(rain(0)) + ",observed,,\r\n");
   EXPECT_EQ(patched.str().find("\r\n9,"), std::string::npos);  // not patched: no rows
   EXPECT_EQ(line_of(patched.str(), 2 * 144 + 1), "");
 

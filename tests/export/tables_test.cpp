@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,11 +99,14 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   const GaugeData& before = *copy;
   const PatchResult p = f.patch();
   const DataSetRecord d = f.record();
-  const CsvTable t = checked(text_of([&](std::ostream& o) { patched_csv(d, p, f.data(), o); }),
-                             {"gauge", "label", "year", "month", "value", "flag", "estimate",
-                              "status"});
+  auto work = std::make_unique<PatchWork>();
+  const PatchIntervals intervals = patch_intervals(before, p.window, *work);
+  const CsvTable t = checked(
+      text_of([&](std::ostream& o) { patched_csv(d, p, f.data(), intervals, o); }),
+      {"gauge", "label", "year", "month", "value", "flag", "estimate", "status", "lower", "upper"});
   ASSERT_EQ(t.rows.size(), 6u * 12u * 12u);
   int statuses[3] = {};
+  int with_interval = 0;
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
     const int g = t.at(r, "gauge")[0] - 'A' + 1;
     const int year = integer(t.at(r, "year")), month = integer(t.at(r, "month"));
@@ -115,7 +119,14 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
     const std::string status = !covered ? "not_covered" : flag == ' ' ? "observed" : "estimated";
     EXPECT_EQ(t.at(r, "status"), status) << r;
     ++statuses[status == "observed" ? 0 : status == "estimated" ? 1 : 2];
+    // Only an estimate of a month in the gauge's own record has an interval.
+    const std::optional<Interval> interval =
+        status == "estimated" ? intervals.of(g, month, f.data().value(J, g, month)) : std::nullopt;
+    EXPECT_EQ(t.at(r, "lower"), interval ? std::to_string(interval->lower) : "") << r;
+    EXPECT_EQ(t.at(r, "upper"), interval ? std::to_string(interval->upper) : "") << r;
+    with_interval += interval ? 1 : 0;
   }
+  EXPECT_EQ(with_interval, 4);
   EXPECT_EQ(statuses[1], 4);
   EXPECT_EQ(statuses[2], 36);
 

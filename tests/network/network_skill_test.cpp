@@ -1,14 +1,17 @@
 // The network patch check: the same for every number of threads, each
-// gauge's hidden set its own, and the patch ahead of the simple fills on a
-// network whose gauges follow one another.
+// gauge's hidden set its own and no value hidden twice, and the patch ahead
+// of the simple fills on a network whose gauges follow one another; the
+// intervals of the patch's estimates, the same for every number of threads.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "network/network_fixture.h"
+#include "network/network_patch.h"
 #include "network/network_skill.h"
 
 namespace tovrin {
@@ -34,6 +37,9 @@ std::vector<std::uint32_t> bits_of(const PatchSkill& s) {
     for (const FillErrors& e : g.errors) {
       for (float x : {e.rmse, e.mae, e.bias}) bits.push_back(std::bit_cast<std::uint32_t>(x));
     }
+    bits.push_back(static_cast<std::uint32_t>(g.interval.measured));
+    bits.push_back(static_cast<std::uint32_t>(g.interval.inside));
+    bits.push_back(std::bit_cast<std::uint32_t>(g.interval.width_sum));
   };
   for (const GaugeSkill& g : s.gauges) add(g);
   add(s.all);
@@ -58,6 +64,9 @@ TEST(NetworkSkill, BeatsTheSimpleFillsTheSameForEveryNumberOfThreads) {
       EXPECT_LT(skill.all.of(FillMethod::kPatch).rmse,
                 skill.all.of(FillMethod::kBestNeighbour).rmse);
       EXPECT_EQ(skill.gauges[6].gauge, 7);
+      EXPECT_EQ(skill.all.interval.measured, hidden);
+      EXPECT_GT(skill.all.interval.percent_inside(), 75.0f);
+      EXPECT_LT(skill.all.interval.percent_inside(), 100.0f);
     } else {
       EXPECT_EQ(bits_of(skill), first) << threads << " threads";
     }
@@ -85,6 +94,70 @@ TEST(NetworkSkill, AGaugesHiddenValuesAreItsOwnWhateverTheOthers) {
   }
 }
 
+TEST(NetworkSkill, RepeatsNeverHideAValueTwice) {
+  // Every value of a gauge different: the refills' values tell them apart.
+  const NetworkData data = testing::network_of({
+      testing::made_gauge(1, 1950, 50, [](int t) { return 1000 + t; }),
+      testing::made_gauge(2, 1950, 50, [](int t) { return 2000 + 2 * t + (t * 7) % 13; }),
+      testing::made_gauge(4, 1950, 50, [](int t) { return 3000 + t + (t * 11) % 17; }),
+  });
+  static const struct {
+    float share;
+    int repeats;
+    int hidden;  // of each gauge's 600 values
+  } cases[] = {{0.05f, 3, 90}, {0.3f, 4, 600}, {0.5f, 3, 600}};
+  for (const auto& c : cases) {
+    const PatchSkill skill =
+        check_network_patch(data, data.window, NeighbourOptions{}, {c.share, c.repeats, 5}, 2);
+    std::set<int> values[3];
+    for (const Refill& r : skill.refills) values[r.gauge].insert(r.value);
+    for (int g = 0; g < 3; ++g) {
+      EXPECT_EQ(static_cast<int>(values[g].size()), c.hidden) << c.share << " x " << c.repeats;
+      EXPECT_EQ(skill.gauges[static_cast<std::size_t>(g)].hidden, c.hidden);
+    }
+  }
+}
+
+TEST(NetworkIntervals, TheSameForEveryNumberOfThreadsAndAroundEveryEstimate) {
+  const NetworkData data = synthetic(30, 7);
+  std::vector<std::uint32_t> first;
+  for (int threads : {1, 2, 7}) {
+    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    const NetworkIntervals intervals = network_intervals(data, data.window, hoods, threads);
+    std::vector<std::uint32_t> bits;
+    for (const IntervalCalibration& c : intervals.gauges) {
+      bits.push_back(static_cast<std::uint32_t>(c.refills));
+      bits.push_back(c.pooled ? 1u : 0u);
+      bits.push_back(std::bit_cast<std::uint32_t>(c.low));
+      bits.push_back(std::bit_cast<std::uint32_t>(c.high));
+    }
+    if (!first.empty()) {
+      EXPECT_EQ(bits, first) << threads << " threads";
+      continue;
+    }
+    first = bits;
+    const NetworkPatch patch = patch_network(data, hoods, threads);
+    int estimated = 0;
+    for (int g = 0; g < data.gauge_count(); ++g) {
+      const GaugePatch& p = patch.gauges[static_cast<std::size_t>(g)];
+      ASSERT_TRUE(p.patched);
+      EXPECT_TRUE(intervals.gauges[static_cast<std::size_t>(g)].usable()) << g;
+      for (int year = p.years.first_year(); year <= p.years.last_year(); ++year) {
+        for (int m = 1; m <= kMonths; ++m) {
+          if (data.gauge(g).observed(year, m)) continue;
+          const std::optional<Interval> i = intervals.of(g, m, p.value(year, m));
+          ASSERT_TRUE(i.has_value());
+          EXPECT_GE(i->lower, 0);
+          EXPECT_LE(i->lower, p.value(year, m));
+          EXPECT_GE(i->upper, p.value(year, m));
+          ++estimated;
+        }
+      }
+    }
+    EXPECT_GT(estimated, 500);
+  }
+}
+
 TEST(NetworkSkill, TheTableNamesGaugesByTheirLines) {
   PatchSkill skill;
   skill.options.repeats = 1;
@@ -99,11 +172,14 @@ TEST(NetworkSkill, TheTableNamesGaugesByTheirLines) {
   write_patch_skill(skill, {"12345"}, {"  SYN001"}, out);
   EXPECT_EQ(out.str(),
             " How far the patch is off:   1 repeat(s), each hiding   5.0 % of the\n"
-            " observed values of every gauge in the years 1921-1960 (seed 1);\n"
-            " errors of the estimates in the units of the rainfall files\n"
+            " observed values of every gauge in the years 1921-1960 (seed 1), none\n"
+            " twice; errors in the units of the rainfall files; inside: % of the hidden\n"
+            " values within the 90 % interval calibrated on the other repeats\n"
             "\n"
-            "                         ------- patch -------  ---- month mean -----  --- best neighbour ---\n"
-            " gauge label     hidden     rmse    mae   bias     rmse    mae   bias     rmse    mae   bias\n"
+            "                         ------- patch -------  ---- month mean -----  --- best neighbour ---"
+            "  - 90 % interval -\n"
+            " gauge label     hidden     rmse    mae   bias     rmse    mae   bias     rmse    mae   bias"
+            "    inside    width\n"
             "12345   SYN001       3      1.5    1.0   -0.5      2.5    2.0    0.5      3.5    3.0    0.0\n"
             " all                 3      1.5    1.0   -0.5      2.5    2.0    0.5      3.5    3.0    0.0\n");
 }

@@ -185,6 +185,21 @@ TEST(RoughPatch, PatchingTwiceEqualsPatchingOnce) {
   EXPECT_TRUE(same_data(g.data(), once.data()));
 }
 
+TEST(RoughPatch, UndoingAPatchGivesBackTheDataAsRead) {
+  Gauges g = four_gauges();
+  g.value(1962, 3, 9, -5);  // a flagged negative value, rewritten as an estimate
+  const Gauges read = [] {
+    Gauges r = four_gauges();
+    r.value(1962, 3, 9, -5);
+    return r;
+  }();
+  PatchResult result;
+  patch(g, 1960, 1965, &result);
+  ASSERT_FALSE(same_data(g.data(), read.data()));
+  undo_patch(result, g.data());
+  EXPECT_TRUE(same_data(g.data(), read.data()));
+}
+
 TEST(RoughPatch, OneYearAndAllTwoHundredSlots) {
   Gauges year(3);
   for (int gauge = 1; gauge <= 3; ++gauge) {

@@ -102,19 +102,21 @@ TEST(CheckPatch, AGaugeWithTooFewObservedValuesHidesNone) {
   EXPECT_FALSE(none.anything_hidden()) << "0.4 % of 240 is less than one value";
 }
 
-// The table keeps a blank before every field whatever the errors' size, and
-// a bias that rounds to zero from below prints as 0.0.
+// The table keeps a blank before every field whatever the errors' and the
+// intervals' size, and a bias that rounds to zero from below prints as 0.0.
 TEST(CheckPatchTable, FieldsNeverRunTogether) {
   const Gauges g = known_network();
   static const struct {
     FillErrors errors;
+    float width;         // the mean width of the intervals, one measured
     const char* fields;  // what gauge A's row shows after its letter, blank-separated
   } cases[] = {
-      {{14.1f, 9.4f, -0.6f}, "36 14.1 9.4 -0.6"},
-      {{12.0f, 3.0f, -0.04f}, "36 12.0 3.0 0.0"},
-      {{12575.6f, 9511.5f, -1303.2f}, "36 12575.6 9511.5 -1303.2"},
-      {{21678.9f, 17568.9f, 0.0f}, "36 21678.9 17568.9 0.0"},
-      {{1234567.0f, 999999.9f, -99999.9f}, "36 1234567.0 999999.9 -99999.9"},
+      {{14.1f, 9.4f, -0.6f}, 45.5f, "36 14.1 9.4 -0.6"},
+      {{12.0f, 3.0f, -0.04f}, 0.0f, "36 12.0 3.0 0.0"},
+      {{12.0f, 3.0f, -0.04f}, 98765.4f, "36 12.0 3.0 0.0"},
+      {{12575.6f, 9511.5f, -1303.2f}, 45.5f, "36 12575.6 9511.5 -1303.2"},
+      {{21678.9f, 17568.9f, 0.0f}, 45.5f, "36 21678.9 17568.9 0.0"},
+      {{1234567.0f, 999999.9f, -99999.9f}, 3456789.5f, "36 1234567.0 999999.9 -99999.9"},
   };
   for (const auto& c : cases) {
     PatchSkill skill;
@@ -123,6 +125,8 @@ TEST(CheckPatchTable, FieldsNeverRunTogether) {
     a.gauge = 1;
     a.hidden = 36;
     a.errors = {c.errors, c.errors, c.errors};
+    a.interval.add({0, 1}, 1);
+    a.interval.width_sum = c.width;
     skill.gauges = {a};
     skill.all = a;
     std::ostringstream out;
@@ -134,7 +138,9 @@ TEST(CheckPatchTable, FieldsNeverRunTogether) {
     std::string shown, word;
     while (fields >> word) shown += (shown.empty() ? "" : " ") + word;
     const std::string three = std::string(c.fields).substr(3);
-    EXPECT_EQ(shown, std::string("36 ") + three + " " + three + " " + three) << table;
+    char interval[40];
+    std::snprintf(interval, sizeof interval, " 100.0 %.1f", static_cast<double>(c.width));
+    EXPECT_EQ(shown, std::string("36 ") + three + " " + three + " " + three + interval) << table;
   }
   // The usual sizes keep the usual layout.
   PatchSkill skill;
@@ -144,18 +150,19 @@ TEST(CheckPatchTable, FieldsNeverRunTogether) {
   a.hidden = 117;
   a.errors = {FillErrors{14.1f, 9.4f, -0.6f}, FillErrors{27.0f, 18.6f, -0.7f},
               FillErrors{13.4f, 8.7f, -0.8f}};
+  a.interval = {200, 181, 9100.0f};
   skill.gauges = {a};
   skill.all = a;
   std::ostringstream out;
   write_patch_skill(skill, g.data(), out);
   EXPECT_NE(out.str().find("                         ------- patch -------  ---- month mean -----"
-                           "  --- best neighbour ---\n"
+                           "  --- best neighbour ---  - 90 % interval -\n"
                            " gauge label     hidden     rmse    mae   bias     rmse    mae   bias"
-                           "     rmse    mae   bias\n"),
+                           "     rmse    mae   bias    inside    width\n"),
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("     117     14.1    9.4   -0.6     27.0   18.6   -0.7     13.4    8.7"
-                           "   -0.8\n"),
+                           "   -0.8      90.5     45.5\n"),
             std::string::npos)
       << out.str();
 }
