@@ -7,6 +7,7 @@
 
 #include "export/exporter.h"
 #include "input/reader.h"
+#include "input/stations.h"
 #include "patch/patch.h"
 #include "text/layout.h"
 #include "text/lines.h"
@@ -34,14 +35,16 @@ std::vector<std::string> read_network(const std::string& names, GaugeData& data,
   return read;
 }
 
-// patch_skill.csv, patch_skill.svg and the page; false when a file could
-// not be written (named on `err`).
+// patch_skill.csv, patch_skill.svg and the page, the data set described
+// over the window checked; false when a file could not be written (named
+// on `err`).
 bool export_skill(const CheckOptions& options, const std::vector<std::string>& inputs,
-                  const GaugeData& data, const YearWindow& window, const PatchSkill& skill,
+                  const GaugeData& data, const YearWindow& window,
+                  const std::vector<StationInfo>& stations, const PatchSkill& skill,
                   FileSystem& files, std::ostream& err) {
   Exporter exporter(files, options.export_dir, err);
   exporter.protect(inputs);
-  exporter.data_read(data, window, options.names, "How far the patch is off");
+  exporter.data_read(data, window, options.names, "How far the patch is off", stations);
   exporter.patch_skill(skill);
   exporter.task_done();
   return !exporter.failed();
@@ -75,9 +78,14 @@ int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream
     if (!skill.anything_hidden()) {
       stop(StopReason::kNothingToHide);
     }
-    write_patch_skill(skill, *data, out);
+    // STATIONS.CSV beside the file-names file, read quietly: the unit of
+    // the table's errors, and the gauges' names on the page.
+    const std::vector<std::string> listed(inputs.begin() + 1, inputs.end());
+    const std::vector<StationInfo> stations =
+        read_stations_beside(files, trim_trailing(options.names), listed);
+    write_patch_skill(skill, *data, out, common_unit(stations));
     if (!options.export_dir.empty() &&
-        !export_skill(options, inputs, *data, window, skill, files, err)) {
+        !export_skill(options, inputs, *data, checked, stations, skill, files, err)) {
       out.flush();
       return kExitReportError;
     }

@@ -274,11 +274,13 @@ int check_network(const NetworkOptions& o, const NetworkData& data, const YearWi
   }
   if (!o.quiet) {
     std::vector<std::string> names, labels;
+    std::vector<StationInfo> stations;
     for (const NetworkGauge& g : data.gauges) {
       names.push_back(std::to_string(g.line));
       labels.push_back(g.label);
+      stations.push_back(g.station);
     }
-    write_patch_skill(skill, names, labels, out);
+    write_patch_skill(skill, names, labels, out, common_unit(stations));
   }
   if (o.export_dir.empty()) return kExitOk;
   NetworkResults results;

@@ -17,6 +17,7 @@
 #include "input/gauge_data.h"
 #include "input/rainfall_format.h"
 #include "input/reader.h"
+#include "input/stations.h"
 #include "numeric/convert.h"
 #include "numeric/matrix.h"
 #include "patch/patch.h"
@@ -200,8 +201,16 @@ void Session::start_up() {
   export_task_done();
 }
 
+// STATIONS.CSV beside the file-names file gives the export the gauges'
+// names, coordinates and unit; it is read quietly, as the console and the
+// report never show what it says.
 void Session::export_data_set() {
-  results_->data_read(data_, window_, names_file_, label_);
+  std::vector<std::string> listed;
+  for (int I = 1; I <= data_.gauge_count; ++I) {
+    listed.push_back(trim_trailing(data_.file_names[static_cast<std::size_t>(I - 1)]));
+  }
+  results_->data_read(data_, window_, names_file_, label_,
+                      read_stations_beside(files_, trim_trailing(names_file_), listed));
 }
 
 void Session::export_task_done() {

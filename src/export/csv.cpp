@@ -10,6 +10,7 @@ namespace tovrin::csv {
 
 void append_real(std::string& out, float x) {
   if (!std::isfinite(x)) return;
+  if (x == 0.0f) x = 0.0f;  // -0 is written 0
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
   out.append(buffer, result.ptr);
@@ -81,6 +82,7 @@ Table& Table::integer(long long v) {
 Table& Table::real(float x) {
   separate();
   if (!std::isfinite(x)) return *this;
+  if (x == 0.0f) x = 0.0f;  // -0 is written 0
   char* at = number_room();
   used_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, x).ptr - buffer_.get());
   return *this;
@@ -89,6 +91,7 @@ Table& Table::real(float x) {
 Table& Table::real(double x) {
   separate();
   if (!std::isfinite(x)) return *this;
+  if (x == 0.0) x = 0.0;
   char* at = number_room();  // the longest double, 24 characters, fits
   used_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, x).ptr - buffer_.get());
   return *this;

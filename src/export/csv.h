@@ -13,7 +13,8 @@
 namespace tovrin::csv {
 
 // Appends the shortest decimal text that reads back as the same 32-bit
-// value (std::to_chars); appends nothing for a NaN or an infinite value.
+// value (std::to_chars), a negative zero as "0"; appends nothing for a NaN
+// or an infinite value.
 void append_real(std::string& out, float x);
 
 // Writes a table to `out` row by row:
@@ -38,8 +39,8 @@ class Table {
 
   Table& text(std::string_view s);
   Table& integer(long long v);
-  Table& real(float x);  // empty for NaN or infinite
-  Table& real(double x);  // the shortest text of the double; empty for NaN or infinite
+  Table& real(float x);  // as append_real: empty for NaN or infinite, -0 as 0
+  Table& real(double x);  // the shortest text of the double; the same rules
   Table& boolean(bool b) { return text(b ? "true" : "false"); }
   Table& empty();
   // Cells already in their CSV form (from cell(), joined by commas), for

@@ -1,10 +1,13 @@
 #include "export/exporter.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "export/figures.h"
+#include "export/group_matching.h"
 #include "export/file_names.h"
 #include "export/markup.h"
 #include "export/tables.h"
@@ -90,8 +93,9 @@ void Exporter::task_done() {
 }
 
 void Exporter::data_read(const GaugeData& data, const YearWindow& window,
-                         const std::string& names_file, const std::string& run_label) {
-  record_.data = describe_data_set(data, window, names_file, run_label);
+                         const std::string& names_file, const std::string& run_label,
+                         const std::vector<StationInfo>& stations) {
+  record_.data = describe_data_set(data, window, names_file, run_label, stations);
   if (!open_folder()) return;
   write(names::kGauges, [&](std::ostream& out) { gauges_csv(record_.data, out); });
 }
@@ -146,9 +150,11 @@ AnalysisRecord Exporter::analysis_record(Classification c, const TaskContext& co
   // the next classification.
   std::vector<float>().swap(c.values);
   std::vector<float>().swap(c.biplot.data);
-  AnalysisRecord a{std::move(c), context, {}};
+  AnalysisRecord a{std::move(c), context, {}, {}, {}};
   for (int j = 1; j <= a.c.gauge_count; ++j) {
     a.labels.push_back(trim_blanks(data.labels[static_cast<std::size_t>(j - 1)]));
+    const bool known = j <= static_cast<int>(record_.data.gauges.size());
+    a.names.push_back(known ? record_.data.gauges[static_cast<std::size_t>(j - 1)].station.name : "");
   }
   return a;
 }
@@ -163,15 +169,42 @@ void Exporter::write_analyses() {
   write(names::kGroups, [&](std::ostream& out) { groups_csv(analyses, out); });
 }
 
+std::vector<std::size_t> Exporter::match_and_draw(const std::vector<std::size_t>& fresh) {
+  std::array<AnalysisRecord*, kMonths + 1> records{};
+  std::array<std::vector<std::vector<int>>, kMonths + 1> before;
+  for (std::size_t slot = 0; slot < records.size(); ++slot) {
+    auto& a = record_.analyses[slot];
+    if (!a) continue;
+    records[slot] = &a->record;
+    before[slot] = a->record.matched;
+  }
+  match_groupings(records);
+  std::vector<std::size_t> drawn;
+  for (std::size_t slot = 0; slot < records.size(); ++slot) {
+    if (records[slot] == nullptr) continue;
+    const bool is_fresh = std::find(fresh.begin(), fresh.end(), slot) != fresh.end();
+    if (!is_fresh && before[slot] == records[slot]->matched) continue;
+    record_.analyses[slot]->figure = biplot_figure(*records[slot]);
+    drawn.push_back(slot);
+  }
+  analyses_changed_ = true;
+  return drawn;
+}
+
+void Exporter::write_figures(const std::vector<std::size_t>& slots) {
+  for (std::size_t slot : slots) {
+    const auto& a = *record_.analyses[slot];
+    write(names::biplot_figure(a.record.c.analysis), a.figure);
+  }
+}
+
 void Exporter::stations_versus_months(Classification c, const TaskContext& context,
                                       const GaugeData& data) {
-  const Analysis analysis = c.analysis;
   AnalysisRecord a = analysis_record(std::move(c), context, data);
-  std::string figure = biplot_figure(a);
-  record_.analyses[0] = SessionRecord::Analysed{std::move(a), std::move(figure)};
-  analyses_changed_ = true;
+  record_.analyses[0] = SessionRecord::Analysed{std::move(a), std::string()};
+  const std::vector<std::size_t> drawn = match_and_draw({0});
   if (!open_folder()) return;
-  write(names::biplot_figure(analysis), record_.analyses[0]->figure);
+  write_figures(drawn);
 }
 
 void Exporter::stations_versus_years(std::vector<Classification> months,
@@ -181,18 +214,14 @@ void Exporter::stations_versus_years(std::vector<Classification> months,
   for (Classification& c : months) {
     const std::size_t slot = static_cast<std::size_t>(c.analysis.month());
     AnalysisRecord a = analysis_record(std::move(c), context, data);
-    std::string figure = biplot_figure(a);
-    record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::move(figure)};
+    record_.analyses[slot] = SessionRecord::Analysed{std::move(a), std::string()};
     slots.push_back(slot);
   }
-  analyses_changed_ = true;
+  const std::vector<std::size_t> drawn = match_and_draw(slots);
   if (!open_folder()) return;
   write(names::kOutliers,
         [&](std::ostream& out) { outliers_csv(record_.data, record_.outliers, out); });
-  for (std::size_t slot : slots) {
-    const auto& a = *record_.analyses[slot];
-    write(names::biplot_figure(a.record.c.analysis), a.figure);
-  }
+  write_figures(drawn);
 }
 
 }  // namespace tovrin

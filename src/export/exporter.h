@@ -45,9 +45,10 @@ class Exporter final : public ResultSink {
   // the folder).
   void task_done() override;
 
-  // After the data set is read (start-up) or refreshed: gauges.csv.
+  // After the data set is read (start-up) or refreshed: gauges.csv, with
+  // the names, coordinates and units of `stations`.
   void data_read(const GaugeData& data, const YearWindow& window, const std::string& names_file,
-                 const std::string& run_label) override;
+                 const std::string& run_label, const std::vector<StationInfo>& stations) override;
   // Choice 1: completeness.csv and completeness.svg; the tables are kept.
   void completeness(CompletenessTables tables) override;
   // Choice 2: patched.csv, patch_gauges.csv, patch_passes.csv, patch.svg;
@@ -56,7 +57,10 @@ class Exporter final : public ResultSink {
   // set as it was before the patch).
   void patch(PatchResult result, const GaugeData& after) override;
   // Choices 3 and 5: biplot-months.svg; the analyses' tables follow at
-  // task_done().  The classification is kept for them and the page.
+  // task_done().  The classification is kept for them and the page.  Its
+  // groups are the reference the months' groups are matched to
+  // (group_matching.h): a month's figure whose colours this changes is
+  // written again.
   void stations_versus_months(Classification c, const TaskContext& context,
                               const GaugeData& data) override;
   // Choices 4 and 5: biplot-month-01.svg ... biplot-month-12.svg and
@@ -84,6 +88,11 @@ class Exporter final : public ResultSink {
   void write_analyses();
   AnalysisRecord analysis_record(Classification c, const TaskContext& context,
                                  const GaugeData& data) const;
+  // Matches the groups of every analysis kept again and draws the figures
+  // of the analyses in `fresh` (slots: 0 stations versus months, m month m)
+  // and of those whose matched groups changed; returns the slots drawn.
+  std::vector<std::size_t> match_and_draw(const std::vector<std::size_t>& fresh);
+  void write_figures(const std::vector<std::size_t>& slots);
 
   FileSystem& files_;
   std::string folder_;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "export/csv.h"
 #include "export/figure_parts.h"
 #include "export/group_style.h"
+#include "export/group_matching.h"
+#include "export/labels.h"
 #include "export/markup.h"
 #include "export/svg.h"
 #include "numeric/convert.h"
@@ -30,7 +33,27 @@ std::string window_years(const YearWindow& w) {
   return years_text(w.first_year(), w.last_year(), OneYearAs::kYear);
 }
 
-std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.label; }
+// A gauge as a figure names it: its letter and its station's full name
+// when STATIONS.CSV gives one, else its label.
+std::string gauge_name(const GaugeRecord& g) { return std::string(1, g.letter) + " " + g.name(); }
+
+// What hovers over a gauge's row or panel: its letter, its label and its
+// full name when it has one.
+std::string gauge_hover(const GaugeRecord& g) {
+  std::string s = std::string(1, g.letter) + " " + g.label;
+  if (!g.station.name.empty() && g.station.name != g.label) s += " (" + g.station.name + ")";
+  return s;
+}
+
+// The left column of a figure whose rows are named by gauge_name: as wide
+// as the longest name at the axis font, from `least` to `most` pixels
+// (longer names are cut to fit).
+constexpr double kNameGap = 8;
+double names_column(const DataSetRecord& d, double least, double most) {
+  double widest = 0;
+  for (const GaugeRecord& g : d.gauges) widest = std::max(widest, text_width(gauge_name(g), svg::kFontSize));
+  return std::clamp(std::ceil(kMargin + widest + kNameGap), least, most);
+}
 
 // The shortest text that reads back as the same 32-bit value, for data-
 // attributes; "" for a value that is not a number.
@@ -65,7 +88,8 @@ void titles(Canvas& c, const std::string& title, const std::string& subtitle) {
 // ---------------------------------------------------------------------------
 // Completeness heat map
 
-constexpr int kHeatLeft = 130;  // gauge letters and labels
+constexpr double kHeatLeftLeast = 130;  // gauge letters and names
+constexpr double kHeatLeftMost = 250;
 constexpr int kHeatTop = 56;
 constexpr int kHeatRowHeight = 18;
 constexpr int kHeatRowGap = 3;
@@ -99,10 +123,12 @@ std::size_t fill_index(int intact_months, bool covered) {
 // The cells of one gauge, row `row` (0 = the top): for each fill one path,
 // a rectangle "M x y h w v h h -w z" for each run of years that takes it.
 void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, int row,
-              double cell_width) {
+              double left, double cell_width) {
   const YearWindow& w = t.window;
   const double y = kHeatTop + row * (kHeatRowHeight + kHeatRowGap);
-  c.text(kMargin, y + kHeatRowHeight - 5, gauge_name(gauge), "start", svg::kFontSize);
+  c.text(kMargin, y + kHeatRowHeight - 5,
+         fit_text(gauge_name(gauge), svg::kFontSize, left - kMargin - kNameGap), "start",
+         svg::kFontSize);
   const auto fill_at = [&](int year) {
     return fill_index(t.intact(year, gauge.gauge), gauge.span.covers(year));
   };
@@ -112,7 +138,7 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
     for (last = first; last + 1 <= w.last_year() && fill_at(last + 1) == k;) ++last;
     const double width = (last - first + 1) * cell_width;
     paths[k]
-        .move_to(kHeatLeft + (first - w.first_year()) * cell_width, y)
+        .move_to(left + (first - w.first_year()) * cell_width, y)
         .horizontal(width)
         .vertical(kHeatRowHeight)
         .horizontal(-width)
@@ -121,7 +147,7 @@ void heat_row(Canvas& c, const GaugeRecord& gauge, const CompletenessTables& t, 
   c.group(Attributes()
               .add("class", "gauge")
               .add("data-gauge", std::to_string(gauge.gauge))
-              .title(gauge_name(gauge) + ": its file holds " +
+              .title(gauge_hover(gauge) + ": its file holds " +
                      years_text(gauge.span.first_year, gauge.span.last_year, OneYearAs::kRange)));
   for (std::size_t k = 0; k < paths.size(); ++k) {
     if (paths[k].empty()) continue;
@@ -197,18 +223,17 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
   outside_pattern(c);
   titles(c, "Completeness, " + window_years(t.window),
          "Each cell is one gauge in one year, coloured by its months with a blank (intact) flag.");
-  const double cell_width =
-      static_cast<double>(kFigureWidth - kHeatLeft - kMargin) / std::max(1, t.window.years());
+  const double left = names_column(d, kHeatLeftLeast, kHeatLeftMost);
+  const double cell_width = (kFigureWidth - left - kMargin) / std::max(1, t.window.years());
   c.group(Attributes().add("class", "cells").add(
-      "data-origin", std::to_string(kHeatLeft) + " " + std::to_string(t.window.first_year()) + " " +
-                         real_text(static_cast<float>(cell_width))));
+      "data-origin", reals_text({left, static_cast<double>(t.window.first_year()), cell_width})));
   for (int g = 1; g <= rows && g <= static_cast<int>(d.gauges.size()); ++g) {
-    heat_row(c, d.gauges[static_cast<std::size_t>(g - 1)], t, g - 1, cell_width);
+    heat_row(c, d.gauges[static_cast<std::size_t>(g - 1)], t, g - 1, left, cell_width);
   }
   c.end_group();
   const double axis_y = kHeatTop + rows_height;
-  year_axis(c, t.window, kHeatLeft, cell_width, axis_y);
-  c.text(kHeatLeft + (kFigureWidth - kHeatLeft - kMargin) / 2.0, axis_y + 33, "Year", "middle",
+  year_axis(c, t.window, left, cell_width, axis_y);
+  c.text(left + (kFigureWidth - left - kMargin) / 2.0, axis_y + 33, "Year", "middle",
          svg::kFontSize);
   heat_legend(c, axis_y + kHeatAxisHeight);
   return c.finish();
@@ -249,10 +274,52 @@ void patch_legend(Canvas& c) {
   c.text(kMargin + 318, y + 4, "years outside the gauge's file");
 }
 
-// The frame, the shaded years outside the file and the axis labels of a panel.
-void panel_frame(Canvas& c, const Panel& p, const PatchPanel& g) {
+// The value axis of a panel: from 0 to `top` in ticks `step` apart, where
+// the step is the least of 1, 2 or 5 times a power of ten (at least 1, the
+// values being whole) that reaches the highest value in at most three
+// steps.  So there are three or four ticks, 0 and the top among them (a
+// smaller step would take four steps or more, and a step is at most 2.5
+// times the one below it).
+struct ValueAxis {
+  int top, step;
+};
+ValueAxis value_axis(int highest) {
+  if (highest <= 0) return {2, 1};
+  for (long long power = 1;; power *= 10) {
+    for (int m : {1, 2, 5}) {
+      const long long step = m * power;
+      const long long steps = (highest + step - 1) / step;
+      if (steps <= 3) return {static_cast<int>(steps * step), static_cast<int>(step)};
+    }
+  }
+}
+
+// The years a panel labels: round years (svg::ticks), and the last year of
+// the window, which takes the place of a round year its label would touch.
+std::vector<int> year_labels(const YearWindow& w, double pixels_per_year) {
+  std::vector<int> years;
+  for (double tick : svg::ticks(w.first_year(), w.last_year(), 4)) years.push_back(static_cast<int>(tick));
+  const int last = w.last_year();
+  const double room = text_width("0000", svg::kSmallFontSize) + 6;  // between two labels' middles
+  while (!years.empty() && years.back() != last && (last - years.back()) * pixels_per_year < room) {
+    years.pop_back();
+  }
+  if (years.empty() || years.back() != last) years.push_back(last);
+  return years;
+}
+
+// The frame, the shaded years outside the file and the axes of a panel:
+// the gauge's name and the unit of its values above it, the value ticks
+// at the left, the years below.
+void panel_frame(Canvas& c, const Panel& p, const PatchPanel& g, int step) {
   const YearWindow& w = g.window;
-  c.text(p.x - kPanelLeft, p.y - 6, g.name, "start", svg::kFontSize);
+  const std::string unit = unit_words(g.unit);
+  const double unit_width = text_width(unit, svg::kSmallFontSize);
+  c.text(p.x - kPanelLeft, p.y - 6,
+         fit_text(g.name, svg::kFontSize, kPanelLeft + p.width - unit_width - 10), "start",
+         svg::kFontSize, Attributes().title(g.hover.empty() ? g.name : g.hover));
+  c.text(p.x + p.width, p.y - 6, unit, "end", svg::kSmallFontSize,
+         fill_of(svg::kDarkGrey).add("class", "unit"));
   for (int year = w.first_year(); year <= w.last_year(); ++year) {
     if (g.span.covers(year)) continue;
     int last = year;
@@ -263,13 +330,21 @@ void panel_frame(Canvas& c, const Panel& p, const PatchPanel& g) {
            svg::kLightGrey);
     year = last;
   }
+  const int top = floor_to_int(p.top + 0.5);
+  for (int v = 0; v <= top; v += step) {
+    const double y = p.py(v);
+    if (v > 0 && v < top) c.line(p.x, y, p.x + p.width, y, svg::kLightGrey);
+    c.line(p.x - 3, y, p.x, y, svg::kDarkGrey);
+    c.text(p.x - 5, std::clamp(y + 4, p.y + 9, p.y + p.height), std::to_string(v), "end",
+           svg::kSmallFontSize, Attributes().add("class", "value-tick"));
+  }
   c.rect(p.x, p.y, p.width, p.height, "none", stroke_of(svg::kGrey));
-  c.text(p.x - 4, p.y + 9, fixed_text(p.top, 0), "end");
-  c.text(p.x - 4, p.y + p.height, "0", "end");
-  for (double tick : svg::ticks(w.first_year(), w.last_year(), 4)) {
-    const double x = p.px(static_cast<int>(tick - w.first_year()) * kMonths);
+  if (p.months <= 0) return;
+  for (int year : year_labels(w, p.width / w.years())) {
+    const double x = p.px((year - w.first_year()) * kMonths);
     c.line(x, p.y + p.height, x, p.y + p.height + 3, svg::kDarkGrey);
-    c.text(x, p.y + p.height + 14, fixed_text(tick, 0), "middle");
+    c.text(x, p.y + p.height + 14, std::to_string(year), "middle", svg::kSmallFontSize,
+           Attributes().add("class", "year-tick"));
   }
 }
 
@@ -390,16 +465,17 @@ std::string patch_panels_figure(const std::string& title, const std::string& sub
     const int col = k % columns;
     const int row = k / columns;
     const int highest = g.values.empty() ? 0 : *std::max_element(g.values.begin(), g.values.end());
+    const ValueAxis axis = value_axis(highest);
     Panel panel{kMargin + col * (panel_width + kPanelGap) + kPanelLeft,
                 static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
                 panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
-                svg::nice_ceiling(std::max(0, highest)), kMonths * std::max(0, g.window.years())};
+                static_cast<double>(axis.top), kMonths * std::max(0, g.window.years())};
     c.group(Attributes()
                 .add("class", "panel")
                 .add("data-gauge", std::to_string(g.gauge))
                 .add("data-top", fixed_text(panel.top, 0))
                 .add("data-plot", reals_text({panel.x, panel.y, panel.width, panel.height})));
-    panel_frame(c, panel, g);
+    panel_frame(c, panel, g, axis.step);
     if (panel.months > 0) panel_values(c, panel, g);
     c.end_group();
   }
@@ -414,6 +490,8 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
     const GaugeRecord& record = d.gauges[static_cast<std::size_t>(g - 1)];
     panel.gauge = g;
     panel.name = gauge_name(record);
+    panel.hover = gauge_hover(record);
+    panel.unit = record.station.unit;
     panel.span = record.span;
     panel.window = p.window;
     for (int year = p.window.first_year(); year <= p.window.last_year(); ++year) {
@@ -425,8 +503,8 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
     }
   }
   return patch_panels_figure("Rough patch, " + window_years(p.window),
-                             "Monthly values per gauge after the patch, in the units of the "
-                             "rainfall files.",
+                             "Monthly values per gauge after the patch, in " + d.unit_words() +
+                                 (d.unit.empty() ? " (the units of the rainfall files)." : "."),
                              "Rough patch: observed monthly values and estimates per gauge", panels);
 }
 
@@ -436,7 +514,8 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
 namespace {
 
 constexpr int kBiplotHeight = 660;
-constexpr int kPlotTop = 96;       // titles, legend and the rows' tick labels
+constexpr int kPlotTop = 108;      // titles, legend, the labels' note and the rows' tick labels
+constexpr int kNoteBaseline = 82;
 constexpr int kPlotLeft = 64;
 constexpr int kPlotRight = 52;     // the rows' tick labels
 constexpr int kPlotBottom = 52;    // tick labels and the axis title
@@ -550,131 +629,185 @@ std::string row_label(const AnalysisRecord& a, int i) {
   return std::string(month_abbreviation(label));
 }
 
-// Where a station's label goes: beside its point, in the first of eight
-// positions that overlaps neither a marker nor a label placed before, or
-// to the right when none is free.
-class LabelPlacer {
- public:
-  struct Box {
-    double x0, y0, x1, y1;
-    bool overlaps(const Box& o) const {
-      return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-    }
-  };
-  struct Place {
-    double x, y;
-    const char* anchor;
-  };
-
-  void block(double x, double y, double r) { taken_.push_back({x - r, y - r, x + r, y + r}); }
-
-  Place place(double x, double y, std::size_t chars) {
-    const double w = kCharWidth * static_cast<double>(chars), h = 12.0;
-    const Place candidates[] = {{x + 9, y + 4, "start"},  {x - 9, y + 4, "end"},
-                                {x + 5, y - 9, "start"},  {x + 5, y + 17, "start"},
-                                {x - 5, y - 9, "end"},    {x - 5, y + 17, "end"},
-                                {x, y - 11, "middle"},    {x, y + 20, "middle"}};
-    for (const Place& p : candidates) {
-      const double left = std::string_view(p.anchor) == "start" ? p.x
-                          : std::string_view(p.anchor) == "end" ? p.x - w
-                                                                : p.x - w / 2;
-      const Box box{left, p.y - h + 2, left + w, p.y + 2};
-      bool free = true;
-      for (const Box& t : taken_) free = free && !box.overlaps(t);
-      if (free) {
-        taken_.push_back(box);
-        return p;
-      }
-    }
-    return candidates[0];
-  }
-
- private:
-  static constexpr double kCharWidth = 7.6;  // an upper-case letter at 12 pixels
-  std::vector<Box> taken_;
-};
-
-// The rows as small grey points, all in one path of dots ("Mx yh0.1" each,
-// in row order), and their labels; returns how many were left out.
-int row_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
-  const Biplot& b = a.c.biplot;
-  struct Shown {
-    double x, y;
-    int row;
-  };
-  std::vector<Shown> shown;
-  shown.reserve(b.rows.size());
-  PathData dots;
-  dots.reserve(b.rows.size() * 16);
-  int left_out = 0;
-  for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
-    const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
-    if (!finite(p)) {
-      ++left_out;
-      continue;
-    }
-    const double x = f.px(f.row_ratio * p.pc1), y = f.py(f.row_ratio * p.pc2);
-    dots.dot(x, y);
-    shown.push_back({x, y, i});
-  }
-  c.path(Attributes()
-             .add("class", "rows")
-             .add("fill", "none")
-             .add("stroke", svg::kGrey)
-             .add("stroke-width", fixed_text(2 * kRowSize, 1))
-             .add("stroke-linecap", "round"),
-         dots);
-  c.group(Attributes().add("class", "row-labels").add("font-size", "10").add("fill", svg::kDarkGrey));
-  for (const Shown& s : shown) {
-    c.text(s.x + 4, s.y - 3, row_label(a, s.row), "start", svg::kGroupFontSize);
-  }
-  c.end_group();
-  return left_out;
+// A row's name in its hover title: its year, or its month in full.
+std::string row_name(const AnalysisRecord& a, int i) {
+  const int label = a.c.biplot.row_labels[static_cast<std::size_t>(i - 1)];
+  if (a.c.analysis.is_one_month() || label < 1 || label > kMonths) return std::to_string(label);
+  return std::string(month_name(label));
 }
 
-// The stations, markers first so that no label is placed over one; returns
-// how many were left out.
-int station_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
-  const Biplot& b = a.c.biplot;
-  const Grouping* grouping = colouring_grouping(a.c);
-  LabelPlacer labels;
-  for (const BiplotPoint& p : b.stations) {
-    if (finite(p)) labels.block(f.px(p.pc1), f.py(p.pc2), kStationSize);
+// The points of a biplot and what their labelling left to hover titles.
+struct PointsShown {
+  int left_out = 0;             // points whose coordinates are not numbers
+  int rows = 0;                 // rows drawn
+  int rows_labelled = 0;
+  int stations_unlabelled = 0;  // stations drawn without a label
+};
+
+constexpr double kStationLabelSize = 12;
+constexpr double kRowLabelSize = 10;
+constexpr double kStationLabelWidth = 140;  // a longer name is cut
+constexpr int kStationRings = 5;  // beside the mark, then four rings with a leader
+// The years of a month beside their dots only; the twelve months, which
+// gather near each other, farther out too.
+constexpr int kYearRings = 1;
+constexpr int kMonthRings = 4;
+
+// A station's name: beside its mark, free of the rows' dots if it can be,
+// else covering some; then farther out with a leader, the same way.
+std::optional<LabelPlacer::Place> place_station(LabelPlacer& placer, double x, double y,
+                                                std::string_view label) {
+  const double r = kStationSize + 1;
+  for (const LabelPlacer::Rings rings : {LabelPlacer::Rings{0, 0, false}, LabelPlacer::Rings{0, 0, true},
+                                         LabelPlacer::Rings{1, kStationRings - 1, false},
+                                         LabelPlacer::Rings{1, kStationRings - 1, true}}) {
+    if (auto at = placer.place(x, y, r, label, kStationLabelSize, rings)) return at;
   }
-  int left_out = 0;
+  return std::nullopt;
+}
+
+// A leader from the edge of a mark of radius r at (x, y) to where its label
+// was placed, when the label is not beside the mark.
+void leader(Canvas& c, double x, double y, double r, const LabelPlacer::Place& at,
+            const char* colour) {
+  if (at.ring == 0) return;
+  const double dx = at.leader_x - x, dy = at.leader_y - y;
+  const double length = std::hypot(dx, dy);
+  if (length <= r) return;
+  c.line(x + r * dx / length, y + r * dy / length, at.leader_x, at.leader_y, colour, 0.8,
+         Attributes().add("class", "leader"));
+}
+
+std::string coordinates_text(const BiplotPoint& p) {
+  return fixed_text(p.pc1, 2) + ", " + fixed_text(p.pc2, 2);
+}
+
+// The stations and the rows, labelled as export/labels.h says, no label
+// covering another label or a station's mark: station names first, in
+// gauge order (place_station); then the rows' labels, the farthest from the
+// origin first, each beside its dot, covering no other dot.  Every point
+// has a hover title with its name and coordinates.  The rows are drawn
+// first, under the stations.
+PointsShown plot_points(Canvas& c, const Frame& f, const AnalysisRecord& a) {
+  const Biplot& b = a.c.biplot;
+  PointsShown shown;
+  LabelPlacer placer({f.left, f.top, f.right, f.bottom});
+
+  struct Station {
+    int j;
+    double x, y;
+    std::string label;
+    std::optional<LabelPlacer::Place> at;
+  };
+  std::vector<Station> stations;
   for (int j = 1; j <= static_cast<int>(b.stations.size()); ++j) {
     const BiplotPoint& p = b.stations[static_cast<std::size_t>(j - 1)];
     if (!finite(p)) {
-      ++left_out;
+      ++shown.left_out;
       continue;
     }
-    const int group = grouping ? grouping->cluster_of[static_cast<std::size_t>(j - 1)] : 0;
+    stations.push_back({j, f.px(p.pc1), f.py(p.pc2),
+                        fit_text(short_name(a.name(j)), kStationLabelSize, kStationLabelWidth),
+                        std::nullopt});
+    placer.block(stations.back().x, stations.back().y, kStationSize + 1);
+  }
+  struct Row {
+    int i;
+    double x, y;
+    std::size_t dot;
+    std::optional<LabelPlacer::Place> at;
+  };
+  std::vector<Row> rows;
+  for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
+    const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
+    if (!finite(p)) {
+      ++shown.left_out;
+      continue;
+    }
+    const double x = f.px(f.row_ratio * p.pc1), y = f.py(f.row_ratio * p.pc2);
+    rows.push_back({i, x, y, placer.block(x, y, kRowSize, true), std::nullopt});
+  }
+  for (Station& s : stations) {
+    s.at = place_station(placer, s.x, s.y, s.label);
+    if (!s.at) ++shown.stations_unlabelled;
+  }
+
+  std::vector<Row*> by_distance;
+  for (Row& r : rows) by_distance.push_back(&r);
+  const auto distance = [&](const Row* r) { return std::hypot(r->x - f.x0, r->y - f.y0); };
+  std::stable_sort(by_distance.begin(), by_distance.end(),
+                   [&](const Row* p, const Row* q) { return distance(p) > distance(q); });
+  const LabelPlacer::Rings row_rings{0, (a.c.analysis.is_one_month() ? kYearRings : kMonthRings) - 1,
+                                     false};
+  for (Row* r : by_distance) {
+    r->at = placer.place(r->x, r->y, kRowSize, row_label(a, r->i), kRowLabelSize, row_rings, r->dot);
+    if (r->at) ++shown.rows_labelled;
+  }
+  shown.rows = static_cast<int>(rows.size());
+
+  c.group(Attributes().add("class", "rows"));
+  for (const Row& r : rows) {
+    const BiplotPoint& p = b.rows[static_cast<std::size_t>(r.i - 1)];
+    c.circle(r.x, r.y, kRowSize, svg::kGrey,
+             Attributes()
+                 .add("class", "row")
+                 .add("data-row", row_label(a, r.i))
+                 .title(row_name(a, r.i) + ": " + coordinates_text(p)));
+  }
+  c.end_group();
+  c.group(Attributes().add("class", "row-labels").add("font-size", "10").add("fill", svg::kDarkGrey));
+  for (const Row& r : rows) {
+    if (!r.at) continue;
+    leader(c, r.x, r.y, kRowSize, *r.at, svg::kGrey);
+    c.text(r.at->x, r.at->y, row_label(a, r.i), r.at->anchor, svg::kGroupFontSize);
+  }
+  c.end_group();
+
+  const Grouping* grouping = colouring_grouping(a.c);
+  for (const Station& s : stations) {
+    const BiplotPoint& p = b.stations[static_cast<std::size_t>(s.j - 1)];
+    const int group = grouping ? grouping->cluster_of[static_cast<std::size_t>(s.j - 1)] : 0;
+    const int matched = grouping ? matched_group(a, *grouping, s.j) : 0;
+    std::string hover = std::string(1, station_letter(s.j)) + " " + a.label(s.j);
+    if (a.name(s.j) != a.label(s.j)) hover += " (" + a.name(s.j) + ")";
+    if (grouping) {
+      hover += ": group " + std::to_string(matched);
+      if (matched != group) hover += " (the report's group " + std::to_string(group) + ")";
+    }
+    hover += "; " + coordinates_text(p);
     c.group(Attributes()
                 .add("class", "station")
-                .add("data-gauge", std::to_string(j))
+                .add("data-gauge", std::to_string(s.j))
                 .add("data-group", std::to_string(group))
+                .add("data-matched-group", std::to_string(matched))
                 .add("data-pc1", real_text(p.pc1))
-                .add("data-pc2", real_text(p.pc2)),
+                .add("data-pc2", real_text(p.pc2))
+                .title(hover),
             svg::Opening::kSharedLine);
-    marker(c, f.px(p.pc1), f.py(p.pc2), group);
-    const std::string label = j <= static_cast<int>(a.labels.size()) ? a.labels[j - 1] : "";
-    const LabelPlacer::Place at = labels.place(f.px(p.pc1), f.py(p.pc2), label.size());
-    c.text(at.x, at.y, label, at.anchor, 12,
-           Attributes().add("stroke", "#FFFFFF").add("stroke-width", "3").add("paint-order", "stroke"));
+    if (s.at) leader(c, s.x, s.y, kStationSize + 1, *s.at, svg::kDarkGrey);
+    marker(c, s.x, s.y, matched);
+    if (s.at) {
+      c.text(s.at->x, s.at->y, s.label, s.at->anchor, static_cast<int>(kStationLabelSize),
+             Attributes()
+                 .add("class", "station-label")
+                 .add("stroke", "#FFFFFF")
+                 .add("stroke-width", "3")
+                 .add("paint-order", "stroke"));
+    }
     c.end_group();
   }
-  return left_out;
+  return shown;
 }
 
 void biplot_legend(Canvas& c, const AnalysisRecord& a) {
   const Grouping* grouping = colouring_grouping(a.c);
-  const double y = 62;
+  const double y = 62;  // the groups as the figure numbers them (matched)
   double x = kMargin;
   if (grouping) {
     for (int k = 1; k <= grouping->clusters; ++k) {
       marker(c, x + 6, y - 4, k);
       c.text(x + 16, y, "group " + std::to_string(k));
-      x += 80;
+      x += 74;
     }
   } else {
     marker(c, x + 6, y - 4, 0);
@@ -701,6 +834,23 @@ std::string biplot_subtitle(const AnalysisRecord& a, int left_out) {
   if (left_out == 1) s += "; 1 point not shown (not a number)";
   if (left_out > 1) s += "; " + std::to_string(left_out) + " points not shown (not a number)";
   return s + ".";
+}
+
+// What the labels leave to the hover titles, when they leave anything.
+std::string labels_note(const AnalysisRecord& a, const PointsShown& shown) {
+  const char* rows = a.c.analysis.is_one_month() ? "years" : "months";
+  std::string s;
+  if (shown.rows_labelled < shown.rows) {
+    s = std::to_string(shown.rows_labelled) + " of " + std::to_string(shown.rows) + " " + rows +
+        " labelled where a label fits, the farthest from the centre first";
+  }
+  if (shown.stations_unlabelled > 0) {
+    if (!s.empty()) s += "; ";
+    s += std::to_string(shown.stations_unlabelled) +
+         (shown.stations_unlabelled == 1 ? " station" : " stations") + " not labelled";
+  }
+  if (s.empty()) return s;
+  return s + ". Hover over a point for its name.";
 }
 
 std::string no_biplot_reason(const AnalysisRecord& a) {
@@ -743,10 +893,15 @@ std::string biplot_figure(const AnalysisRecord& a) {
   row_axes(c, f);
   c.group(Attributes().add("class", "plot").add(
       "data-origin", reals_text({f.x0, f.y0, f.scale, f.scale * f.row_ratio})));
-  const int left_out = row_points(c, f, a) + station_points(c, f, a);
+  const PointsShown shown = plot_points(c, f, a);
   c.end_group();
-  titles(c, analysis_title(a), biplot_subtitle(a, left_out));
+  titles(c, analysis_title(a), biplot_subtitle(a, shown.left_out));
   biplot_legend(c, a);
+  const std::string note = labels_note(a, shown);
+  if (!note.empty()) {
+    c.text(kMargin, kNoteBaseline, note, "start", svg::kSmallFontSize,
+           fill_of(svg::kDarkGrey).add("class", "labels-note"));
+  }
   return c.finish();
 }
 
@@ -755,7 +910,8 @@ std::string biplot_figure(const AnalysisRecord& a) {
 
 namespace {
 
-constexpr int kSkillLeft = 130;  // gauge letters and labels
+constexpr double kSkillLeftLeast = 130;  // gauge letters and names
+constexpr double kSkillLeftMost = 250;
 constexpr int kSkillTop = 74;    // titles and the legend
 constexpr int kSkillBar = 6;     // height of one bar
 constexpr int kSkillRowGap = 6;  // between gauges
@@ -778,17 +934,19 @@ double largest_rmse(const PatchSkill& s) {
   return most;
 }
 
-void skill_row(Canvas& c, const GaugeSkill& g, const std::string& name, double y, double scale) {
-  c.text(kMargin, y + 3 * kSkillBar - 3, name, "start", svg::kFontSize);
+void skill_row(Canvas& c, const GaugeSkill& g, const std::string& name, double left, double y,
+               double scale) {
+  c.text(kMargin, y + 3 * kSkillBar - 3, fit_text(name, svg::kFontSize, left - kMargin - kNameGap),
+         "start", svg::kFontSize);
   if (g.hidden == 0) {
-    c.text(kSkillLeft + 4, y + 3 * kSkillBar - 3, "nothing hidden", "start", svg::kSmallFontSize,
+    c.text(left + 4, y + 3 * kSkillBar - 3, "nothing hidden", "start", svg::kSmallFontSize,
            fill_of(svg::kDarkGrey));
     return;
   }
   for (int m = 0; m < kFillMethods; ++m) {
     const float rmse = g.errors[static_cast<std::size_t>(m)].rmse;
     if (!std::isfinite(rmse)) continue;
-    c.rect(kSkillLeft, y + m * kSkillBar, scale * rmse, kSkillBar - 1,
+    c.rect(left, y + m * kSkillBar, scale * rmse, kSkillBar - 1,
            kSkillColours[static_cast<std::size_t>(m)],
            Attributes()
                .add("class", "bar")
@@ -814,22 +972,26 @@ std::string patch_skill_figure(const DataSetRecord& d, const PatchSkill& s) {
     x += 130;
   }
   const double top = svg::nice_ceiling(largest_rmse(s));
-  const double width = kFigureWidth - kSkillLeft - kMargin;
+  const double left = names_column(d, kSkillLeftLeast, kSkillLeftMost);
+  const double width = kFigureWidth - left - kMargin;
   const double scale = width / top;
   double y = kSkillTop;
   for (const GaugeSkill& g : s.gauges) {
-    skill_row(c, g, gauge_name(d.gauges[static_cast<std::size_t>(g.gauge - 1)]), y, scale);
+    skill_row(c, g, gauge_name(d.gauges[static_cast<std::size_t>(g.gauge - 1)]), left, y, scale);
     y += row_height;
   }
-  skill_row(c, s.all, "all gauges", y, scale);
+  skill_row(c, s.all, "all gauges", left, y, scale);
   y += row_height;
-  c.line(kSkillLeft, kSkillTop - 4, kSkillLeft, y, svg::kDarkGrey);
-  for (double tick : svg::ticks(0.0, top, 6)) {
-    const double tx = kSkillLeft + scale * tick;
+  c.line(left, kSkillTop - 4, left, y, svg::kDarkGrey);
+  const std::vector<double> ticks = svg::ticks(0.0, top, 6);
+  for (double tick : ticks) {
+    const double tx = left + scale * tick;
     c.line(tx, y, tx, y + 4, svg::kDarkGrey);
-    c.text(tx, y + 16, fixed_text(tick, 0), "middle");
+    c.text(tx, y + 16, svg::tick_text(tick, step_of(ticks)), "middle");
   }
-  c.text(kSkillLeft + width / 2.0, y + 34, "Root-mean-square error (units of the rainfall files)",
+  c.text(left + width / 2.0, y + 34,
+         "Root-mean-square error (" + d.unit_words() +
+             (d.unit.empty() ? ", the units of the rainfall files)" : ")"),
          "middle", svg::kFontSize);
   return c.finish();
 }

@@ -29,7 +29,9 @@ std::string completeness_figure(const DataSetRecord& d, const CompletenessTables
 std::string completeness_fill(int intact_months, bool covered);
 
 // patch.svg: one panel per gauge over the patch's window, two panels to a
-// row: the patched monthly values, observed ones joined by a blue line
+// row, each named and with the unit of its values above it, three or four
+// ticks on its value axis (from 0 to the top) and the last year among the
+// years below it: the patched monthly values, observed ones joined by a blue line
 // (<path class="observed" data-drawn="line">, "M" or "L x y" for each value,
 // "M" after a break), estimates as vermillion dots (<path
 // class="estimated">, "Mx yh0.1" for each value), years outside the gauge's
@@ -48,7 +50,9 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
 // shaded.
 struct PatchPanel {
   int gauge = 0;     // data-gauge: the 20-gauge number, or the network's line
-  std::string name;  // above the panel
+  std::string name;  // above the panel, cut to fit
+  std::string hover; // over the name: all of it ("" : the name)
+  std::string unit;  // of the values, right of the name ("": "data units")
   GaugeData::FileSpan span;
   YearWindow window;
   std::vector<int> values;

@@ -108,7 +108,14 @@ void append_fixed(std::string& out, double x, int decimals) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-  if (result.ec == std::errc()) out.append(buffer, result.ptr);
+  if (result.ec != std::errc()) return;
+  // A value that rounds to zero is written without a sign: "0.0", never "-0.0".
+  const char* begin = buffer;
+  if (*begin == '-' && std::string_view(buffer + 1, result.ptr).find_first_not_of("0.") ==
+                           std::string_view::npos) {
+    ++begin;
+  }
+  out.append(begin, static_cast<std::size_t>(result.ptr - begin));
 }
 
 std::string fixed_text(double x, int decimals) {

@@ -24,8 +24,9 @@ bool plain_ascii(std::string_view s);
 std::string xml_escape(std::string_view s);
 void append_escaped(std::string& out, std::string_view s);
 
-// x with `decimals` digits after the point ("-0.5", "12.0"); "" for a NaN
-// or an infinite value.
+// x with `decimals` digits after the point ("-0.5", "12.0"); a value that
+// rounds to zero without a sign ("0.0" for -0.04); "" for a NaN or an
+// infinite value.
 std::string fixed_text(double x, int decimals);
 void append_fixed(std::string& out, double x, int decimals);
 

@@ -373,6 +373,7 @@ PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patc
   PatchPanel panel;
   panel.gauge = g.line;
   panel.name = gauge_full_name(g);
+  panel.unit = g.station.unit;
   panel.span = {g.first_year, g.last_year, g.long_values};
   panel.window = gp.years;
   panel.values.assign(gp.values.begin(), gp.values.end());

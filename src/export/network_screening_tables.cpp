@@ -4,6 +4,7 @@
 
 #include "export/csv.h"
 #include "export/network_tables.h"
+#include "export/tables.h"
 
 namespace tovrin {
 
@@ -57,20 +58,21 @@ void network_outliers_csv(const NetworkData& d, const NetworkOutliers& o, std::o
 
 void network_groups_csv(const NetworkData& d, const NetworkGroups& g, std::ostream& out) {
   Table t(out, {"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
-                "failed_starts"});
+                "failed_starts", "matched_group"});
   t.end_header();
+  // The one analysis is its own reference: its matched groups are its groups.
   for (const Grouping& grouping : g.analysis.groups.by_clusters) {
     for (std::size_t k = 0; k < g.members.size(); ++k) {
       t.text(kAnalysisName).integer(grouping.clusters).cells(gauge_cells(d.gauge(g.members[k])));
       t.integer(grouping.cluster_of[k]).real(grouping.total_within_ss);
-      t.integer(grouping.empty_cluster_faults);
+      t.integer(grouping.empty_cluster_faults).integer(grouping.cluster_of[k]);
       t.end_row();
     }
   }
 }
 
 void network_biplot_csv(const NetworkData& d, const NetworkGroups& g, std::ostream& out) {
-  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
+  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2", "matched_group"});
   t.end_header();
   const Biplot& b = g.analysis.biplot;
   if (b.outcome != Biplot::Outcome::kAnalysed) return;
@@ -84,12 +86,17 @@ void network_biplot_csv(const NetworkData& d, const NetworkGroups& g, std::ostre
       t.empty();
     }
     t.real(p.pc1).real(p.pc2);
+    if (shown) {
+      t.integer(shown->cluster_of[k]);
+    } else {
+      t.empty();
+    }
     t.end_row();
   }
   for (std::size_t i = 0; i < b.rows.size(); ++i) {
     const BiplotPoint& p = b.rows[i];
     t.text(kAnalysisName).text("row").empty().integer(b.row_labels[i]).empty();
-    t.real(p.pc1).real(p.pc2);
+    t.real(p.pc1).real(p.pc2).empty();
     t.end_row();
   }
 }
@@ -102,6 +109,7 @@ void network_analyses_csv(const NetworkGroups& g, std::ostream& out) {
   for (std::size_t k = 1; k <= b.singular_values.size(); ++k) {
     t.column("singular_value_" + std::to_string(k));
   }
+  for (std::size_t k = 1; k <= b.singular_values.size(); ++k) t.column("rank_" + std::to_string(k));
   t.end_header();
   t.text(kAnalysisName).integer(g.window.first_year()).integer(g.window.last_year());
   t.boolean(true).boolean(false);
@@ -114,6 +122,7 @@ void network_analyses_csv(const NetworkGroups& g, std::ostream& out) {
     t.empty().empty().empty().empty().empty();
   }
   for (float w : b.singular_values) t.real(w);
+  for (int rank : size_ranks(b.singular_values)) t.integer(rank);
   t.end_row();
 }
 

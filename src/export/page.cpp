@@ -8,6 +8,7 @@
 
 #include "classify/work.h"
 #include "export/figures.h"
+#include "export/group_matching.h"
 #include "export/file_names.h"
 #include "export/markup.h"
 #include "text/calendar.h"
@@ -57,7 +58,7 @@ constexpr const char* kStyle =
     "#0072B2}h3{font-size:16px;margin:18px 0 4px}"
     "table{border-collapse:collapse;font-size:13px;margin:6px 0}"
     "th,td{border:1px solid #ccc;padding:2px 6px;text-align:right}"
-    "th{background:#f0f0f0}td.t,th.t{text-align:left}"
+    "th{background:#f0f0f0}td.t,th.t{text-align:left}td{white-space:nowrap}td.t{white-space:normal}"
     "svg{display:block;max-width:100%;height:auto;margin:8px 0}"
     "p.files{font-size:13px;color:#333}nav a{margin-right:12px}";
 
@@ -67,9 +68,28 @@ std::string window_years(const YearWindow& w) { return span_years(w.first_year()
 
 std::string letter(int gauge) { return std::string(1, station_letter(gauge)); }
 
-std::string label_of(const DataSetRecord& d, int gauge) {
+// The station's full name when STATIONS.CSV gives one, else its label.
+std::string name_of(const DataSetRecord& d, int gauge) {
   if (gauge < 1 || gauge > static_cast<int>(d.gauges.size())) return "";
-  return xml_escape(d.gauges[static_cast<std::size_t>(gauge - 1)].label);
+  return xml_escape(d.gauges[static_cast<std::size_t>(gauge - 1)].name());
+}
+
+// A gauge's letter as a column heading, its name hovering over it.
+std::string letter_heading(const DataSetRecord& d, int gauge) {
+  return "<abbr title=\"" + name_of(d, gauge) + "\">" + letter(gauge) + "</abbr>";
+}
+
+bool any_name(const DataSetRecord& d) {
+  for (const GaugeRecord& g : d.gauges) {
+    if (!g.station.name.empty()) return true;
+  }
+  return false;
+}
+
+// "in 0.1 mm" for a data set in one known unit, else "in data units (the
+// units of the rainfall files)".
+std::string in_unit(const DataSetRecord& d) {
+  return "in " + xml_escape(d.unit_words()) + (d.unit.empty() ? " (the units of the rainfall files)" : "");
 }
 
 void table(Html& out, const Row& header, const std::vector<Row>& rows, int text_columns) {
@@ -104,20 +124,44 @@ void file_links(Html& out, const std::vector<std::string>& files) {
 // The figure inline: an SVG document is also an SVG element of the page.
 void figure(Html& out, const std::string& svg) { out.figure(svg); }
 
+// What the page says of the unit of the values.
+std::string unit_sentence(const DataSetRecord& d) {
+  if (!d.unit.empty()) return " Values are in " + xml_escape(d.unit) + " (STATIONS.CSV).";
+  bool some = false;
+  for (const GaugeRecord& g : d.gauges) some = some || !g.station.unit.empty();
+  if (some) return " The gauges' values are not all in one unit: see the unit of each.";
+  return " The unit of the values is not known (no STATIONS.CSV gives it): they are in data "
+         "units, the units of the rainfall files.";
+}
+
 void data_section(Html& out, const DataSetRecord& d) {
   out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + std::to_string(d.gauges.size()) +
          " gauges listed in <b>" + xml_escape(d.names_file) + "</b>; the year window is " +
-         window_years(d.window) + ". Value counts over the window:</p>\n";
+         window_years(d.window) + "." + unit_sentence(d) +
+         " Values over the window: intact (blank flag), quality-flagged (a value with a flag), "
+         "missing (flag <code>@</code> or <code>+</code>) and outside the gauge's file:</p>\n";
+  const bool names = any_name(d);
+  bool units = false;  // a column of units when they are not one
+  for (const GaugeRecord& g : d.gauges) units = units || (d.unit.empty() && !g.station.unit.empty());
   std::vector<Row> rows;
   for (const GaugeRecord& g : d.gauges) {
-    rows.push_back({std::string(1, g.letter), xml_escape(g.label), xml_escape(g.file),
-                    span_years(g.span.first_year, g.span.last_year),
-                    g.span.long_values ? "5" : "4", std::to_string(g.counts.intact),
-                    std::to_string(g.counts.flagged), std::to_string(g.counts.not_covered)});
+    Row row = {std::string(1, g.letter), xml_escape(g.label)};
+    if (names) row.push_back(xml_escape(g.station.name));
+    row.push_back(xml_escape(g.file));
+    row.push_back(span_years(g.span.first_year, g.span.last_year));
+    row.push_back(g.span.long_values ? "5" : "4");
+    if (units) row.push_back(xml_escape(g.station.unit));
+    for (int n : {g.counts.intact, g.counts.quality_flagged(), g.counts.missing, g.counts.not_covered}) {
+      row.push_back(std::to_string(n));
+    }
+    rows.push_back(std::move(row));
   }
-  table(out, {"gauge", "label", "file", "years in file", "digits", "intact", "flagged",
-              "outside file"},
-        rows, 3);
+  Row header = {"gauge", "label"};
+  if (names) header.push_back("name");
+  for (const char* h : {"file", "years in file", "digits"}) header.push_back(h);
+  if (units) header.push_back("unit");
+  for (const char* h : {"intact", "quality-flagged", "missing", "outside file"}) header.push_back(h);
+  table(out, header, rows, names ? 4 : 3);
   file_links(out, {names::kGauges});
   out += "</section>\n";
 }
@@ -142,13 +186,14 @@ void patch_tables(Html& out, const DataSetRecord& d, const PatchResult& p) {
   std::vector<Row> gauges;
   for (int g = 1; g <= static_cast<int>(p.gauges.size()); ++g) {
     const GaugeFit& f = p.gauges[static_cast<std::size_t>(g - 1)];
-    gauges.push_back({letter(g), label_of(d, g), std::to_string(f.observed),
+    gauges.push_back({letter(g), name_of(d, g), std::to_string(f.observed),
                       std::to_string(f.estimated), fixed_text(f.mean, 1), fixed_text(f.sd, 1),
                       fixed_text(f.residual_rms, 1)});
   }
-  out += "<h3>Gauges</h3>\n<p>The RMS residual is how far the last regression misses the "
-         "observed values, in data units: how far the estimates may be off.</p>\n";
-  table(out, {"gauge", "label", "observed", "estimated", "mean", "std. dev.", "RMS residual"},
+  out += "<h3>Gauges</h3>\n<p>Per gauge, " + in_unit(d) +
+         ": the mean and standard deviation of the observed values, and the RMS residual, how "
+         "far the last regression misses them, that is how far the estimates may be off.</p>\n";
+  table(out, {"gauge", "name", "observed", "estimated", "mean", "std. dev.", "RMS residual"},
         gauges, 2);
 }
 
@@ -162,9 +207,10 @@ void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch
   out += "</section>\n";
 }
 
-std::string group_cell(const Grouping& g, int j) {
+// Station j's group in `g` as the figures number it (matched).
+std::string group_cell(const AnalysisRecord& a, const Grouping& g, int j) {
   if (j < 1 || j > static_cast<int>(g.cluster_of.size())) return "";
-  return std::to_string(g.cluster_of[static_cast<std::size_t>(j - 1)]);
+  return std::to_string(matched_group(a, g, j));
 }
 
 // The groups of one analysis: a row per station, a column per number of
@@ -175,12 +221,12 @@ void groups_table(Html& out, const AnalysisRecord& a) {
     out += "<p>No grouping (fewer than three stations, or no biplot).</p>\n";
     return;
   }
-  Row header = {"gauge", "label"};
+  Row header = {"gauge", "name"};
   for (const Grouping& g : groups.by_clusters) header.push_back(std::to_string(g.clusters) + " groups");
   std::vector<Row> rows;
   for (int j = 1; j <= a.c.gauge_count; ++j) {
-    Row row = {letter(j), j <= static_cast<int>(a.labels.size()) ? xml_escape(a.labels[j - 1]) : ""};
-    for (const Grouping& g : groups.by_clusters) row.push_back(group_cell(g, j));
+    Row row = {letter(j), xml_escape(a.name(j))};
+    for (const Grouping& g : groups.by_clusters) row.push_back(group_cell(a, g, j));
     rows.push_back(row);
   }
   Row totals = {"", "min. sum of squares"};
@@ -206,7 +252,7 @@ float sort_key(float index) {
 
 void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierRecord>& all) {
   if (all.empty()) {
-    out += "<p>No value was flagged in any month.</p>\n";
+    out += "<p>No value was screened as an outlier in any month.</p>\n";
     return;
   }
   std::vector<const OutlierRecord*> list;
@@ -227,7 +273,7 @@ void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierR
     const OutlierRecord& r = *p;
     const Outlier& o = r.outlier;
     rows.push_back({std::string(month_abbreviation(r.month)), std::to_string(o.year),
-                    letter(o.gauge) + " " + label_of(d, o.gauge), status_name(r.status),
+                    letter(o.gauge) + " " + name_of(d, o.gauge), status_name(r.status),
                     fixed_text(o.value, 0), fixed_text(o.others_mean, 1),
                     fixed_text(o.distance, 1), fixed_text(o.index, 0), o.listed ? "yes" : "no"});
   }
@@ -236,31 +282,39 @@ void outlier_table(Html& out, const DataSetRecord& d, const std::vector<OutlierR
         rows, 4);
 }
 
-// How many values were flagged, how many of them are estimates and how many
-// the report lists.
-void outlier_summary(Html& out, const std::vector<OutlierRecord>& list) {
+// How many values were screened as outliers, how many of them are
+// estimates and how many the report lists.
+void outlier_summary(Html& out, const DataSetRecord& d, const std::vector<OutlierRecord>& list) {
   std::size_t estimated = 0, listed = 0;
   for (const OutlierRecord& r : list) {
     estimated += r.status == ValueStatus::kEstimated ? 1 : 0;
     listed += r.outlier.listed ? 1 : 0;
   }
-  out += "<p>" + std::to_string(list.size()) + " values flagged over the months, " +
+  const std::string hundred = amount_in_unit(100, d.unit);
+  out += "<p>" + std::to_string(list.size()) + " values screened as outliers over the months, " +
          std::to_string(estimated) + " of them estimates put there by the patch; the report lists " +
-         std::to_string(listed) + " (those more than 100 units from their year's mean). All are in " +
-         "<a href=\"" + std::string(names::kOutliers) + "\">" + names::kOutliers + "</a>.</p>\n";
+         std::to_string(listed) + " (those more than 100 units" +
+         (hundred.empty() ? std::string() : " (" + xml_escape(hundred) + ")") +
+         " from their year's mean). All are in " + "<a href=\"" + std::string(names::kOutliers) +
+         "\">" + names::kOutliers + "</a>.</p>\n";
 }
 
-// The three-cluster group of every station, month by month.
+// The three-cluster group of every station, month by month, as the
+// figures number it.
 void month_groups_table(Html& out, const SessionRecord& s) {
   Row header = {"month"};
-  for (int j = 1; j <= static_cast<int>(s.data.gauges.size()); ++j) header.push_back(letter(j));
+  for (int j = 1; j <= static_cast<int>(s.data.gauges.size()); ++j) {
+    header.push_back(letter_heading(s.data, j));
+  }
   std::vector<Row> rows;
-  for (int m = 1; m <= kMonths; ++m) {
+  for (int m = 0; m <= kMonths; ++m) {
     const auto& a = s.analyses[static_cast<std::size_t>(m)];
     if (!a) continue;
-    Row row = {std::string(month_abbreviation(m))};
+    Row row = {m == 0 ? "<i>averaged</i>" : std::string(month_abbreviation(m))};
     const Grouping* g = colouring_grouping(a->record.c);
-    for (int j = 1; j < static_cast<int>(header.size()); ++j) row.push_back(g ? group_cell(*g, j) : "");
+    for (int j = 1; j < static_cast<int>(header.size()); ++j) {
+      row.push_back(g ? group_cell(a->record, *g, j) : "");
+    }
     rows.push_back(row);
   }
   table(out, header, rows, 1);
@@ -268,14 +322,19 @@ void month_groups_table(Html& out, const SessionRecord& s) {
 
 void years_section(Html& out, const SessionRecord& s) {
   out += "<section id=\"years\">\n<h2>Stations versus years, month by month (choice 4)</h2>\n";
-  out += "<h3>Most extreme flagged values</h3>\n<p>The flagged values farthest from the mean "
-         "of the other gauges of their year, in the units of the rainfall files; the index is how "
-         "far beyond twice the year's spread, in percent. <i>estimated</i> marks a value the "
-         "patch put there.</p>\n";
-  outlier_summary(out, s.outliers);
+  out += "<h3>Most extreme values screened as outliers</h3>\n<p>The values screened as "
+         "outliers (farther from the mean of the other gauges of their year than twice the "
+         "year's spread) that lie farthest from that mean, " + in_unit(s.data) +
+         "; the index is how far beyond twice the year's spread, in percent. <i>estimated</i> "
+         "marks a value the patch put there.</p>\n";
+  outlier_summary(out, s.data, s.outliers);
   outlier_table(out, s.data, s.outliers);
   out += "<h3>Groups per month</h3>\n<p>Each station's group in the grouping its month's "
-         "biplot is coloured by.</p>\n";
+         "biplot is coloured by, numbered to match the stations-versus-months grouping as far "
+         "as the members allow, so that a row can be read across the months (the report's own "
+         "numbers are the <code>group</code> column of <a href=\"" +
+         std::string(names::kGroups) + "\">" + names::kGroups + "</a>). <i>averaged</i> is "
+         "that grouping, of the monthly averages, when it was run.</p>\n";
   month_groups_table(out, s);
   for (int m = 1; m <= kMonths; ++m) {
     const auto& a = s.analyses[static_cast<std::size_t>(m)];
@@ -301,13 +360,13 @@ bool any_month(const SessionRecord& s) {
 
 // How far the patch is off: the figure, the whole network's errors by
 // method, and the table's file.
-void skill_section(Html& out, const SessionRecord::Skill& k) {
+void skill_section(Html& out, const DataSetRecord& d, const SessionRecord::Skill& k) {
   const PatchSkill& s = k.result;
   out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
          std::to_string(s.options.repeats) + " times, " + fixed_text(100.0 * s.options.share, 1) +
          " % of the observed values of every gauge in " + window_years(s.window) + " were hidden (seed " + std::to_string(s.options.seed) +
          "), the window patched as choice 2 does, and the estimates compared with the hidden "
-         "values, in the units of the rainfall files.</p>\n";
+         "values, " + in_unit(d) + ".</p>\n";
   static constexpr std::array<const char*, kFillMethods> kNames = {"rough patch", "month mean",
                                                                    "best neighbour"};
   std::vector<Row> rows;
@@ -350,7 +409,7 @@ void index_page(const SessionRecord& s, std::ostream& stream) {
   if (s.patch) patch_section(out, s.data, *s.patch);
   if (s.analyses[0]) months_section(out, *s.analyses[0]);
   if (any_month(s)) years_section(out, s);
-  if (s.skill) skill_section(out, *s.skill);
+  if (s.skill) skill_section(out, s.data, *s.skill);
   out += "</body>\n</html>\n";
 }
 

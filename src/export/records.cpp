@@ -1,5 +1,6 @@
 #include "export/records.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "classify/grouping.h"
@@ -9,8 +10,13 @@
 
 namespace tovrin {
 
+std::string unit_words(const std::string& unit) { return unit.empty() ? "data units" : unit; }
+
+std::string DataSetRecord::unit_words() const { return tovrin::unit_words(unit); }
+
 DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
-                                const std::string& names_file, const std::string& run_label) {
+                                const std::string& names_file, const std::string& run_label,
+                                const std::vector<StationInfo>& stations) {
   DataSetRecord d;
   d.run_label = trim_blanks(run_label);
   d.names_file = trim_blanks(names_file);
@@ -23,8 +29,15 @@ DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
     g.file = trim_blanks(data.file_names[static_cast<std::size_t>(I - 1)]);
     g.span = data.files[static_cast<std::size_t>(I - 1)];
     g.counts = count_values(data, window, I);
+    if (I <= static_cast<int>(stations.size())) g.station = stations[static_cast<std::size_t>(I - 1)];
+    g.station.name = trim_blanks(g.station.name);
     d.gauges.push_back(std::move(g));
   }
+  std::vector<StationInfo> known(stations.begin(),
+                                 stations.begin() + std::min<std::ptrdiff_t>(
+                                                        static_cast<std::ptrdiff_t>(stations.size()),
+                                                        data.gauge_count));
+  if (static_cast<int>(known.size()) == data.gauge_count) d.unit = common_unit(known);
   return d;
 }
 
@@ -72,6 +85,16 @@ std::vector<OutlierRecord> outlier_records(const std::vector<Classification>& mo
     }
   }
   return records;
+}
+
+std::string AnalysisRecord::label(int j) const {
+  return j >= 1 && j <= static_cast<int>(labels.size()) ? labels[static_cast<std::size_t>(j - 1)] : "";
+}
+
+std::string AnalysisRecord::name(int j) const {
+  const bool known = j >= 1 && j <= static_cast<int>(names.size()) &&
+                     !names[static_cast<std::size_t>(j - 1)].empty();
+  return known ? names[static_cast<std::size_t>(j - 1)] : label(j);
 }
 
 std::string analysis_name(Analysis a) {

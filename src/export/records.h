@@ -11,6 +11,7 @@
 #include "classify/classify.h"
 #include "completeness/completeness.h"
 #include "input/gauge_data.h"
+#include "input/stations.h"
 #include "patch/patch.h"
 
 namespace tovrin {
@@ -23,6 +24,10 @@ struct GaugeRecord {
   std::string file;    // the rainfall file as listed
   GaugeData::FileSpan span;
   ValueCounts counts;  // over the window
+  StationInfo station;  // what STATIONS.CSV says; all empty when it says nothing
+
+  // The station's full name when known, else the label.
+  const std::string& name() const { return station.name.empty() ? label : station.name; }
 };
 
 // The data set as read (or refreshed): its gauges and the window then.
@@ -31,10 +36,20 @@ struct DataSetRecord {
   std::string names_file;  // the file-names file
   YearWindow window;
   std::vector<GaugeRecord> gauges;
+  std::string unit;  // the unit every gauge's values are in; "" when not known or not one
+
+  // The unit as sentences and axes say it: "0.1 mm", or "data units".
+  std::string unit_words() const;
 };
 
+// `stations` holds the station of each gauge in order (from STATIONS.CSV,
+// input/stations.h); fewer, or none, leave the others unknown.
 DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
-                                const std::string& names_file, const std::string& run_label);
+                                const std::string& names_file, const std::string& run_label,
+                                const std::vector<StationInfo>& stations = {});
+
+// "0.1 mm" as it is, "" as "data units".
+std::string unit_words(const std::string& unit);
 
 // How the session stood when a task ran.
 struct TaskContext {
@@ -96,6 +111,14 @@ struct AnalysisRecord {
   Classification c;
   TaskContext context;
   std::vector<std::string> labels;  // of the stations 1..gauge_count, without blanks
+  std::vector<std::string> names;   // their full names, where known ("" where not)
+  // Per grouping of c.groups.by_clusters, the number each group is shown
+  // by (matched[k][group]; export/group_matching.h); empty until matched.
+  std::vector<std::vector<int>> matched;
+
+  // Station j's (1-based) label, and its full name when known, else its label.
+  std::string label(int j) const;
+  std::string name(int j) const;
 };
 
 // "months" for stations versus months, "month-01" ... "month-12".

@@ -11,6 +11,7 @@
 #include "completeness/completeness.h"
 #include "export/records.h"
 #include "input/gauge_data.h"
+#include "input/stations.h"
 #include "patch/patch.h"
 #include "skill/patch_skill.h"
 
@@ -24,9 +25,11 @@ class ResultSink {
   // report), named as the session opens them.
   virtual void protect(const std::vector<std::string>& names) = 0;
 
-  // After the data set is read (start-up) or refreshed.
+  // After the data set is read (start-up) or refreshed; `stations` holds
+  // what STATIONS.CSV says of each gauge, in order (input/stations.h).
   virtual void data_read(const GaugeData& data, const YearWindow& window,
-                         const std::string& names_file, const std::string& run_label) = 0;
+                         const std::string& names_file, const std::string& run_label,
+                         const std::vector<StationInfo>& stations) = 0;
   // Choice 1.
   virtual void completeness(CompletenessTables tables) = 0;
   // Choice 2; `after` is the data set the patch rewrote.
@@ -52,8 +55,8 @@ class ResultSink {
 class NoExport final : public ResultSink {
  public:
   void protect(const std::vector<std::string>&) override {}
-  void data_read(const GaugeData&, const YearWindow&, const std::string&,
-                 const std::string&) override {}
+  void data_read(const GaugeData&, const YearWindow&, const std::string&, const std::string&,
+                 const std::vector<StationInfo>&) override {}
   void completeness(CompletenessTables) override {}
   void patch(PatchResult, const GaugeData&) override {}
   void stations_versus_months(Classification, const TaskContext&, const GaugeData&) override {}

@@ -1,9 +1,14 @@
 #include "export/tables.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "classify/work.h"
 #include "export/csv.h"
+#include "export/group_matching.h"
 
 namespace tovrin {
 
@@ -30,6 +35,14 @@ void station(Table& t, const DataSetRecord& d, int gauge) {
   t.text(letter_view(gauge)).text(g ? std::string_view(g->label) : std::string_view());
 }
 
+void optional_real(Table& t, const std::optional<double>& x) {
+  if (x) {
+    t.real(*x);
+  } else {
+    t.empty();
+  }
+}
+
 void flag(Table& t, char c) {
   if (is_intact(c)) {
     t.empty();
@@ -51,13 +64,18 @@ void interval_cells(Table& t, const std::optional<Interval>& interval) {
 
 void gauges_csv(const DataSetRecord& d, std::ostream& out) {
   Table t(out, {"gauge", "label", "file", "first_year", "last_year", "digits", "window_first_year",
-           "window_last_year", "intact", "flagged", "not_covered"});
+           "window_last_year", "intact", "flagged", "not_covered", "name", "latitude", "longitude",
+           "unit"});
   t.end_header();
   for (const GaugeRecord& g : d.gauges) {
     t.text(std::string(1, g.letter)).text(g.label).text(g.file);
     t.integer(g.span.first_year).integer(g.span.last_year).integer(g.span.long_values ? 5 : 4);
     t.integer(d.window.first_year()).integer(d.window.last_year());
     t.integer(g.counts.intact).integer(g.counts.flagged).integer(g.counts.not_covered);
+    t.text(g.station.name);
+    optional_real(t, g.station.latitude);
+    optional_real(t, g.station.longitude);
+    t.text(g.station.unit);
     t.end_row();
   }
 }
@@ -208,12 +226,17 @@ void biplot_rows(Table& t, const AnalysisRecord& a) {
       t.empty();
     }
     t.real(p.pc1).real(p.pc2);
+    if (grouping) {
+      t.integer(matched_group(a, *grouping, j));
+    } else {
+      t.empty();
+    }
     t.end_row();
   }
   for (int i = 1; i <= static_cast<int>(b.rows.size()); ++i) {
     const BiplotPoint& p = b.rows[static_cast<std::size_t>(i - 1)];
     t.text(name).text("row").empty().integer(b.row_labels[static_cast<std::size_t>(i - 1)]).empty();
-    t.real(p.pc1).real(p.pc2);
+    t.real(p.pc1).real(p.pc2).empty();
     t.end_row();
   }
 }
@@ -229,8 +252,21 @@ const char* outcome_name(Biplot::Outcome o) {
 
 }  // namespace
 
+std::vector<int> size_ranks(const std::vector<float>& values) {
+  std::vector<std::size_t> order(values.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  const auto key = [&](std::size_t k) {
+    return std::isnan(values[k]) ? -std::numeric_limits<float>::infinity() : values[k];
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key(a) > key(b); });
+  std::vector<int> ranks(values.size());
+  for (std::size_t r = 0; r < order.size(); ++r) ranks[order[r]] = static_cast<int>(r) + 1;
+  return ranks;
+}
+
 void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
-  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
+  Table t(out, {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2", "matched_group"});
   t.end_header();
   for (const AnalysisRecord* a : analyses) biplot_rows(t, *a);
 }
@@ -242,6 +278,7 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
   std::size_t most = 0;
   for (const AnalysisRecord* a : analyses) most = std::max(most, a->c.biplot.singular_values.size());
   for (std::size_t k = 1; k <= most; ++k) t.column("singular_value_" + std::to_string(k));
+  for (std::size_t k = 1; k <= most; ++k) t.column("rank_" + std::to_string(k));
   t.end_header();
   for (const AnalysisRecord* a : analyses) {
     const Biplot& b = a->c.biplot;
@@ -262,13 +299,21 @@ void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostre
         t.empty();
       }
     }
+    const std::vector<int> ranks = size_ranks(b.singular_values);
+    for (std::size_t k = 0; k < most; ++k) {
+      if (k < ranks.size()) {
+        t.integer(ranks[k]);
+      } else {
+        t.empty();
+      }
+    }
     t.end_row();
   }
 }
 
 void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out) {
   Table t(out, {"analysis", "clusters", "gauge", "label", "group", "min_sum_of_squares",
-           "failed_starts"});
+           "failed_starts", "matched_group"});
   t.end_header();
   for (const AnalysisRecord* a : analyses) {
     const std::string name = analysis_name(a->c.analysis);
@@ -276,7 +321,7 @@ void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream
       for (int j = 1; j <= static_cast<int>(g.cluster_of.size()); ++j) {
         t.text(name).integer(g.clusters).text(letter(j)).text(label_of(*a, j));
         t.integer(g.cluster_of[static_cast<std::size_t>(j - 1)]).real(g.total_within_ss);
-        t.integer(g.empty_cluster_faults);
+        t.integer(g.empty_cluster_faults).integer(matched_group(*a, g, j));
         t.end_row();
       }
     }

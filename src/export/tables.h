@@ -14,7 +14,9 @@
 namespace tovrin {
 
 // gauges.csv: gauge, label, file, first_year, last_year, digits (4 or 5),
-// window_first_year, window_last_year, intact, flagged, not_covered.
+// window_first_year, window_last_year, intact, flagged, not_covered, then
+// what STATIONS.CSV says (empty where it says nothing): name, latitude,
+// longitude, unit.
 void gauges_csv(const DataSetRecord& d, std::ostream& out);
 
 // completeness.csv: per gauge and window year: gauge, label, year,
@@ -56,19 +58,29 @@ void outliers_csv(const DataSetRecord& d, const std::vector<OutlierRecord>& outl
 // biplot.csv: per analysis, its stations then its rows: analysis, kind
 // (station or row), gauge (the station's letter), label (the station's
 // label, or the row's month or year), group (in the grouping the figure
-// colours by), pc1, pc2.
+// colours by, as the report numbers it), pc1, pc2, matched_group (the
+// number the figure shows it by, group_matching.h).
 void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
 
 // analyses.csv: per analysis: analysis, first_year, last_year, patched,
 // shifted, outcome (analysed, no_rows or one_station), rows, stations,
 // pc1_component, pc2_component (positions in the unordered list),
 // pc1_share, pc2_share, biplot_share (percent of the sum of squares), then
-// singular_value_1 ... as many as the most stations of any analysis.
+// singular_value_1 ... as many as the most stations of any analysis, in
+// the report's order, then rank_1 ...: the rank of each by size (1 for the
+// largest).
 void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
 
+// The rank by size of each of `values` (1 for the largest; equal values in
+// their order, a value that is not a number after every number): the
+// rank_N columns of analyses.csv.
+std::vector<int> size_ranks(const std::vector<float>& values);
+
 // groups.csv: per analysis, number of clusters and station: analysis,
-// clusters, gauge, label, group, min_sum_of_squares, failed_starts (k-means
-// runs that left a cluster empty).
+// clusters, gauge, label, group (the report's number), min_sum_of_squares,
+// failed_starts (k-means runs that left a cluster empty), matched_group
+// (the number matched to the stations-versus-months grouping,
+// group_matching.h, that the figures and the page show).
 void groups_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
 
 }  // namespace tovrin

@@ -19,10 +19,12 @@ ValueCounts count_values(const GaugeData& data, const YearWindow& window, int ga
     }
     const int slot = year_slot(year);
     for (int month = 1; month <= kMonths; ++month) {
-      if (is_intact(data.flag(slot, gauge, month))) {
+      const char flag = data.flag(slot, gauge, month);
+      if (is_intact(flag)) {
         ++counts.intact;
       } else {
         ++counts.flagged;
+        if (missing_when_unpatched(flag)) ++counts.missing;
       }
     }
   }

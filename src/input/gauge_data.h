@@ -131,11 +131,14 @@ class YearWindow {
 // How the values of one gauge over a window stand: intact (blank flag),
 // flagged (any other flag, in a year its rainfall file covers) or not
 // covered (a year outside its file).  The three add up to 12 values a
-// window year.
+// window year.  Of the flagged, `missing` are "@" or "+" (no value); the
+// others are quality-flagged (a value with a mark).
 struct ValueCounts {
   int intact = 0;
   int flagged = 0;
   int not_covered = 0;
+  int missing = 0;
+  int quality_flagged() const { return flagged - missing; }
 };
 
 // The counts of gauge `gauge` (1..gauge_count) over the years of `window`;

@@ -17,18 +17,9 @@
 #include <vector>
 
 #include "input/gauge_data.h"
+#include "input/stations.h"
 
 namespace tovrin {
-
-// What STATIONS.CSV says of a gauge's station; all empty without a row.
-struct StationInfo {
-  std::string station;  // its identifier at the source
-  std::string name;
-  std::optional<double> latitude, longitude;  // degrees, north and east
-  std::optional<double> elevation;            // metres
-  std::string unit;                           // of the values, as the importer wrote it
-  bool has_coordinates() const { return latitude.has_value() && longitude.has_value(); }
-};
 
 struct NetworkGauge {
   int line = 0;        // 1-based line in the file-names file

@@ -67,11 +67,6 @@ bool read_gauge(FileSystem& files, const std::string& folder, NetworkGauge& gaug
 
 }  // namespace
 
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
-}
-
 NetworkData read_network(FileSystem& files, const std::string& names,
                          const std::string& stations) {
   NetworkData data;

@@ -7,12 +7,10 @@
 #include <string>
 
 #include "input/file_system.h"
+#include "input/stations.h"
 #include "network/network_data.h"
 
 namespace tovrin {
-
-// The STATIONS.CSV looked for beside the file-names file.
-inline constexpr const char* kStationsFile = "STATIONS.CSV";
 
 // Reads the network that the file-names file `names` lists.  Its lines are
 // read as the 20-gauge reader reads them (the first 40 characters, trailing
@@ -30,9 +28,5 @@ inline constexpr const char* kStationsFile = "STATIONS.CSV";
 // be read.
 NetworkData read_network(FileSystem& files, const std::string& names,
                          const std::string& stations = "");
-
-// The folder part of `name` with its "/" ("net/" for "net/GAUGES.LST"), ""
-// for a name without one.
-std::string folder_of(const std::string& name);
 
 }  // namespace tovrin

@@ -1,30 +1,15 @@
-// STATIONS.CSV, as tovrin-import writes it beside the file-names file: one
-// row per rainfall file with what is known of its station.  Its columns are
-// found by their header names, any of which may be absent: `file` (the
-// rainfall file as the file-names file lists it, which joins a row to its
-// gauge), `station`, `name`, `latitude`, `longitude`, `elevation` and
-// `unit`; other columns are ignored.
+// STATIONS.CSV joined to a network's gauges (input/stations.h reads the
+// table): each gauge given the row of its rainfall file, and a problem for
+// everything that does not match.
 #pragma once
 
 #include <istream>
 #include <string>
-#include <vector>
 
+#include "input/stations.h"
 #include "network/network_data.h"
 
 namespace tovrin {
-
-// One row of a CSV table (RFC 4180: fields separated by commas, a field in
-// double quotes may hold commas, line ends and doubled quotes; CR LF or LF
-// line ends; a UTF-8 byte-order mark at the start is skipped).
-struct CsvRow {
-  int line = 0;  // the line of the file the row begins on
-  std::vector<std::string> fields;
-};
-
-// Every row of `in`, the header included; a blank line is no row.  A quote
-// that is never closed ends the last field at the end of the file.
-std::vector<CsvRow> read_csv_rows(std::istream& in);
 
 // Gives each gauge of `data` its row of the table `in` (named `name` in the
 // messages), and adds a problem for each row that names no listed file or

@@ -375,21 +375,23 @@ float without_negative_zero(float x) { return std::fabs(x) < 0.05f ? 0.0f : x; }
 
 }  // namespace
 
-void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out) {
+void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out,
+                       const std::string& unit) {
   std::vector<std::string> names, labels;
   for (const GaugeSkill& g : skill.gauges) {
     names.emplace_back(1, static_cast<char>('A' + g.gauge - 1));
     labels.push_back(data.labels[static_cast<std::size_t>(g.gauge - 1)]);
   }
-  write_patch_skill(skill, names, labels, out);
+  write_patch_skill(skill, names, labels, out, unit);
 }
 
 void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& names,
-                       const std::vector<std::string>& labels, std::ostream& out) {
+                       const std::vector<std::string>& labels, std::ostream& out,
+                       const std::string& unit) {
   static const fmt::Layout kTitle{
       "(' How far the patch is off: ',I3,' repeat(s), each hiding ',F5.1,' % of the'/"
       "' observed values of every gauge in the years ',I4,'-',I4,' (seed ',A,'), none'/"
-      "' twice; errors in the units of the rainfall files; inside: % of the hidden'/"
+      "' twice; errors in ',A,'; inside: % of the hidden'/"
       "' values within the 90 % interval calibrated on the other repeats'/)"};
   const ErrorWidths w = error_widths(skill);
   const int extra = w.narrow - 7;
@@ -423,7 +425,7 @@ void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& 
   const SkillOptions& o = skill.options;
   fmt::write(out, kTitle,
              {o.repeats, 100.0f * o.share, skill.window.first_year(), skill.window.last_year(),
-              std::to_string(o.seed)});
+              std::to_string(o.seed), unit.empty() ? "the units of the rainfall files" : unit});
   fmt::write(out, heads, {});
   auto row = [](const GaugeSkill& g, std::vector<fmt::Item>& items) {
     items.emplace_back(g.hidden);

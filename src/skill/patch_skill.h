@@ -124,15 +124,19 @@ PatchIntervals patch_intervals(const GaugeData& data, const YearWindow& window, 
 // distributions differ between libraries; this does not.
 std::uint64_t uniform_below(std::mt19937_64& rng, std::uint64_t n);
 
-// The table: a heading with the options and the window, then one line per
-// gauge and one for the whole network, each with the hidden values and the
-// RMSE, MAE and bias of the three methods.
-void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out);
+// The table: a heading with the options, the window and the unit of the
+// errors (`unit`, such as "0.1 mm"; "" when not known: "the units of the
+// rainfall files"), then one line per gauge and one for the whole network,
+// each with the hidden values and the RMSE, MAE and bias of the three
+// methods.
+void write_patch_skill(const PatchSkill& skill, const GaugeData& data, std::ostream& out,
+                       const std::string& unit = "");
 
 // The same table for gauges of any number: the row of skill.gauges[k] is
 // named names[k] (right-aligned in 5 columns, or in as many as the longest
 // name takes; the 20-gauge table names its gauges by letter) and labels[k].
 void write_patch_skill(const PatchSkill& skill, const std::vector<std::string>& names,
-                       const std::vector<std::string>& labels, std::ostream& out);
+                       const std::vector<std::string>& labels, std::ostream& out,
+                       const std::string& unit = "");
 
 }  // namespace tovrin

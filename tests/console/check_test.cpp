@@ -149,6 +149,24 @@ TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
   EXPECT_TRUE(files.exists("out/gauges.csv"));
   EXPECT_EQ(files.contents("G.TXT"), "A.DAT\nB.DAT\nC.DAT\n");
 
+  // STATIONS.CSV names the unit of the errors; the page describes the
+  // window checked, not the data's.
+  files.add("STATIONS.CSV", "file,unit,name\nA.DAT,0.1 mm,Ash\nB.DAT,0.1 mm,Birch\nC.DAT,0.1 mm,Cedar\n");
+  const Outcome narrowed =
+      check(files, {"--check-patch", "--names", "G.TXT", "--years", "1951:1955", "--export", "out"});
+  ASSERT_EQ(narrowed.status, kExitOk) << narrowed.err;
+  EXPECT_EQ(narrowed.err, "");
+  const std::string heading = "\n twice; errors in ";
+  EXPECT_NE(o.out.find(heading + "the units of the rainfall files; "), std::string::npos) << o.out;
+  EXPECT_NE(narrowed.out.find(heading + "0.1 mm; "), std::string::npos) << narrowed.out;
+  const std::string narrowed_page = files.contents("out/index.html");
+  EXPECT_NE(narrowed_page.find("the year window is 1951\u20131955."), std::string::npos);
+  EXPECT_EQ(narrowed_page.find("the year window is 1950"), std::string::npos);
+  EXPECT_NE(narrowed_page.find("Birch"), std::string::npos);
+  EXPECT_EQ(narrowed_page.find("-0.0"), std::string::npos);
+  EXPECT_NE(files.contents("out/patch_skill.svg").find("(0.1 mm)"), std::string::npos);
+  EXPECT_NE(files.contents("out/gauges.csv").find(",1951,1955,"), std::string::npos);
+
   files.add("taken", "a file");
   const Outcome refused = check(files, {"--check-patch", "--names", "G.TXT", "--export", "taken"});
   EXPECT_EQ(refused.status, kExitReportError);

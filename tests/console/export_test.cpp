@@ -79,6 +79,39 @@ TEST(ExportSession, ConsoleAndReportAreThoseOfTheSessionWithoutExport) {
   }
 }
 
+// STATIONS.CSV beside the file-names file gives the export the gauges'
+// names and unit; the console and the report never show it, and a table
+// that cannot be used changes nothing at all.
+TEST(ExportSession, StationsBesideTheNamesFileReachOnlyTheExport) {
+  const std::string stations =
+      "station,file,unit,name,latitude,longitude\n"
+      "S1,A.DAT,0.1 mm,Alder Moor,54.5,-2.25\nS2,B.DAT,0.1 mm,Beck Side\n"
+      "S3,C.DAT,0.1 mm,Cold Fell\nS4,D.DAT,0.1 mm,Dale Head\nS5,E.DAT,0.1 mm,\"Eden, Upper\"\n";
+  const char* script = "2\n0\n5\n0\n6\n";
+  Session plain, named, unusable;
+  plain.run(script, "results");
+  named.files.add("STATIONS.CSV", stations);
+  named.run(script, "results");
+  unusable.files.add("STATIONS.CSV", "name,unit\n\"unclosed\n");
+  unusable.run(script, "results");
+  for (const Session* s : {&named, &unusable}) {
+    EXPECT_EQ(s->console, plain.console);
+    EXPECT_EQ(s->files.contents("OUT"), plain.files.contents("OUT"));
+    EXPECT_EQ(s->status, kExitOk);
+  }
+  const std::string gauges = named.files.contents("results/gauges.csv");
+  EXPECT_NE(gauges.find(",Alder Moor,54.5,-2.25,0.1 mm\r\n"), std::string::npos) << gauges;
+  EXPECT_NE(gauges.find(",\"Eden, Upper\",,,0.1 mm\r\n"), std::string::npos) << gauges;
+  EXPECT_EQ(unusable.files.contents("results/gauges.csv"), plain.files.contents("results/gauges.csv"));
+  const std::string page = named.files.contents("results/index.html");
+  EXPECT_NE(page.find("Values are in 0.1 mm"), std::string::npos);
+  EXPECT_NE(page.find("Alder Moor"), std::string::npos);
+  EXPECT_NE(plain.files.contents("results/index.html").find("data units"), std::string::npos);
+  EXPECT_NE(named.files.contents("results/patch.svg").find(">0.1 mm</text>"), std::string::npos);
+  EXPECT_NE(named.files.contents("results/biplot-months.svg").find("Cold Fell"), std::string::npos);
+  EXPECT_EQ(plain.files.contents("results/patch.svg").find("0.1 mm"), std::string::npos);
+}
+
 TEST(ExportSession, EachTaskLeavesItsFiles) {
   const struct {
     const char* answers;

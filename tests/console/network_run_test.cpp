@@ -329,6 +329,8 @@ TEST(NetworkRun, CheckPatchShowsTheTableAndExportsIt) {
                              "--repeats", "2", "--export", "skill"});
   EXPECT_EQ(o.status, kExitOk) << o.err;
   EXPECT_NE(o.out.find(" How far the patch is off:   2 repeat(s)"), std::string::npos) << o.out;
+  // Every gauge's row of STATIONS.CSV says 0.1 mm.
+  EXPECT_NE(o.out.find("\n twice; errors in 0.1 mm; "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n   12  SYN0012 "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n all "), std::string::npos) << o.out;
   const auto files = folder_files(fs, "skill");

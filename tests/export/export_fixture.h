@@ -86,7 +86,7 @@ class ExportFixture {
                Shift::kNone);
   }
   AnalysisRecord analysis(const Classification& c) {
-    AnalysisRecord a{c, context(), {"NORTH", "SOUTH", "HILLTOP", "VALLEY", "RIDGE", "MARSH"}};
+    AnalysisRecord a{c, context(), {"NORTH", "SOUTH", "HILLTOP", "VALLEY", "RIDGE", "MARSH"}, {}, {}};
     return a;
   }
 

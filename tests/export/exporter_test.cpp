@@ -36,7 +36,7 @@ struct ExportRun {
 
   // Each task as the session hands it over, with the page after it.
   void read() {
-    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run");
+    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "test run", {});
     exporter.task_done();
   }
   void completeness() {
@@ -161,11 +161,42 @@ TEST(Exporter, ThePageHoldsEveryFigureAndLinksEveryTable) {
       ++links;
     }
   }
-  EXPECT_EQ(links, 1 + 2 + 4 + 4 + 17);  // by section; outliers.csv twice
+  EXPECT_EQ(links, 1 + 2 + 4 + 4 + 18);  // by section; outliers.csv and groups.csv twice
   EXPECT_EQ(page.find("<script"), std::string::npos);
   // Nothing is fetched: no source, no link or style that leaves the folder.
   for (const char* outside : {"src=", "href=\"http", "url(http", "@import"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+}
+
+// The groups every figure and the page show are those of groups.csv's
+// matched_group, whichever task ran first: a month's figure drawn before
+// the stations-versus-months grouping is drawn again when it arrives.
+TEST(Exporter, FiguresAndThePageShowTheMatchedGroups) {
+  for (bool months_first : {true, false}) {
+    ExportRun r;
+    r.read();
+    if (months_first) r.months();
+    r.years();
+    if (!months_first) r.months();
+    const testing::CsvTable groups = testing::read_csv(r.files.contents("out/groups.csv"));
+    int checked = 0;
+    for (std::size_t row = 0; row < groups.rows.size(); ++row) {
+      if (groups.at(row, "clusters") != "3") continue;
+      const std::string analysis = groups.at(row, "analysis");
+      const std::string figure = r.files.contents("out/biplot-" + analysis + ".svg");
+      const int gauge = groups.at(row, "gauge")[0] - 'A' + 1;
+      const std::string mark = "data-gauge=\"" + std::to_string(gauge) + "\" data-group=\"" +
+                               groups.at(row, "group") + "\" data-matched-group=\"" +
+                               groups.at(row, "matched_group") + "\"";
+      EXPECT_NE(figure.find(mark), std::string::npos) << analysis << " " << mark;
+      if (analysis == "months") {
+        EXPECT_EQ(groups.at(row, "matched_group"), groups.at(row, "group"));  // the reference
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, 13 * 6) << months_first;
+    EXPECT_EQ(r.console.str(), "");
   }
 }
 
@@ -225,7 +256,7 @@ TEST(Exporter, AFolderThatCannotBeCreatedIsNamedOncePerTask) {
   ExportFixture f;
   Exporter exporter(files, "out", console);
   const std::string line = " THE EXPORT FOLDER out CANNOT BE CREATED\n";
-  exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+  exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
   exporter.task_done();
   exporter.completeness(f.completeness());
   exporter.task_done();
@@ -259,7 +290,7 @@ TEST(Exporter, NeverWritesOverAnInputFileOrTheReport) {
     ExportFixture f;
     Exporter exporter(files, c.folder, console);
     exporter.protect(c.protect);
-    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+    exporter.data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
     exporter.patch(f.patch(), f.data());
     exporter.task_done();
     EXPECT_EQ(files.contents(c.victim), "user data") << c.victim;
@@ -288,7 +319,7 @@ TEST(ResultSink, WithoutAFolderNothingIsWritten) {
     ExportFixture f;
     const std::unique_ptr<ResultSink> sink = result_sink(files, folder, console);
     sink->protect({"GAUGES.TXT"});
-    sink->data_read(f.data(), f.window(), "GAUGES.TXT", "x");
+    sink->data_read(f.data(), f.window(), "GAUGES.TXT", "x", {});
     sink->task_done();
     sink->completeness(f.completeness());
     sink->patch(f.patch(), f.data());

@@ -16,6 +16,7 @@
 
 #include "export/export_fixture.h"
 #include "export/figures.h"
+#include "export/labels.h"
 #include "export/xml_reader.h"
 #include "patch/patch.h"
 
@@ -153,6 +154,66 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
   EXPECT_EQ(checked_panels, 6);
 }
 
+// Each panel says the unit of its values, has three or four ticks on its
+// value axis (0 and its top among them) and labels the window's last year,
+// its year labels apart.
+TEST(Figures, PatchPanelsHaveTheirUnitValueTicksAndTheLastYear) {
+  for (const char* unit : {"0.1 mm", ""}) {
+    ExportFixture f;
+    const PatchResult p = f.patch();
+    std::vector<StationInfo> stations(ExportFixture::kGauges);
+    for (StationInfo& s : stations) s.unit = unit;
+    stations[1].name = "South Fell";
+    const DataSetRecord d = describe_data_set(f.data(), f.window(), "G", "L", stations);
+    const XmlDocument doc = parsed(patch_figure(d, p, f.data()));
+    int panels = 0;
+    for (const XmlElement* panel : doc.all("g")) {
+      if (panel->attr("class") != "panel") continue;
+      ++panels;
+      std::vector<std::string> values, years, units, names;
+      std::vector<LabelBox> year_boxes;
+      for (const XmlElement& e : doc.elements) {
+        if (e.parent != doc.index_of(panel) || e.name != "text") continue;
+        if (e.attr("class") == "value-tick") values.push_back(e.text);
+        if (e.attr("class") == "unit") units.push_back(e.text);
+        if (e.attr("class") == "year-tick") {
+          years.push_back(e.text);
+          year_boxes.push_back(text_box(std::atof(e.attr("x").c_str()),
+                                        std::atof(e.attr("y").c_str()), "middle", 11, e.text, 0));
+        }
+        if (e.attr("class").empty()) names.push_back(e.text);
+      }
+      EXPECT_EQ(units, std::vector<std::string>{*unit ? unit : "data units"});
+      ASSERT_GE(values.size(), 3u);
+      EXPECT_LE(values.size(), 4u);
+      EXPECT_EQ(values.front(), "0");
+      EXPECT_EQ(values.back(), panel->attr("data-top"));
+      const int top = std::atoi(values.back().c_str());
+      const int step = std::atoi(values[1].c_str());
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        EXPECT_EQ(std::atoi(values[k].c_str()), static_cast<int>(k) * step);
+      }
+      // The top is the first tick at or above the panel's highest value.
+      int highest = 0;
+      const int g = std::atoi(panel->attr("data-gauge").c_str());
+      for_each_patched_value(p, f.data(), [&](const PatchedValue& v) {
+        if (v.gauge == g) highest = std::max(highest, v.estimate);
+      });
+      EXPECT_GE(top, highest);
+      EXPECT_LT(top - step, highest);
+      ASSERT_FALSE(years.empty());
+      EXPECT_EQ(years.back(), std::to_string(ExportFixture::kLast));
+      for (std::size_t k = 1; k < year_boxes.size(); ++k) {
+        EXPECT_FALSE(year_boxes[k - 1].overlaps(year_boxes[k])) << years[k];
+      }
+      if (g == 2) {
+        EXPECT_EQ(names, std::vector<std::string>{"B South Fell"});  // the full name
+      }
+    }
+    EXPECT_EQ(panels, ExportFixture::kGauges);
+  }
+}
+
 // Over 200 years (more months than pixels) a panel draws each pixel column
 // of observed values from the least to the greatest of them.
 TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
@@ -257,18 +318,24 @@ void check_biplot(const AnalysisRecord& a, int expected_left_out) {
     EXPECT_EQ(std::atoi(e.attr("data-group").c_str()), grouping ? grouping->cluster_of[j - 1] : 0);
     ++stations;
   }
-  // The rows' dots and labels, in row order, the points that are not
-  // numbers left out.
+  // The rows' dots in row order, each with its year in its hover title, the
+  // points that are not numbers left out; the labels shown, each its row's
+  // and beside its dot.
   std::vector<std::pair<double, double>> dots;
+  std::vector<std::string> hovers;
+  std::map<std::string, std::pair<double, double>> dot_of;
   std::vector<const XmlElement*> labels;
   for (const XmlElement& e : doc.elements) {
-    if (e.name == "path" && e.attr("class") == "rows") dots = path_points(e.attr("d"));
-    if (e.name == "text" && e.parent >= 0 &&
-        doc.elements[static_cast<std::size_t>(e.parent)].attr("class") == "row-labels") {
-      labels.push_back(&e);
+    const std::string parent_class =
+        e.parent >= 0 ? doc.elements[static_cast<std::size_t>(e.parent)].attr("class") : "";
+    if (e.name == "circle" && e.attr("class") == "row") {
+      dots.emplace_back(std::atof(e.attr("cx").c_str()), std::atof(e.attr("cy").c_str()));
+      dot_of[e.attr("data-row")] = dots.back();
     }
+    if (e.name == "title" && parent_class == "row") hovers.push_back(e.text);
+    if (e.name == "text" && parent_class == "row-labels") labels.push_back(&e);
   }
-  ASSERT_EQ(dots.size(), labels.size());
+  ASSERT_EQ(dots.size(), hovers.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < b.rows.size(); ++i) {
     const BiplotPoint& p = b.rows[i];
@@ -276,10 +343,18 @@ void check_biplot(const AnalysisRecord& a, int expected_left_out) {
     ASSERT_LT(k, dots.size());
     EXPECT_NEAR(dots[k].first, at.x0 + at.row_scale * p.pc1, 0.06) << i;
     EXPECT_NEAR(dots[k].second, at.y0 - at.row_scale * p.pc2, 0.06) << i;
-    EXPECT_EQ(std::atoi(labels[k]->text.c_str()), b.row_labels[i]) << i;
+    EXPECT_EQ(hovers[k].substr(0, hovers[k].find(':')), std::to_string(b.row_labels[i])) << i;
     ++k;
   }
   EXPECT_EQ(k, dots.size());
+  for (const XmlElement* label : labels) {
+    ASSERT_EQ(dot_of.count(label->text), 1u) << label->text;
+    const auto [x, y] = dot_of[label->text];
+    EXPECT_LT(std::hypot(std::atof(label->attr("x").c_str()) - x,
+                         std::atof(label->attr("y").c_str()) - y),
+              30.0)
+        << label->text;
+  }
   EXPECT_EQ(stations + static_cast<int>(dots.size()) + expected_left_out,
             static_cast<int>(b.stations.size() + b.rows.size()));
   if (expected_left_out == 0) {
@@ -319,6 +394,138 @@ TEST(Figures, WithoutABiplotOnlyTheReason) {
             std::string::npos);
   a.c.biplot.outcome = Biplot::Outcome::kOneStation;
   EXPECT_NE(biplot_figure(a).find("fewer than two stations"), std::string::npos);
+}
+
+// Twenty stations in two tight knots and two hundred years in a cloud
+// around the origin: no label overlaps another label or a station's mark
+// that is not its own, no year's label covers another year's dot, every
+// label stays in the plot, and every point keeps a hover title with its
+// name, labelled or not.
+TEST(Figures, ACrowdedBiplotsLabelsNeverOverlap) {
+  ExportFixture f;
+  AnalysisRecord a = f.analysis(f.month(7));
+  a.c.groups = Groupings{};  // no grouping: 20 stations
+  testing::Rain rain(3);
+  Biplot& b = a.c.biplot;
+  b.stations.clear();
+  a.labels.clear();
+  a.names.clear();
+  for (int j = 1; j <= 20; ++j) {
+    const double knot = j % 2 == 0 ? 1.0 : -0.2;
+    b.stations.push_back({static_cast<float>(knot + 0.02 * rain.uniform()),
+                          static_cast<float>(knot + 0.02 * rain.uniform())});
+    a.labels.push_back("GAUGE" + std::to_string(j));
+    a.names.push_back(j % 3 == 0 ? "Station number " + std::to_string(j) + " (upper)" : "");
+  }
+  a.c.gauge_count = 20;
+  b.rows.clear();
+  b.row_labels.clear();
+  for (int i = 0; i < 200; ++i) {
+    const double r = i < 190 ? 0.3 * rain.uniform() : 1.5;  // a cloud, and ten far out
+    const double angle = 6.2831853 * rain.uniform();
+    b.rows.push_back({static_cast<float>(50 * r * std::cos(angle)),
+                      static_cast<float>(50 * r * std::sin(angle))});
+    b.row_labels.push_back(1899 + i);
+  }
+  b.intact_row_count = 200;
+  const XmlDocument doc = parsed(biplot_figure(a));
+
+  struct Drawn {
+    LabelBox box;
+    int owner;     // the mark the label belongs to, as an index into marks
+    bool station;  // a station's name, which may cover the rows' dots
+  };
+  std::vector<LabelBox> marks;
+  std::vector<Drawn> labels;
+  std::vector<double> plot;  // the frame: left top right bottom
+  int row_titles = 0, station_titles = 0;
+  for (const XmlElement& e : doc.elements) {
+    const XmlElement* parent =
+        e.parent >= 0 ? &doc.elements[static_cast<std::size_t>(e.parent)] : nullptr;
+    if (e.name == "rect" && e.attr("fill") == "none" && plot.empty()) {
+      const double x = std::atof(e.attr("x").c_str()), y = std::atof(e.attr("y").c_str());
+      plot = {x, y, x + std::atof(e.attr("width").c_str()), y + std::atof(e.attr("height").c_str())};
+    }
+    if (e.name == "circle" && e.attr("class") == "row") {
+      const double x = std::atof(e.attr("cx").c_str()), y = std::atof(e.attr("cy").c_str());
+      marks.push_back({x - 2.5, y - 2.5, x + 2.5, y + 2.5});
+    }
+    if (e.name == "title" && parent && parent->attr("class") == "row") ++row_titles;
+    if (e.name == "title" && parent && parent->attr("class") == "station") {
+      ++station_titles;
+      const int j = std::atoi(parent->attr("data-gauge").c_str());
+      EXPECT_NE(e.text.find(a.labels[static_cast<std::size_t>(j - 1)]), std::string::npos);
+      if (!a.names[static_cast<std::size_t>(j - 1)].empty()) {
+        EXPECT_NE(e.text.find(a.names[static_cast<std::size_t>(j - 1)]), std::string::npos);
+      }
+    }
+  }
+  EXPECT_EQ(row_titles, 200);
+  EXPECT_EQ(station_titles, 20);
+  ASSERT_EQ(plot.size(), 4u);
+  // Station marks from their translations; labels with the mark they name.
+  std::map<std::string, std::size_t> row_mark;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "circle" && e.attr("class") == "row") row_mark[e.attr("data-row")] = row_mark.size();
+  }
+  int station_labels = 0, row_labels = 0;
+  for (const XmlElement& e : doc.elements) {
+    if (e.name == "g" && e.attr("class") == "station") {
+      for (const XmlElement& child : doc.elements) {
+        if (child.parent != doc.index_of(&e)) continue;
+        if (child.name == "g") {
+          const auto [x, y] = translation(child);
+          marks.push_back({x - 7, y - 7, x + 7, y + 7});
+        }
+      }
+    }
+  }
+  for (const XmlElement& e : doc.elements) {
+    if (e.name != "text" || e.parent < 0) continue;
+    const XmlElement& parent = doc.elements[static_cast<std::size_t>(e.parent)];
+    const bool station = parent.attr("class") == "station";
+    const bool row = parent.attr("class") == "row-labels";
+    if (!station && !row) continue;
+    const double size = station ? 12 : 10;
+    const std::string anchor = e.attr("text-anchor").empty() ? "start" : e.attr("text-anchor");
+    const LabelBox box = text_box(std::atof(e.attr("x").c_str()), std::atof(e.attr("y").c_str()),
+                                  anchor, size, e.text, 0);
+    int owner = -1;
+    if (row) {
+      owner = static_cast<int>(row_mark.at(e.text));
+      ++row_labels;
+    } else {
+      // The station's own mark: the one drawn in its group, after the rows'.
+      int k = 0;
+      for (const XmlElement& g : doc.elements) {
+        if (g.name == "g" && g.attr("class") == "station") {
+          if (&g == &parent) owner = static_cast<int>(row_mark.size()) + k;
+          ++k;
+        }
+      }
+      ++station_labels;
+    }
+    labels.push_back({box, owner, station});
+  }
+  EXPECT_GT(station_labels, 4);
+  EXPECT_GT(row_labels, 10);
+  EXPECT_LT(row_labels, 200);  // thinned
+  const LabelBox frame{plot[0], plot[1], plot[2], plot[3]};
+  for (std::size_t p = 0; p < labels.size(); ++p) {
+    EXPECT_TRUE(labels[p].box.inside(frame)) << p;
+    for (std::size_t q = p + 1; q < labels.size(); ++q) {
+      EXPECT_FALSE(labels[p].box.overlaps(labels[q].box)) << p << " " << q;
+    }
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+      if (static_cast<int>(m) == labels[p].owner) continue;
+      if (labels[p].station && m < row_mark.size()) continue;
+      EXPECT_FALSE(labels[p].box.overlaps(marks[m])) << "label " << p << " mark " << m;
+    }
+  }
+  const std::string note = std::to_string(row_labels) + " of 200 years labelled";
+  bool said = false;
+  for (const XmlElement& e : doc.elements) said = said || e.text.find(note) != std::string::npos;
+  EXPECT_TRUE(said) << note;
 }
 
 TEST(Figures, LabelsThatAreNotXmlDoNotBreakAFigure) {

@@ -31,7 +31,7 @@ TEST(CsvReal, ShortestTextThatReadsBackAsTheSameFloat) {
     float x;
     const char* text;
   } cases[] = {
-      {0.0f, "0"},        {-0.0f, "-0"},        {1.0f, "1"},
+      {0.0f, "0"},        {-0.0f, "0"},         {1.0f, "1"},
       {0.1f, "0.1"},      {-2.5f, "-2.5"},      {287.3793f, "287.3793"},
       {1.0E10f, "1e+10"}, {16777216.0f, "16777216"}, {3.4028235E38f, "3.4028235e+38"},
       {1.0E-6f, "1e-06"}, {kNaN, ""},           {kInf, ""},
@@ -42,6 +42,15 @@ TEST(CsvReal, ShortestTextThatReadsBackAsTheSameFloat) {
   for (float x : {0.1f, 1.0f / 3.0f, 98.64f, 7.0E-39f, 123456.78f, -0.0040f}) {
     EXPECT_EQ(std::strtof(real(x).c_str(), nullptr), x) << real(x);
   }
+  // A table's cells too: a bias of -0 is 0.
+  std::ostringstream out;
+  {
+    csv::Table t(out, {"bias"});
+    t.end_header();
+    t.real(-0.0f).end_row();
+    t.real(-0.0).end_row();
+  }
+  EXPECT_EQ(out.str(), "bias\r\n0\r\n0\r\n");
 }
 
 TEST(CsvTable, HeaderRowsQuotingAndEmptyCells) {
@@ -108,7 +117,12 @@ TEST(Markup, EscapingAndFixedNumbers) {
   EXPECT_EQ(xml_escape("A<B & \"C\" 'D'>"), "A&lt;B &amp; &quot;C&quot; &#39;D&#39;&gt;");
   EXPECT_EQ(xml_escape("\x01"), "\xEF\xBF\xBD");
   EXPECT_EQ(fixed_text(2.25, 1), "2.2");  // the exact value of the double decides
-  EXPECT_EQ(fixed_text(-0.04, 1), "-0.0");
+  // A bias that rounds to zero reads 0.0, whichever side it lies on.
+  EXPECT_EQ(fixed_text(-0.04, 1), "0.0");
+  EXPECT_EQ(fixed_text(-0.0, 1), "0.0");
+  EXPECT_EQ(fixed_text(-0.4, 0), "0");
+  EXPECT_EQ(fixed_text(-0.06, 1), "-0.1");
+  EXPECT_EQ(fixed_text(-10.0, 0), "-10");
   EXPECT_EQ(fixed_text(1234.5, 0), "1234");
   EXPECT_EQ(fixed_text(kNaN, 2), "");
   EXPECT_EQ(fixed_text(-kInf, 2), "");

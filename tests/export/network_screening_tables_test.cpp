@@ -86,12 +86,15 @@ TEST(NetworkScreeningTables, HoldTheValuesTheyCameFrom) {
   const auto bt = read_csv(b.str());
   ASSERT_EQ(bt.rows.size(), 10u + 12u);
   EXPECT_EQ(bt.at(0, "group"), std::to_string(groups.shown()->cluster_of[0]));
+  EXPECT_EQ(bt.at(0, "matched_group"), bt.at(0, "group"));  // its own reference
+  EXPECT_EQ(gt.at(9, "matched_group"), gt.at(9, "group"));
   EXPECT_EQ(bt.at(10, "kind"), "row");
   EXPECT_EQ(bt.at(10, "label"), "1");
   EXPECT_EQ(std::strtof(bt.at(3, "pc1").c_str(), nullptr), groups.analysis.biplot.stations[3].pc1);
   const auto at = read_csv(a.str());
   ASSERT_EQ(at.rows.size(), 1u);
-  EXPECT_EQ(at.header.size(), 13u + 10u);  // ten stations, twelve months: ten values
+  EXPECT_EQ(at.header.size(), 13u + 10u + 10u);  // ten stations, twelve months: ten values, ten ranks
+  EXPECT_EQ(at.at(0, "rank_" + std::to_string(groups.analysis.biplot.first_axis)), "1");
   EXPECT_EQ(at.at(0, "outcome"), "analysed");
   EXPECT_EQ(at.at(0, "rows"), "12");
   EXPECT_EQ(at.at(0, "stations"), "10");

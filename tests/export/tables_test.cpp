@@ -2,6 +2,7 @@
 // cell read back equals the value (reals to the last bit), row for row.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "export/csv_reader.h"
 #include "export/export_fixture.h"
+#include "export/group_matching.h"
 #include "export/tables.h"
 
 namespace tovrin {
@@ -47,14 +49,35 @@ CsvTable checked(const std::string& text, const std::vector<std::string>& header
 TEST(Tables, GaugesAndCompleteness) {
   ExportFixture f;
   const DataSetRecord d = f.record();
-  const CsvTable g = checked(text_of([&](std::ostream& o) { gauges_csv(d, o); }), {"gauge", "label", "file", "first_year", "last_year",
-                                             "digits", "window_first_year", "window_last_year",
-                                             "intact", "flagged", "not_covered"});
+  const std::vector<std::string> header = {
+      "gauge",   "label",   "file",        "first_year", "last_year", "digits",   "window_first_year",
+      "window_last_year", "intact", "flagged", "not_covered", "name", "latitude", "longitude", "unit"};
+  const CsvTable g = checked(text_of([&](std::ostream& o) { gauges_csv(d, o); }), header);
   ASSERT_EQ(g.rows.size(), 6u);
   EXPECT_EQ(g.rows[2], (std::vector<std::string>{"C", "HILLTOP", "HILLTOP.DAT", "1953", "1961", "5",
-                                                 "1950", "1961", "108", "0", "36"}));
+                                                 "1950", "1961", "108", "0", "36", "", "", "",
+                                                 ""}));
   EXPECT_EQ(g.rows[0], (std::vector<std::string>{"A", "NORTH", "NORTH.DAT", "1950", "1961", "4",
-                                                 "1950", "1961", "142", "2", "0"}));
+                                                 "1950", "1961", "142", "2", "0", "", "", "", ""}));
+
+  // What STATIONS.CSV says reaches the new columns, the others unchanged.
+  std::vector<StationInfo> stations(2);
+  stations[0].name = "North Moor, upper gauge";
+  stations[0].latitude = 54.25;
+  stations[0].longitude = -1.5;
+  stations[0].unit = "0.1 mm";
+  stations[1].name = "South";
+  const DataSetRecord named =
+      describe_data_set(f.data(), f.window(), "GAUGES.TXT", "a label", stations);
+  const CsvTable n = checked(text_of([&](std::ostream& o) { gauges_csv(named, o); }), header);
+  EXPECT_EQ(n.rows[0], (std::vector<std::string>{"A", "NORTH", "NORTH.DAT", "1950", "1961", "4",
+                                                 "1950", "1961", "142", "2", "0",
+                                                 "North Moor, upper gauge", "54.25", "-1.5",
+                                                 "0.1 mm"}));
+  EXPECT_EQ(n.at(1, "name"), "South");
+  EXPECT_EQ(n.at(1, "unit"), "");
+  EXPECT_EQ(n.at(5, "name"), "");
+  EXPECT_EQ(named.unit, "");  // not every gauge says its unit
 
   const CompletenessTables tables = f.completeness();
   const CsvTable c = checked(text_of([&](std::ostream& o) { completeness_csv(d, tables, o); }),
@@ -193,11 +216,16 @@ TEST(Tables, AfterAPatchAValueWithAFlagIsAnEstimate) {
 
 TEST(Tables, BiplotsAnalysesAndGroups) {
   ExportFixture f;
-  const AnalysisRecord months = f.analysis(f.averages());
-  const AnalysisRecord july = f.analysis(f.month(7));
+  AnalysisRecord months = f.analysis(f.averages());
+  AnalysisRecord july = f.analysis(f.month(7));
+  std::array<AnalysisRecord*, kMonths + 1> slots{};
+  slots[0] = &months;
+  slots[7] = &july;
+  match_groupings(slots);
   const std::vector<const AnalysisRecord*> both = {&months, &july};
   const CsvTable b = checked(text_of([&](std::ostream& o) { biplot_csv(both, o); }),
-                             {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2"});
+                             {"analysis", "kind", "gauge", "label", "group", "pc1", "pc2",
+                              "matched_group"});
   std::size_t r = 0;
   for (const AnalysisRecord* a : both) {
     const Biplot& bp = a->c.biplot;
@@ -210,12 +238,17 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
       EXPECT_EQ(b.at(r, "kind"), "station");
       EXPECT_EQ(b.at(r, "label"), a->labels[j - 1]);
       EXPECT_EQ(integer(b.at(r, "group")), g->cluster_of[j - 1]);
+      EXPECT_EQ(integer(b.at(r, "matched_group")), matched_group(*a, *g, j));
+      if (a == &months) {
+        EXPECT_EQ(b.at(r, "matched_group"), b.at(r, "group"));  // the reference
+      }
       EXPECT_EQ(real(b.at(r, "pc1")), bp.stations[j - 1].pc1);
       EXPECT_EQ(real(b.at(r, "pc2")), bp.stations[j - 1].pc2);
     }
     for (int i = 1; i <= bp.intact_row_count; ++i, ++r) {
       EXPECT_EQ(b.at(r, "kind"), "row");
       EXPECT_EQ(integer(b.at(r, "label")), bp.row_labels[i - 1]);
+      EXPECT_EQ(b.at(r, "matched_group"), "");
       EXPECT_EQ(real(b.at(r, "pc1")), bp.rows[i - 1].pc1);
       EXPECT_EQ(real(b.at(r, "pc2")), bp.rows[i - 1].pc2);
     }
@@ -227,7 +260,8 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
                               "outcome", "rows", "stations", "pc1_component", "pc2_component",
                               "pc1_share", "pc2_share", "biplot_share", "singular_value_1",
                               "singular_value_2", "singular_value_3", "singular_value_4",
-                              "singular_value_5", "singular_value_6"});
+                              "singular_value_5", "singular_value_6", "rank_1", "rank_2",
+                              "rank_3", "rank_4", "rank_5", "rank_6"});
   ASSERT_EQ(a.rows.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
     const Biplot& bp = both[k]->c.biplot;
@@ -238,13 +272,27 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
     EXPECT_EQ(real(a.at(k, "pc1_share")), bp.first_share_percent);
     EXPECT_EQ(real(a.at(k, "pc2_share")), bp.second_share_percent);
     EXPECT_EQ(real(a.at(k, "biplot_share")), bp.share_percent);
+    // The values in the report's order; rank_j is the size rank of
+    // singular_value_j, so the first component is the one ranked 1.
+    std::vector<int> by_rank(7, 0);
     for (int j = 1; j <= 6; ++j) {
       EXPECT_EQ(real(a.at(k, "singular_value_" + std::to_string(j))), bp.singular_values[j - 1]);
+      const int rank = integer(a.at(k, "rank_" + std::to_string(j)));
+      ASSERT_GE(rank, 1);
+      ASSERT_LE(rank, 6);
+      by_rank[static_cast<std::size_t>(rank)] = j;
     }
+    for (int rank = 2; rank <= 6; ++rank) {
+      ASSERT_NE(by_rank[rank], 0) << "rank " << rank << " given twice";
+      EXPECT_GE(bp.singular_values[by_rank[rank - 1] - 1], bp.singular_values[by_rank[rank] - 1]);
+    }
+    EXPECT_EQ(by_rank[1], bp.first_axis);
+    EXPECT_EQ(by_rank[2], bp.second_axis);
   }
 
-  const CsvTable g = checked(text_of([&](std::ostream& o) { groups_csv(both, o); }), {"analysis", "clusters", "gauge", "label", "group",
-                                                "min_sum_of_squares", "failed_starts"});
+  const CsvTable g = checked(text_of([&](std::ostream& o) { groups_csv(both, o); }),
+                             {"analysis", "clusters", "gauge", "label", "group",
+                              "min_sum_of_squares", "failed_starts", "matched_group"});
   r = 0;
   for (const AnalysisRecord* an : both) {
     for (const Grouping& grouping : an->c.groups.by_clusters) {
@@ -254,6 +302,7 @@ TEST(Tables, BiplotsAnalysesAndGroups) {
         EXPECT_EQ(integer(g.at(r, "group")), grouping.cluster_of[j - 1]);
         EXPECT_EQ(real(g.at(r, "min_sum_of_squares")), grouping.total_within_ss);
         EXPECT_EQ(integer(g.at(r, "failed_starts")), grouping.empty_cluster_faults);
+        EXPECT_EQ(integer(g.at(r, "matched_group")), matched_group(*an, grouping, j));
       }
     }
   }

@@ -8,7 +8,7 @@
 namespace tovrin {
 namespace {
 
-TEST(ValueCounts, IntactFlaggedAndNotCoveredOverTheWindow) {
+TEST(ValueCounts, IntactFlaggedMissingAndNotCoveredOverTheWindow) {
   auto data = std::make_unique<GaugeData>();
   data->gauge_count = 2;
   data->files[0] = {1950, 1951, false};
@@ -25,20 +25,21 @@ TEST(ValueCounts, IntactFlaggedAndNotCoveredOverTheWindow) {
 
   struct Case {
     int first, last, gauge;
-    int intact, flagged, not_covered;
+    int intact, flagged, not_covered, missing;
   };
   const std::vector<Case> cases = {
-      {1949, 1953, 1, 22, 2, 36},
-      {1950, 1950, 1, 10, 2, 0},
-      {1952, 1953, 1, 0, 0, 24},
-      {1949, 1953, 2, 59, 1, 0},
-      {1953, 1952, 2, 0, 0, 0},  // a window without years
+      {1949, 1953, 1, 22, 2, 36, 1},
+      {1950, 1950, 1, 10, 2, 0, 1},
+      {1952, 1953, 1, 0, 0, 24, 0},
+      {1949, 1953, 2, 59, 1, 0, 1},
+      {1953, 1952, 2, 0, 0, 0, 0},  // a window without years
   };
   for (const Case& c : cases) {
     const ValueCounts n = count_values(*data, YearWindow::of(c.first, c.last), c.gauge);
     EXPECT_EQ(n.intact, c.intact) << c.first << "-" << c.last << " gauge " << c.gauge;
     EXPECT_EQ(n.flagged, c.flagged) << c.first << "-" << c.last << " gauge " << c.gauge;
     EXPECT_EQ(n.not_covered, c.not_covered) << c.first << "-" << c.last << " gauge " << c.gauge;
+    EXPECT_EQ(n.missing, c.missing) << c.first << "-" << c.last << " gauge " << c.gauge;
   }
 }
 

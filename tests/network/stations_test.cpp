@@ -1,4 +1,4 @@
-// STATIONS.CSV: the RFC 4180 rows, and each gauge given its station with a
+// STATIONS.CSV joined to a network: each gauge given its station with a
 // problem for everything that does not match.
 #include <gtest/gtest.h>
 
@@ -11,38 +11,6 @@
 
 namespace tovrin {
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows fields_of(const std::string& text, std::vector<int>* lines = nullptr) {
-  std::istringstream in(text);
-  Rows rows;
-  for (const CsvRow& r : read_csv_rows(in)) {
-    rows.push_back(r.fields);
-    if (lines) lines->push_back(r.line);
-  }
-  return rows;
-}
-
-TEST(Stations, CsvRowsFollowRfc4180) {
-  static const struct {
-    const char* text;
-    Rows rows;
-  } cases[] = {
-      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
-      {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
-      {"\xEF\xBB\xBF" "file,name\nX.DAT,\"NAKHICHEVAN',GMB\"\n", {{"file", "name"}, {"X.DAT", "NAKHICHEVAN',GMB"}}},
-      {"a,\"say \"\"hi\"\"\",c\n", {{"a", "say \"hi\"", "c"}}},
-      {"a,\"two\nlines\",c\n", {{"a", "two\nlines", "c"}}},
-      {"a,,\n\n,b\n", {{"a", "", ""}, {"", "b"}}},
-      {"a,\"open\n", {{"a", "open\n"}}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(fields_of(c.text), c.rows) << c.text;
-  std::vector<int> lines;
-  fields_of("h\n\"x\ny\"\n\nz\n", &lines);
-  EXPECT_EQ(lines, (std::vector<int>{1, 2, 5}));
-}
 
 NetworkData three_gauges() {
   std::vector<NetworkGauge> gauges;
