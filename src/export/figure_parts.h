@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/svg.h"
+#include "classify/classify.h"
 #include "input/gauge_data.h"
 
 namespace tovrin {
@@ -40,5 +41,24 @@ void completeness_legend(svg::Canvas& c, double y);
 // first year in the first cell: a tick at the middle of each round year's
 // cell, its year below.
 void year_ticks(svg::Canvas& c, const YearWindow& w, double left, double cell_width, double y);
+
+// The biplots' plot: kBiplotHeight high, kFigureWidth wide.  The
+// stations' and the rows' points differ in size by the singular values, so
+// each set has its own scale, as in the usual biplot: the stations the
+// bottom and left axes, the rows the top and right ones.  Both scales are
+// the same across as up, and share the origin, so directions read true.
+inline constexpr int kBiplotHeight = 660;
+struct BiplotFrame {
+  double left, top, right, bottom;  // plot area
+  double x0, y0, scale;             // pixel of (0, 0); pixels per station unit
+  double row_ratio;                 // station units per row unit
+  double px(double pc1) const { return x0 + scale * pc1; }
+  double py(double pc2) const { return y0 - scale * pc2; }
+};
+// The frame that holds every point of `b` whose coordinates are numbers.
+BiplotFrame biplot_frame(const Biplot& b);
+// The frame's axes: the stations' grid, ticks and titles (each
+// component's share), the rows' grey ticks at the top and the right.
+void biplot_axes(svg::Canvas& c, const BiplotFrame& f, const Biplot& b);
 
 }  // namespace tovrin

@@ -249,10 +249,12 @@ constexpr int kPanelGap = 24;
 constexpr int kPatchTop = 76;          // titles and legend
 constexpr int kPanelHeight = 112;
 constexpr int kPanelTitleHeight = 18;  // the gauge's name above its plot
-constexpr int kPanelPlotHeight = 66;
+constexpr int kPanelPlotHeight = kPatchPlotHeight;
 constexpr int kPanelLeft = 46;         // value labels left of the plot
 constexpr int kPanelRight = 6;
 constexpr double kEstimateDot = 2.6;   // stroke width of an estimate's dot
+constexpr double kIntervalWidth = 1.5;  // stroke width of an interval's whisker
+constexpr const char* kIntervalOpacity = "0.6";
 
 struct Panel {
   double x, y;           // plot area, top left
@@ -263,8 +265,13 @@ struct Panel {
   double py(int v) const { return y + height * (1.0 - v / top); }
 };
 
-void patch_legend(Canvas& c) {
+void patch_legend(Canvas& c, bool intervals) {
   const double y = 58;
+  if (intervals) {
+    c.line(kMargin + 530, y - 7, kMargin + 530, y + 7, svg::kVermillion, kIntervalWidth,
+           Attributes().add("stroke-opacity", kIntervalOpacity));
+    c.text(kMargin + 538, y + 4, "90 % interval of an estimate");
+  }
   c.line(kMargin, y, kMargin + 22, y, svg::kBlue, 1.5);
   c.text(kMargin + 28, y + 4, "observed");
   c.line(kMargin + 110, y, kMargin + 110.1, y, svg::kVermillion, 2 * kEstimateDot,
@@ -412,8 +419,29 @@ PathData estimate_dots(const Panel& p, const PatchPanel& g) {
   return d;
 }
 
+// The estimates' intervals as whiskers, "Mx yVy" each from the lower bound
+// to the upper.
+PathData interval_whiskers(const Panel& p, const PatchPanel& g) {
+  PathData d;
+  for (int t = 0; t < p.months && static_cast<std::size_t>(t) < g.upper.size(); ++t) {
+    const std::size_t k = static_cast<std::size_t>(t);
+    if (observed_at(g, t) || g.lower[k] == kNoBound || g.upper[k] == kNoBound) continue;
+    d.move_to(p.px(t), p.py(g.lower[k])).vertical_to(p.py(g.upper[k]));
+  }
+  return d;
+}
+
 // The observed values and the estimates' dots of a panel.
 void panel_values(Canvas& c, const Panel& p, const PatchPanel& g) {
+  if (!g.upper.empty()) {
+    c.path(Attributes()
+               .add("class", "intervals")
+               .add("fill", "none")
+               .add("stroke", svg::kVermillion)
+               .add("stroke-width", fixed_text(kIntervalWidth, 1))
+               .add("stroke-opacity", kIntervalOpacity),
+           interval_whiskers(p, g));
+  }
   const bool columns = p.months > kMonthsPerPixelForColumns * p.width;
   c.path(Attributes()
              .add("class", "observed")
@@ -442,7 +470,8 @@ std::size_t patch_figure_size(const std::vector<PatchPanel>& panels, double plot
         std::count(g.statuses.begin(), g.statuses.end(), ValueStatus::kObserved));
     const double drawn = std::min<double>(static_cast<double>(observed),
                                           kMonthsPerPixelForColumns * plot_width);
-    size += static_cast<std::size_t>(20.0 * drawn) + 16 * (g.statuses.size() - observed) + 1024;
+    const std::size_t estimates = g.statuses.size() - observed;
+    size += static_cast<std::size_t>(20.0 * drawn) + (g.upper.empty() ? 16 : 36) * estimates + 1024;
   }
   return size;
 }
@@ -451,24 +480,27 @@ std::size_t patch_figure_size(const std::vector<PatchPanel>& panels, double plot
 
 std::string patch_panels_figure(const std::string& title, const std::string& subtitle,
                                 const std::string& description,
-                                const std::vector<PatchPanel>& panels) {
+                                const std::vector<PatchPanel>& panels, int plot_height) {
+  const int panel_height = kPanelHeight - kPanelPlotHeight + plot_height;
   const int n = static_cast<int>(panels.size());
   const int columns = n > 1 ? kPanelColumns : 1;
   const int rows = (n + columns - 1) / columns;
   const double panel_width = (kFigureWidth - 2.0 * kMargin - (columns - 1) * kPanelGap) / columns;
-  Canvas c(kFigureWidth, kPatchTop + rows * kPanelHeight, description,
+  Canvas c(kFigureWidth, kPatchTop + rows * panel_height, description,
            patch_figure_size(panels, panel_width - kPanelLeft - kPanelRight));
   titles(c, title, subtitle);
-  patch_legend(c);
+  patch_legend(c, std::any_of(panels.begin(), panels.end(),
+                              [](const PatchPanel& g) { return !g.upper.empty(); }));
   for (int k = 0; k < n; ++k) {
     const PatchPanel& g = panels[static_cast<std::size_t>(k)];
     const int col = k % columns;
     const int row = k / columns;
-    const int highest = g.values.empty() ? 0 : *std::max_element(g.values.begin(), g.values.end());
+    int highest = g.values.empty() ? 0 : *std::max_element(g.values.begin(), g.values.end());
+    if (!g.upper.empty()) highest = std::max(highest, *std::max_element(g.upper.begin(), g.upper.end()));
     const ValueAxis axis = value_axis(highest);
     Panel panel{kMargin + col * (panel_width + kPanelGap) + kPanelLeft,
-                static_cast<double>(kPatchTop + row * kPanelHeight + kPanelTitleHeight),
-                panel_width - kPanelLeft - kPanelRight, kPanelPlotHeight,
+                static_cast<double>(kPatchTop + row * panel_height + kPanelTitleHeight),
+                panel_width - kPanelLeft - kPanelRight, static_cast<double>(plot_height),
                 static_cast<double>(axis.top), kMonths * std::max(0, g.window.years())};
     c.group(Attributes()
                 .add("class", "panel")
@@ -513,7 +545,6 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
 
 namespace {
 
-constexpr int kBiplotHeight = 660;
 constexpr int kPlotTop = 108;      // titles, legend, the labels' note and the rows' tick labels
 constexpr int kNoteBaseline = 82;
 constexpr int kPlotLeft = 64;
@@ -533,17 +564,7 @@ double largest_coordinate(const std::vector<BiplotPoint>& points) {
   return most;
 }
 
-// The stations' and the rows' points differ in size by the singular values,
-// so each set has its own scale, as in the usual biplot: the stations the
-// bottom and left axes, the rows the top and right ones.  Both scales are
-// the same across as up, and share the origin, so directions read true.
-struct Frame {
-  double left, top, right, bottom;  // plot area
-  double x0, y0, scale;             // pixel of (0, 0); pixels per station unit
-  double row_ratio;                 // station units per row unit
-  double px(double pc1) const { return x0 + scale * pc1; }
-  double py(double pc2) const { return y0 - scale * pc2; }
-};
+using Frame = BiplotFrame;
 
 Frame frame_for(const Biplot& b) {
   Frame f{kPlotLeft, kPlotTop, kFigureWidth - static_cast<double>(kPlotRight),
@@ -867,6 +888,14 @@ std::string no_biplot_reason(const AnalysisRecord& a) {
 
 }  // namespace
 
+BiplotFrame biplot_frame(const Biplot& b) { return frame_for(b); }
+
+void biplot_axes(Canvas& c, const BiplotFrame& f, const Biplot& b) {
+  station_axes(c, f, "First principal component (" + share_text(b.first_share_percent) + ")",
+               "Second principal component (" + share_text(b.second_share_percent) + ")");
+  row_axes(c, f);
+}
+
 std::string analysis_title(const AnalysisRecord& a) {
   const std::string years = window_years(a.context.window);
   std::string t = a.c.analysis.is_one_month()
@@ -888,9 +917,7 @@ std::string biplot_figure(const AnalysisRecord& a) {
   Canvas c(kFigureWidth, kBiplotHeight, "Biplot: " + analysis_title(a),
            (b.rows.size() + b.stations.size()) * 260 + 16384);
   const Frame f = frame_for(b);
-  station_axes(c, f, "First principal component (" + share_text(b.first_share_percent) + ")",
-               "Second principal component (" + share_text(b.second_share_percent) + ")");
-  row_axes(c, f);
+  biplot_axes(c, f, b);
   c.group(Attributes().add("class", "plot").add(
       "data-origin", reals_text({f.x0, f.y0, f.scale, f.scale * f.row_ratio})));
   const PointsShown shown = plot_points(c, f, a);

@@ -57,14 +57,25 @@ struct PatchPanel {
   YearWindow window;
   std::vector<int> values;
   std::vector<ValueStatus> statuses;
+  // Per value, the bounds of its 90 % interval (kNoBound for a value
+  // without one); both empty when the panel draws no interval.
+  std::vector<int> lower, upper;
 };
+inline constexpr int kNoBound = -1;
 
 // A figure of patch panels as patch.svg draws them, two to a row (one when
 // there is one), each over its own window: `title` and `subtitle` at the
 // top, then the legend; `description` names the figure for screen readers.
+// A panel with bounds draws each estimate's 90 % interval as a whisker
+// under its dot (<path class="intervals">, "Mx yVy" from the lower bound
+// to the upper at the estimate's x; its value axis reaching the highest
+// upper bound), and the legend names the whiskers.
+// Each panel's plot is `plot_height` pixels high.
+inline constexpr int kPatchPlotHeight = 66;
 std::string patch_panels_figure(const std::string& title, const std::string& subtitle,
                                 const std::string& description,
-                                const std::vector<PatchPanel>& panels);
+                                const std::vector<PatchPanel>& panels,
+                                int plot_height = kPatchPlotHeight);
 
 // biplot-months.svg, biplot-month-01.svg ...: the stations as labelled
 // points coloured (and shaped) by their group in colouring_grouping, on the

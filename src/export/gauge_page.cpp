@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "export/figures.h"
+#include "export/group_style.h"
 #include "export/html.h"
 #include "export/markup.h"
+#include "export/network_figures.h"
 #include "export/network_names.h"
 #include "export/network_page.h"
 #include "export/network_tables.h"
@@ -14,10 +16,6 @@
 namespace tovrin {
 
 namespace {
-
-std::string plural(long long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string span_text(int first, int last) { return years_text(first, last, OneYearAs::kRange); }
 
@@ -32,10 +30,7 @@ struct Page {
 
   // Another gauge in a cell: its line linked to its page, and its name.
   std::string gauge_cell(int other) const {
-    const NetworkGauge& o = d.gauge(other);
-    return "<span title=\"" + xml_escape(gauge_full_name(o)) + "\">" +
-           html_link(sibling_page(o.line), std::to_string(o.line)) + " " +
-           xml_escape(o.station.name.empty() ? trimmed_label(o) : o.station.name) + "</span>";
+    return tovrin::gauge_cell(d.gauge(other), sibling_page(d.gauge(other).line));
   }
 };
 
@@ -82,7 +77,7 @@ void record_section(Page& p) {
   if (s.elevation) item(out, "elevation", fixed_text(*s.elevation, 0) + " m");
   item(out, "unit", xml_escape(p.unit));
   item(out, "record", g.years() > 0 ? span_text(g.first_year, g.last_year) + " (" +
-                                          plural(g.years(), "year", "years") + ", " +
+                                          counted(g.years(), "year", "years") + ", " +
                                           (g.long_values ? "5" : "4") + "-digit values)"
                                     : std::string("no year"));
   const YearWindow own = own_years(g, p.r.window);
@@ -100,7 +95,7 @@ void record_section(Page& p) {
     const Grouping* shown = p.r.groups->shown();
     const int group = shown ? p.r.groups->group_of(*shown, p.index) : 0;
     if (group > 0) {
-      item(out, "group", "<span class=\"g" + std::to_string(std::min(group, 4)) + "\">\u25CF</span> " +
+      item(out, "group", group_symbol(group) + " " +
                              std::to_string(group) + " of " + std::to_string(shown->clusters));
     } else if (shown) {
       item(out, "group", "not grouped");
@@ -134,11 +129,29 @@ void neighbours_section(Page& p) {
   }
   const std::vector<int>& of = p.x.neighbour_of[static_cast<std::size_t>(p.index)];
   if (!of.empty()) {
-    out += "<p>It is a neighbour of " + plural(static_cast<long long>(of.size()), "gauge", "gauges") + ": ";
+    out += "<p>It is a neighbour of " + counted(static_cast<long long>(of.size()), "gauge", "gauges") + ": ";
     for (std::size_t k = 0; k < of.size(); ++k) out += (k ? ", " : "") + p.gauge_cell(of[k]);
     out += ".</p>\n";
   }
   out += "</section>\n";
+}
+
+// The patch panel of a gauge's page, taller than patch.svg's.
+constexpr int kGaugePagePlotHeight = 200;
+
+// What the panel's whiskers are, or why there are none.
+std::string interval_sentence(const Page& p, const PatchPanel& panel) {
+  if (panel.upper.empty()) {
+    return p.r.intervals ? "No estimate has a 90 % interval: too few values of the gauge and its "
+                           "neighbours were hidden and re-filled to calibrate one."
+                         : "The estimates' intervals were not made.";
+  }
+  const IntervalCalibration& k = p.r.intervals->gauges[static_cast<std::size_t>(p.index)];
+  return "Each estimate's whisker is its 90 % interval, calibrated on " +
+         counted(k.refills, "value", "values") + " hidden and re-filled " +
+         (k.pooled ? std::string("in the gauge and its neighbours") : std::string("in the gauge")) +
+         " (patched.csv's lower and upper). Every estimate here lies inside the gauge's record; "
+         "years outside a record (not covered) are not patched in a network and would get none.";
 }
 
 void patch_section(Page& p) {
@@ -157,18 +170,20 @@ void patch_section(Page& p) {
     return;
   }
   const GaugeFit& f = gp.fit;
-  out += "<p>Patched from " + plural(gp.neighbours, "neighbour", "neighbours") + " over " +
+  out += "<p>Patched from " + counted(gp.neighbours, "neighbour", "neighbours") + " over " +
          span_text(gp.years.first_year(), gp.years.last_year()) + ": " +
-         plural(f.estimated, "value", "values") + " estimated, " + std::to_string(f.observed) +
+         counted(f.estimated, "value", "values") + " estimated, " + std::to_string(f.observed) +
          " observed (mean " + fixed_text(f.mean, 1) + ", standard deviation " + fixed_text(f.sd, 1) +
          "); the root-mean-square residual of its last regression, how far an estimate may be "
          "off, is " +
          fixed_text(f.residual_rms, 1) + " " + xml_escape(p.unit) + ".</p>\n";
-  const PatchPanel panel = network_patch_panel(p.d, *p.r.patch, p.index);
+  const PatchPanel panel = network_patch_panel(p.d, *p.r.patch, p.r.intervals, p.index);
+  out += "<p>" + interval_sentence(p, panel) + "</p>\n";
   out += patch_panels_figure(
       "Patch, " + years_text(gp.years.first_year(), gp.years.last_year(), OneYearAs::kYear),
       "Monthly values after the patch, in " + p.unit + ".",
-      "Patch of " + gauge_full_name(p.g) + ": observed monthly values and estimates", {panel});
+      "Patch of " + gauge_full_name(p.g) + ": observed monthly values and estimates", {panel},
+      kGaugePagePlotHeight);
   out += "</section>\n";
 }
 
@@ -189,11 +204,11 @@ void outliers_section(Page& p) {
   }
   const std::size_t first = p.x.first_outlier[static_cast<std::size_t>(p.index)];
   const std::size_t last = p.x.first_outlier[static_cast<std::size_t>(p.index) + 1];
-  out += "<p>" + plural(s.judged, "observed value", "observed values") +
+  out += "<p>" + counted(s.judged, "observed value", "observed values") +
          " judged with the values its neighbours observed in the same month" +
          (o.scaled ? std::string(" (scaled to its climate)") : std::string(" (unscaled)")) + "; " +
          (s.flagged == 0 ? std::string("none was screened as an outlier.")
-                         : plural(s.flagged, "was", "were") + " screened as outliers, in " +
+                         : counted(s.flagged, "was", "were") + " screened as outliers, in " +
                                xml_escape(p.unit) + ":") +
          "</p>\n";
   if (first == last) {
@@ -216,7 +231,59 @@ void outliers_section(Page& p) {
   out += "</section>\n";
 }
 
+void breaks_section(Page& p) {
+  const GaugeBreakTest& t = p.r.breaks->gauges[static_cast<std::size_t>(p.index)];
+  std::string& out = p.out;
+  out += "<section id=\"breaks\">\n<h2>Breaks</h2>\n<p>";
+  out += breaks_outcome_sentence(t);
+  out += "</p>\n";
+  if (!t.tested()) {
+    out += "</section>\n";
+    return;
+  }
+  if (!t.breaks.empty()) {
+    HtmlTable table{{"first year after", "change", "ratio before", "ratio after", "statistic",
+                     "critical value"},
+                    {},
+                    0};
+    for (const FoundBreak& b : t.breaks) {
+      table.rows.push_back({std::to_string(b.year), fixed_text(b.change_percent, 1) + " %",
+                            fixed_text(b.ratio_before, 3), fixed_text(b.ratio_after, 3),
+                            fixed_text(b.statistic, 1), fixed_text(b.critical, 1)});
+    }
+    append_table(out, table);
+  }
+  out += ratio_series_figure(t, gauge_full_name(p.g));
+  out += "</section>\n";
+}
+
 }  // namespace
+
+std::string breaks_outcome_sentence(const GaugeBreakTest& t) {
+  switch (t.outcome) {
+    case breaks::Outcome::kTooFewNeighbours:
+      return "Not tested for breaks: " + counted(t.candidates, "neighbour", "neighbours") +
+             " with a correlation above 0; the test needs " +
+             std::to_string(breaks::kMinNeighboursPerYear) + ".";
+    case breaks::Outcome::kTooFewYears:
+      return "Not tested for breaks: " + counted(t.tested_years(), "year", "years") +
+             " in which the gauge and at least " + std::to_string(breaks::kMinNeighboursPerYear) +
+             " of its neighbours observed all 12 months; the test needs " +
+             std::to_string(breaks::kMinTestedYears) + ".";
+    case breaks::Outcome::kTested: break;
+  }
+  std::string s = "Tested over " + counted(t.tested_years(), "year", "years") + " (" +
+                  years_text(t.years.front(), t.years.back(), OneYearAs::kRange) +
+                  ", those in which it and at least " +
+                  std::to_string(breaks::kMinNeighboursPerYear) +
+                  " neighbours observed all 12 months) against the weighted, scaled totals of " +
+                  counted(t.neighbours, "neighbour", "neighbours");
+  if (t.left_out > 0) s += " (" + std::to_string(t.left_out) + " left out for stronger breaks of their own)";
+  s += t.breaks.empty() ? std::string(": no break found, homogeneous at the 95 % level.")
+                        : ": " + counted(static_cast<long long>(t.breaks.size()), "break", "breaks") +
+                              " found, each before the year given.";
+  return s;
+}
 
 std::string sibling_page(int line) { return std::to_string(line) + ".html"; }
 
@@ -253,6 +320,7 @@ std::string gauge_page(const NetworkResults& r, const GaugePagesIndex& x, int in
   if (r.neighbours) neighbours_section(p);
   patch_section(p);
   outliers_section(p);
+  if (r.breaks) breaks_section(p);
   p.out += kSortScript;
   p.out += "</body>\n</html>\n";
   return std::move(p.out);

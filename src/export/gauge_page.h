@@ -2,8 +2,9 @@
 // (its figures inline, nothing fetched), linked from index.html and to its
 // neighbours' pages: the gauge's record (years, counts, unit, name,
 // coordinates), its neighbours with their correlations and distances, its
-// values after the patch in a panel, its values screened as outliers, or
-// why it was not patched or screened.
+// values after the patch in a panel with each estimate's 90 % interval,
+// its values screened as outliers, its breaks with its ratio series, or
+// why it was not patched, screened or tested.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,11 @@ GaugePagesIndex index_gauge_pages(const NetworkResults& results);
 
 // The page of gauge `index`, whole.
 std::string gauge_page(const NetworkResults& results, const GaugePagesIndex& pages, int index);
+
+// What a gauge's homogeneity test came to, in a sentence: why it was not
+// tested, or over which years, against how many neighbours and what it
+// found.
+std::string breaks_outcome_sentence(const GaugeBreakTest& test);
 
 // The name of gauge `line`'s page as a page in the same folder links it.
 std::string sibling_page(int line);

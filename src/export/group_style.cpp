@@ -31,4 +31,12 @@ void group_mark(svg::Canvas& c, double x, double y, int group, std::string_view 
   c.mark(x, y, group_shape(group), style, scale);
 }
 
+std::string group_symbol(int group) {
+  static constexpr std::array<const char*, 4> kCharacters = {"\u25CF", "\u25A0", "\u25B2",
+                                                             "\u25C6"};
+  const svg::Shape shape = group_shape(group);
+  return std::string("<span style=\"color:") + group_colour(group) + "\">" +
+         kCharacters[static_cast<std::size_t>(shape)] + "</span>";
+}
+
 }  // namespace tovrin

@@ -4,6 +4,7 @@
 // biplots, the network's biplot and its map mark the groups alike.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "export/svg.h"
@@ -23,5 +24,9 @@ svg::Shape group_shape(int group);
 // when it is not empty.
 void group_mark(svg::Canvas& c, double x, double y, int group, std::string_view title = {},
                 double scale = 1.0);
+
+// Group `group`'s mark in a page's text: its shape as a character (● ■ ▲
+// ◆) in its colour, as HTML.
+std::string group_symbol(int group);
 
 }  // namespace tovrin

@@ -57,19 +57,25 @@ const char* const kSortScript =
     "});\n"
     "</script>\n";
 
-const char* const kNetworkStyle =
+const char* const kPageStyle =
     "body{font-family:'DejaVu Sans',Verdana,Arial,sans-serif;font-size:15px;line-height:1.4;"
     "color:#111;background:#fff;max-width:780px;margin:0 auto;padding:8px 10px}"
     "h1{font-size:24px;margin:8px 0}h2{font-size:19px;margin:28px 0 6px;border-bottom:2px solid "
     "#0072B2}h3{font-size:16px;margin:18px 0 4px}"
     "table{border-collapse:collapse;font-size:13px;margin:6px 0}"
     "th,td{border:1px solid #ccc;padding:2px 6px;text-align:right}"
-    "th{background:#f0f0f0}td.t,th.t{text-align:left}"
+    "th{background:#f0f0f0}td.t,th.t{text-align:left}td{white-space:nowrap}td.t{white-space:normal}"
     "svg{display:block;max-width:100%;height:auto;margin:8px 0}"
-    "p.files{font-size:13px;color:#333}nav a{margin-right:12px}"
-    "p.note{font-size:13px;color:#444}.g1{color:#E69F00}.g2{color:#56B4E9}.g3{color:#009E73}"
-    ".g4{color:#CC79A7}.g0{color:#555555}"
+    "p.files{font-size:13px;color:#333}nav a{margin-right:12px}";
+
+const std::string kNetworkStyle =
+    std::string(kPageStyle) +
+    "p.note{font-size:13px;color:#444}"
     "dl.record{display:grid;grid-template-columns:max-content auto;gap:1px 14px;font-size:14px;"
     "margin:6px 0}dl.record dt{color:#444}dl.record dd{margin:0}";
+
+std::string counted(long long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
 
 }  // namespace tovrin

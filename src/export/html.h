@@ -30,8 +30,15 @@ std::string html_link(std::string_view href, std::string_view text);
 // a second click reverses), for a page that works without it.
 extern const char* const kSortScript;
 
-// The style sheet of the network's pages: the 20-gauge page's, and
-// what their tables and figures add.
-extern const char* const kNetworkStyle;
+// The style sheet of the 20-gauge page, which the network's pages start
+// from.
+extern const char* const kPageStyle;
+
+// The style sheet of the network's pages: kPageStyle, and what their
+// tables and figures add.
+extern const std::string kNetworkStyle;
+
+// "1 gauge", "3 gauges": a count and its noun.
+std::string counted(long long n, std::string_view one, std::string_view many);
 
 }  // namespace tovrin

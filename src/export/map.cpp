@@ -7,6 +7,7 @@
 #include "export/figure_parts.h"
 #include "export/figures.h"
 #include "export/group_style.h"
+#include "export/html.h"
 #include "export/markup.h"
 #include "export/network_names.h"
 
@@ -218,8 +219,6 @@ std::string not_shown(const NetworkData& d, std::size_t shown) {
                       : std::to_string(missing) + " gauges without coordinates are not shown.";
 }
 
-std::string count_text(int n) { return std::to_string(n) + (n == 1 ? " gauge" : " gauges"); }
-
 }  // namespace
 
 std::string group_map(const NetworkData& d, const NetworkGroups* groups, bool linked) {
@@ -237,10 +236,10 @@ std::string group_map(const NetworkData& d, const NetworkGroups* groups, bool li
         return group > 0 ? "group " + std::to_string(group) : std::string("not grouped");
       });
   for (const MapPoint& p : m.points) ++counts[static_cast<std::size_t>(p.key)];
-  m.keys.push_back({group_colour(0), group_shape(0), "not grouped (" + count_text(counts[0]) + ")"});
+  m.keys.push_back({group_colour(0), group_shape(0), "not grouped (" + counted(counts[0], "gauge", "gauges") + ")"});
   for (int k = 1; k <= clusters; ++k) {
     m.keys.push_back({group_colour(k), group_shape(k),
-                      "group " + std::to_string(k) + " (" + count_text(counts[static_cast<std::size_t>(k)]) + ")"});
+                      "group " + std::to_string(k) + " (" + counted(counts[static_cast<std::size_t>(k)], "gauge", "gauges") + ")"});
   }
   m.subtitle = g ? "Each gauge at its longitude and latitude, marked by its group of " +
                        std::to_string(clusters) + " (by its twelve month means)."

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "network/network_breaks.h"
 #include "network/network_completeness.h"
 #include "network/network_data.h"
 #include "network/network_groups.h"
@@ -51,5 +52,34 @@ std::string network_completeness_figure(const NetworkData& d, const NetworkCompl
 // 0.5) WIDTH / 12, y = Y + HEIGHT (1 - value / TOP).
 std::string group_climates_figure(const std::vector<GroupClimate>& climates,
                                   const std::string& unit);
+
+// The groups' biplot: the stations-versus-months biplot of the grouped
+// gauges on the 20-gauge biplots' axes (biplot_frame), each gauge a small
+// mark of its group in the grouping the page shows (NetworkGroups::shown;
+// the only analysis is its own reference, so its groups are the matched
+// ones), not labelled but titled with its name, group and coordinates and,
+// when `linked`, a link to its page; the twelve months as grey dots, each
+// labelled.  Inside <g class="plot" data-origin="X0 Y0 S R">, each gauge is
+// an <a class="gauge"> (a <g class="gauge"> without a link) with data-gauge
+// (its line) and data-group, holding its mark at (X0 + S pc1, Y0 - S pc2);
+// month m's dot (<circle class="row" data-row="m">) lies at (X0 + R pc1,
+// Y0 - R pc2).  Without a biplot, the reason only.
+std::string network_biplot_figure(const NetworkData& d, const NetworkGroups& g, bool linked);
+
+// A gauge's ratio series as its homogeneity test saw it: the ratio of its
+// yearly total to its neighbours' reference in each tested year (a dot with
+// a hover title), the mean ratio of each segment between breaks (a
+// vermillion line over the segment's years) and each break (a dashed line
+// at the start of the first tested year after it, labelled with its
+// change), on a ratio axis that holds every ratio and 1.  `name` titles
+// it.  Inside <g class="plot" data-plot="X Y WIDTH HEIGHT FIRST YEARS LO
+// HI">, year T's cell begins at x = X + (T - FIRST) WIDTH / YEARS and a
+// ratio v lies at y = Y + HEIGHT (HI - v) / (HI - LO); each tested year is
+// a <circle class="ratio" data-year="T"> at its cell's middle, the means
+// one <path class="segments"> with "Mx yhw" per segment from the start of
+// its first year's cell to the end of its last's, each break a <line
+// class="break" data-year="T"> at the start of T's cell.  Without tested
+// years, the title and a line saying so.
+std::string ratio_series_figure(const GaugeBreakTest& test, const std::string& name);
 
 }  // namespace tovrin

@@ -1,5 +1,7 @@
 #include "export/network_names.h"
 
+#include "export/html.h"
+#include "export/markup.h"
 #include "export/network_tables.h"
 
 namespace tovrin {
@@ -8,8 +10,12 @@ std::string gauge_page_name(int line) {
   return std::string(kGaugePagesFolder) + "/" + std::to_string(line) + ".html";
 }
 
+std::string gauge_name(const NetworkGauge& g) {
+  return g.station.name.empty() ? trimmed_label(g) : g.station.name;
+}
+
 std::string gauge_title(const NetworkGauge& g) {
-  return std::to_string(g.line) + " " + (g.station.name.empty() ? trimmed_label(g) : g.station.name);
+  return std::to_string(g.line) + " " + gauge_name(g);
 }
 
 std::string gauge_full_name(const NetworkGauge& g) {
@@ -17,6 +23,13 @@ std::string gauge_full_name(const NetworkGauge& g) {
   std::string s = std::to_string(g.line) + " " + label;
   if (!g.station.name.empty() && g.station.name != label) s += " " + g.station.name;
   return s;
+}
+
+std::string gauge_cell(const NetworkGauge& g, const std::string& href) {
+  const std::string line = std::to_string(g.line);
+  return "<span title=\"" + xml_escape(gauge_full_name(g)) + "\">" +
+         (href.empty() ? line : html_link(href, line)) + " " +
+         xml_escape(gauge_name(g)) + "</span>";
 }
 
 std::string network_unit(const NetworkData& d) {

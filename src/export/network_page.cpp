@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "export/file_names.h"
+#include "export/group_style.h"
 #include "export/html.h"
 #include "export/markup.h"
 #include "export/network_figures.h"
@@ -22,10 +23,6 @@ std::string window_text(const YearWindow& w) {
   return years_text(w.first_year(), w.last_year(), OneYearAs::kRange);
 }
 
-std::string plural(long long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // What the page knows of the export.
 struct Context {
   const NetworkResults& r;
@@ -37,11 +34,7 @@ struct Context {
   // one) and its name, with its full name hovering.
   std::string gauge_cell(int index) const {
     const NetworkGauge& g = d.gauge(index);
-    const std::string line = std::to_string(g.line);
-    std::string out = "<span title=\"" + xml_escape(gauge_full_name(g)) + "\">";
-    out += parts.gauge_pages ? html_link(gauge_page_name(g.line), line) : line;
-    out += " " + xml_escape(g.station.name.empty() ? trimmed_label(g) : g.station.name) + "</span>";
-    return out;
+    return tovrin::gauge_cell(g, parts.gauge_pages ? gauge_page_name(g.line) : std::string());
   }
 };
 
@@ -53,6 +46,7 @@ void navigation(std::string& out, const Context& c) {
   if (r.patch) out += "<a href=\"#patch\">Patch</a>";
   if (r.groups) out += "<a href=\"#groups\">Groups</a>";
   if (r.outliers) out += "<a href=\"#outliers\">Outliers</a>";
+  if (r.breaks) out += "<a href=\"#breaks\">Breaks</a>";
   if (r.skill) out += "<a href=\"#skill\">Patch check</a>";
   out += "<a href=\"#gauges\">Gauges</a></nav>\n";
 }
@@ -76,7 +70,7 @@ void data_section(std::string& out, const Context& c) {
     missing += n.missing;
     located += g.station.has_coordinates() ? 1 : 0;
   }
-  out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + plural(d.gauge_count(), "gauge", "gauges") +
+  out += "<section id=\"data\">\n<h2>Data set</h2>\n<p>" + counted(d.gauge_count(), "gauge", "gauges") +
          " read from the files listed in <b>" + xml_escape(d.names_file) +
          "</b> (a gauge is numbered by its line there); the year window is " +
          window_text(c.r.window) + "; values in " + xml_escape(c.unit) +
@@ -88,7 +82,7 @@ void data_section(std::string& out, const Context& c) {
              : std::to_string(located) + " of the gauges have coordinates in " +
                    xml_escape(d.stations_file) + ".";
   if (!d.problems.empty()) {
-    out += " " + plural(static_cast<long long>(d.problems.size()), "problem was", "problems were") +
+    out += " " + counted(static_cast<long long>(d.problems.size()), "problem was", "problems were") +
            " met while reading (the console lists them).";
   }
   out += "</p>\n</section>\n";
@@ -103,9 +97,9 @@ void completeness_section(std::string& out, const Context& c, std::ostream& stre
   }
   out += "<section id=\"completeness\">\n<h2>Completeness</h2>\n<p>Intact months (blank flag) of "
          "each gauge in each year of " +
-         window_text(k.window) + ". " + plural(complete, "gauge is", "gauges are") +
+         window_text(k.window) + ". " + counted(complete, "gauge is", "gauges are") +
          " intact in every month of its own years";
-  if (without > 0) out += "; " + plural(without, "gauge has", "gauges have") + " no year in the window";
+  if (without > 0) out += "; " + counted(without, "gauge has", "gauges have") + " no year in the window";
   out += ". Hover over a row for its gauge";
   out += c.parts.gauge_pages ? "; a click opens its page.</p>\n" : ".</p>\n";
   stream << out;
@@ -159,7 +153,7 @@ void neighbours_section(std::string& out, const Context& c) {
   if (lonely.empty()) {
     out += "<p>Every gauge has neighbours.</p>\n";
   } else {
-    out += "<p>" + plural(static_cast<long long>(lonely.size()), "gauge has", "gauges have") +
+    out += "<p>" + counted(static_cast<long long>(lonely.size()), "gauge has", "gauges have") +
            " no neighbour, and " + (lonely.size() == 1 ? "is" : "are") +
            " neither patched nor screened for outliers: ";
     for (std::size_t k = 0; k < lonely.size(); ++k) out += (k ? ", " : "") + lonely[k];
@@ -171,13 +165,17 @@ void neighbours_section(std::string& out, const Context& c) {
 void patch_section(std::string& out, const Context& c) {
   const NetworkPatch& p = *c.r.patch;
   out += "<section id=\"patch\">\n<h2>Patch</h2>\n<p>" +
-         plural(p.estimates(), "value", "values") + " estimated in " +
-         plural(p.patched_count(), "gauge", "gauges") +
+         counted(p.estimates(), "value", "values") + " estimated in " +
+         counted(p.patched_count(), "gauge", "gauges") +
          ", each gauge patched from its neighbours by the rough patch over its own years in the "
          "window (" +
          window_text(p.window) + "). ";
-  out += c.parts.gauge_pages ? "Each gauge's page draws its values after the patch."
-                             : "The values after the patch are in patched.csv.";
+  out += c.parts.gauge_pages ? "Each gauge's page draws its values after the patch"
+                             : "The values after the patch are in patched.csv";
+  out += c.r.intervals ? ", each estimate with its 90 % interval (patched.csv's lower and upper; "
+                         "tovrin --network --check-patch measures how often such intervals hold "
+                         "the value)."
+                       : ".";
   out += "</p>\n";
   // The gauges with the largest share of their values estimated.
   std::vector<int> order;
@@ -215,7 +213,7 @@ void groups_section(std::string& out, const Context& c, std::ostream& stream) {
   const NetworkGroups& g = *c.r.groups;
   const Grouping* shown = g.shown();
   out += "<section id=\"groups\">\n<h2>Groups</h2>\n<p>" +
-         plural(static_cast<long long>(g.members.size()), "gauge", "gauges") +
+         counted(static_cast<long long>(g.members.size()), "gauge", "gauges") +
          " grouped by the twelve month means of their patched series (the stations-versus-"
          "months analysis of choice 3, after the patch), by k-means on the biplot's scores";
   if (shown == nullptr) {
@@ -227,7 +225,7 @@ void groups_section(std::string& out, const Context& c, std::ostream& stream) {
          std::to_string(g.analysis.groups.by_clusters.front().clusters) + ".</p>\n";
   if (!g.problems.empty()) {
     out += "<p class=\"note\">" +
-           plural(static_cast<long long>(g.problems.size()), "gauge was", "gauges were") +
+           counted(static_cast<long long>(g.problems.size()), "gauge was", "gauges were") +
            " left out (no year in the window, or a calendar month never observed and no "
            "neighbour to patch it).</p>\n";
   }
@@ -243,7 +241,7 @@ void groups_section(std::string& out, const Context& c, std::ostream& stream) {
       if (v < k.month_means[static_cast<std::size_t>(driest - 1)]) driest = m;
     }
     const bool any = k.members > 0;
-    t.rows.push_back({"<span class=\"g" + std::to_string(std::min(k.group, 4)) + "\">\u25CF</span> group " +
+    t.rows.push_back({group_symbol(k.group) + " group " +
                           std::to_string(k.group),
                       std::to_string(k.members), any ? fixed_text(total, 0) : "",
                       any ? std::string(month_name(wettest)) : "",
@@ -255,6 +253,7 @@ void groups_section(std::string& out, const Context& c, std::ostream& stream) {
   stream << out;
   out.clear();
   stream << group_climates_figure(climates, c.unit);
+  stream << network_biplot_figure(c.d, g, c.parts.gauge_pages);
   if (!c.parts.group_map.empty()) stream << c.parts.group_map;
   out += "</section>\n";
 }
@@ -267,13 +266,13 @@ void outliers_section(std::string& out, const Context& c) {
     screened += g.screened ? 1 : 0;
   }
   out += "<section id=\"outliers\">\n<h2>Outliers against neighbours</h2>\n<p>Each observed "
-         "value of " + plural(screened, "gauge", "gauges") +
+         "value of " + counted(screened, "gauge", "gauges") +
          " judged with the values its neighbours observed in the same month";
   out += o.scaled ? ", each neighbour's scaled to the gauge's climate (times the ratio of the "
                     "two gauges' means for that calendar month)"
                   : ", unscaled";
   out += ": " + std::to_string(o.flagged.size()) + " of " + std::to_string(o.judged()) +
-         " values screened as outliers, in " + plural(gauges, "gauge", "gauges") +
+         " values screened as outliers, in " + counted(gauges, "gauge", "gauges") +
          ". The index is how far beyond twice the spread of the set the value lies, in percent; "
          "the most extreme by index first (values in " + xml_escape(c.unit) +
          "). Every one is in outliers.csv";
@@ -299,19 +298,121 @@ void outliers_section(std::string& out, const Context& c) {
   out += "</section>\n";
 }
 
+// The breaks the index lists, at most (the largest changes first).
+constexpr std::size_t kIndexBreaks = 100;
+
+void breaks_counts(std::string& out, const Context& c) {
+  const NetworkBreaks& b = *c.r.breaks;
+  int few_neighbours = 0, few_years = 0;
+  for (const GaugeBreakTest& t : b.gauges) {
+    few_neighbours += t.outcome == breaks::Outcome::kTooFewNeighbours;
+    few_years += t.outcome == breaks::Outcome::kTooFewYears;
+  }
+  out += "<p>Each gauge's yearly totals over the years in which it and at least " +
+         std::to_string(breaks::kMinNeighboursPerYear) +
+         " of its neighbours observed all 12 months, divided by its neighbours' weighted, scaled "
+         "totals and tested for shifts (SNHT at the 95 % level, split at each break found). " +
+         std::to_string(b.tested()) + " of " + counted(c.d.gauge_count(), "gauge", "gauges") +
+         " tested: " + std::to_string(b.homogeneous()) + " found homogeneous, " +
+         std::to_string(b.with_breaks()) + " with " +
+         counted(b.break_count(), "break", "breaks") + ".";
+  if (few_neighbours + few_years > 0) {
+    out += " Not tested: " + counted(few_neighbours, "gauge", "gauges") + " with fewer than " +
+           std::to_string(breaks::kMinNeighboursPerYear) +
+           " neighbours of positive correlation, " + counted(few_years, "gauge", "gauges") +
+           " with fewer than " + std::to_string(breaks::kMinTestedYears) + " such years.";
+  }
+  out += "</p>\n";
+}
+
+void breaks_section(std::string& out, const Context& c) {
+  const NetworkBreaks& b = *c.r.breaks;
+  out += "<section id=\"breaks\">\n<h2>Breaks</h2>\n";
+  breaks_counts(out, c);
+  struct Found {
+    int gauge;
+    const FoundBreak* at;
+    int neighbours;
+  };
+  std::vector<Found> found;
+  for (int k = 0; k < c.d.gauge_count(); ++k) {
+    const GaugeBreakTest& t = b.gauges[static_cast<std::size_t>(k)];
+    for (const FoundBreak& f : t.breaks) found.push_back({k, &f, t.neighbours});
+  }
+  if (found.empty()) {
+    out += "</section>\n";
+    return;
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    return std::fabs(x.at->change_percent) > std::fabs(y.at->change_percent);
+  });
+  out += "<p>The breaks by size, the largest change first";
+  if (found.size() > kIndexBreaks) {
+    out += " (the " + std::to_string(kIndexBreaks) + " largest of " + std::to_string(found.size()) + ")";
+  }
+  out += "; every one is in breaks.csv";
+  out += c.parts.gauge_pages ? " and on its gauge's page with its ratio series.</p>\n" : ".</p>\n";
+  if (found.size() > kIndexBreaks) found.resize(kIndexBreaks);
+  HtmlTable t{{"gauge", "first year after", "change", "ratio before", "ratio after", "statistic",
+               "critical value", "neighbours"},
+              {},
+              1,
+              true};
+  for (const Found& f : found) {
+    t.rows.push_back({c.gauge_cell(f.gauge), std::to_string(f.at->year),
+                      fixed_text(f.at->change_percent, 1) + " %", fixed_text(f.at->ratio_before, 3),
+                      fixed_text(f.at->ratio_after, 3), fixed_text(f.at->statistic, 1),
+                      fixed_text(f.at->critical, 1), std::to_string(f.neighbours)});
+  }
+  append_table(out, t);
+  out += "</section>\n";
+}
+
+void break_skill_section(std::string& out, const Context& c) {
+  const BreakSkill& s = *c.r.break_skill;
+  out += "<section id=\"breaks\">\n<h2>How well the breaks test finds breaks</h2>\n";
+  if (c.r.breaks) breaks_counts(out, c);
+  out += "<p>" + std::to_string(s.options.repeats) + " repeat(s), each putting one break into a "
+         "copy of " + counted(s.drawn_per_repeat, "gauge", "gauges") + " drawn among those tested "
+         "(seed " + std::to_string(s.options.seed) + "), at a year at least " +
+         std::to_string(breaks::kMinSideYears) + " tested years from either end, for each size "
+         "in turn; each copy tested against the gauge's own unmodified neighbours. A break "
+         "counts as found when one is reported within " + std::to_string(kFoundWithinYears) +
+         " years of it. The breaks found in the same gauges' unmodified series cannot be told "
+         "from real breaks, so they are not called false alarms.</p>\n";
+  HtmlTable t{{"size", "inserted", "found", "found share", "found in unmodified"}, {}, 0};
+  for (const BreakSizeSkill& z : s.sizes) {
+    t.rows.push_back({"\u00B1" + std::to_string(z.size_percent) + " %", std::to_string(z.inserted),
+                      std::to_string(z.found),
+                      z.inserted > 0 ? fixed_text(100.0 * z.found_share(), 1) + " %" : "",
+                      std::to_string(z.found_in_unmodified)});
+  }
+  append_table(out, t);
+  out += "</section>\n";
+}
+
 void skill_section(std::string& out, const Context& c) {
   const PatchSkill& s = *c.r.skill;
   out += "<section id=\"skill\">\n<h2>How far the patch is off</h2>\n<p>" +
          std::to_string(s.options.repeats) + " repeat(s), each hiding " +
          fixed_text(100.0 * s.options.share, 1) +
          " % of every gauge's observed values at once; each gauge re-filled from neighbours "
-         "found without them. Root-mean-square errors in " + xml_escape(c.unit) + ":</p>\n";
+         "found without them. Root-mean-square errors in " + xml_escape(c.unit) +
+         "; coverage is the share of the hidden values inside the 90 % interval of their "
+         "estimate (each interval calibrated on the other repeats' hidden values) and width the "
+         "intervals' mean width, in " + xml_escape(c.unit) + ":</p>\n";
   const auto row = [](std::string name, const GaugeSkill& g) {
     HtmlRow cells = {std::move(name), std::to_string(g.hidden)};
     for (const FillErrors& e : g.errors) cells.push_back(g.hidden > 0 ? fixed_text(e.rmse, 1) : "");
+    cells.push_back(fixed_text(g.interval.percent_inside(), 1));
+    cells.push_back(fixed_text(g.interval.mean_width(), 1));
     return cells;
   };
-  HtmlTable t{{"gauge", "hidden", "patch", "month mean", "best neighbour"}, {}, 1, true};
+  HtmlTable t{{"gauge", "hidden", "patch", "month mean", "best neighbour", "coverage %",
+               "mean width"},
+              {},
+              1,
+              true};
   t.rows.push_back(row("network", s.all));
   for (std::size_t k = 0; k < s.gauges.size(); ++k) {
     t.rows.push_back(row(c.gauge_cell(static_cast<int>(k)), s.gauges[k]));
@@ -330,6 +431,7 @@ void gauges_section(std::string& out, const Context& c) {
   if (r.neighbours) t.header.push_back("neighbours");
   if (shown) t.header.push_back("group");
   if (r.outliers) t.header.push_back("outliers");
+  if (r.breaks) t.header.push_back("breaks");
   for (int k = 0; k < d.gauge_count(); ++k) {
     const NetworkGauge& g = d.gauge(k);
     const NetworkCounts n = count_values(g, r.window);
@@ -344,11 +446,15 @@ void gauges_section(std::string& out, const Context& c) {
     if (r.neighbours) row.push_back(std::to_string(r.neighbours->neighbours(k).size()));
     if (shown) {
       const int group = r.groups->group_of(*shown, k);
-      row.push_back(group > 0 ? std::to_string(group) : "");
+      row.push_back(group > 0 ? group_symbol(group) + " " + std::to_string(group) : "");
     }
     if (r.outliers) {
       const GaugeScreen& s = r.outliers->gauges[static_cast<std::size_t>(k)];
       row.push_back(s.screened ? std::to_string(s.flagged) : "");
+    }
+    if (r.breaks) {
+      const GaugeBreakTest& b = r.breaks->gauges[static_cast<std::size_t>(k)];
+      row.push_back(b.tested() ? std::to_string(b.breaks.size()) : "");
     }
     t.rows.push_back(std::move(row));
   }
@@ -367,7 +473,8 @@ std::string network_page_start(const std::string& title) {
          xml_escape(title) + "</title>\n<style>" + kNetworkStyle + "</style>\n</head>\n<body>\n";
 }
 
-PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch, int index) {
+PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch,
+                               const NetworkIntervals* intervals, int index) {
   const NetworkGauge& g = data.gauge(index);
   const GaugePatch& gp = patch.gauges[static_cast<std::size_t>(index)];
   PatchPanel panel;
@@ -381,6 +488,23 @@ PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patc
     for (int m = 1; m <= kMonths; ++m) {
       panel.statuses.push_back(g.observed(year, m) ? ValueStatus::kObserved : ValueStatus::kEstimated);
     }
+  }
+  if (intervals == nullptr) return panel;
+  bool any = false;
+  panel.lower.assign(panel.values.size(), kNoBound);
+  panel.upper.assign(panel.values.size(), kNoBound);
+  for (std::size_t t = 0; t < panel.values.size(); ++t) {
+    if (panel.statuses[t] == ValueStatus::kObserved) continue;
+    const int month = static_cast<int>(t % kMonths) + 1;
+    if (const std::optional<Interval> i = intervals->of(index, month, panel.values[t])) {
+      panel.lower[t] = i->lower;
+      panel.upper[t] = i->upper;
+      any = true;
+    }
+  }
+  if (!any) {
+    panel.lower.clear();
+    panel.upper.clear();
   }
   return panel;
 }
@@ -399,6 +523,11 @@ void network_page(const NetworkResults& r, const NetworkPageParts& parts, std::o
   if (r.patch) patch_section(out, c);
   if (r.groups) groups_section(out, c, stream);
   if (r.outliers) outliers_section(out, c);
+  if (r.break_skill) {
+    break_skill_section(out, c);
+  } else if (r.breaks) {
+    breaks_section(out, c);
+  }
   if (r.skill) skill_section(out, c);
   gauges_section(out, c);
   out += kSortScript;

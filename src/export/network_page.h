@@ -2,9 +2,12 @@
 // nothing fetched; a small sorting script that the pages do without):
 //
 // index.html, the summary: the data set, the completeness map (one thin
-// row per gauge), the neighbours, the patch, the groups with the map and
-// the biplot, the most extreme outliers by index, the patch check when
-// there is one, and every gauge in a sortable table linked to its page.
+// row per gauge), the neighbours, the patch, the groups with their
+// climates, the biplot and the map, the most extreme outliers by index, the
+// breaks by size with the gauges tested and found homogeneous (or, after
+// --check-breaks, how many inserted breaks were found), the patch check
+// with its intervals' coverage and width when there is one, and every
+// gauge in a sortable table linked to its page.
 //
 // gauges/<line>.html, one per gauge (gauge_page.h).
 #pragma once
@@ -37,7 +40,10 @@ std::string network_page_start(const std::string& title);
 // The most extreme outliers index.html lists, at most.
 inline constexpr std::size_t kIndexOutliers = 30;
 
-// The panel of gauge `index` after the patch (its own years in the window).
-PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch, int index);
+// The panel of gauge `index` after the patch (its own years in the window),
+// with the 90 % interval of each estimate that has one when `intervals`
+// are given and hold one for the gauge.
+PatchPanel network_patch_panel(const NetworkData& data, const NetworkPatch& patch,
+                               const NetworkIntervals* intervals, int index);
 
 }  // namespace tovrin

@@ -9,6 +9,7 @@
 #include "classify/work.h"
 #include "export/figures.h"
 #include "export/group_matching.h"
+#include "export/html.h"
 #include "export/file_names.h"
 #include "export/markup.h"
 #include "text/calendar.h"
@@ -50,17 +51,6 @@ class Html {
   std::ostream& out_;
   std::string text_;
 };
-
-constexpr const char* kStyle =
-    "body{font-family:'DejaVu Sans',Verdana,Arial,sans-serif;font-size:15px;line-height:1.4;"
-    "color:#111;background:#fff;max-width:780px;margin:0 auto;padding:8px 10px}"
-    "h1{font-size:24px;margin:8px 0}h2{font-size:19px;margin:28px 0 6px;border-bottom:2px solid "
-    "#0072B2}h3{font-size:16px;margin:18px 0 4px}"
-    "table{border-collapse:collapse;font-size:13px;margin:6px 0}"
-    "th,td{border:1px solid #ccc;padding:2px 6px;text-align:right}"
-    "th{background:#f0f0f0}td.t,th.t{text-align:left}td{white-space:nowrap}td.t{white-space:normal}"
-    "svg{display:block;max-width:100%;height:auto;margin:8px 0}"
-    "p.files{font-size:13px;color:#333}nav a{margin-right:12px}";
 
 // The page writes every span of years as a range, one year too.
 std::string span_years(int first, int last) { return years_text(first, last, OneYearAs::kRange); }
@@ -396,7 +386,7 @@ void navigation(Html& out, const SessionRecord& s) {
 std::string page_start(std::string_view title) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>TOVRIN: " +
-         xml_escape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+         xml_escape(title) + "</title>\n<style>" + kPageStyle + "</style>\n</head>\n<body>\n";
 }
 
 void index_page(const SessionRecord& s, std::ostream& stream) {
