@@ -172,11 +172,7 @@ std::string map_figure(const MapFigure& m) {
                              .add("class", "gauge")
                              .add("data-gauge", std::to_string(point.gauge))
                              .add("data-key", std::to_string(point.key));
-    if (point.link.empty()) {
-      c.group(a, svg::Opening::kSharedLine);
-    } else {
-      c.link(point.link, a);
-    }
+    c.point(point.link, a);
     c.mark(p.px(point.longitude), p.py(point.latitude), key.shape,
            Attributes()
                .add("fill", key.fill)
@@ -184,11 +180,7 @@ std::string map_figure(const MapFigure& m) {
                .add("stroke-width", "0.8")
                .title(point.title),
            scale);
-    if (point.link.empty()) {
-      c.end_group();
-    } else {
-      c.end_link();
-    }
+    c.end_point();
   }
   c.end_group();
   return c.finish();

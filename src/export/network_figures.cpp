@@ -384,20 +384,12 @@ std::string network_biplot_figure(const NetworkData& d, const NetworkGroups& g, 
                              .add("class", "gauge")
                              .add("data-gauge", std::to_string(gauge.line))
                              .add("data-group", std::to_string(group));
-    if (linked) {
-      c.link(gauge_page_name(gauge.line), a);
-    } else {
-      c.group(a, svg::Opening::kSharedLine);
-    }
+    c.point(linked ? gauge_page_name(gauge.line) : std::string(), a);
     group_mark(c, f.px(p.pc1), f.py(p.pc2), group,
                gauge_full_name(gauge) + (group > 0 ? ": group " + std::to_string(group) : "") +
                    "; " + biplot_point_text(p),
                scale);
-    if (linked) {
-      c.end_link();
-    } else {
-      c.end_group();
-    }
+    c.end_point();
   }
   c.end_group();
   return c.finish();

@@ -274,6 +274,14 @@ void Canvas::link(std::string_view href, const Attributes& a, Opening opening) {
 
 void Canvas::end_link() { close_open(); }
 
+void Canvas::point(std::string_view href, const Attributes& a) {
+  if (href.empty()) {
+    group(a, Opening::kSharedLine);
+  } else {
+    link(href, a);
+  }
+}
+
 std::string Canvas::finish() {
   while (!open_.empty()) close_open();
   out_ += "</svg>\n";

@@ -144,6 +144,11 @@ class Canvas {
             Opening opening = Opening::kSharedLine);
   void end_link();
 
+  // A point of a figure: a link to `href` (a group when `href` is empty)
+  // with `a`, opened on the line of what follows; closed by end_point().
+  void point(std::string_view href, const Attributes& a);
+  void end_point() { close_open(); }
+
   // The finished document; a group or link still open is closed.
   std::string finish();
 
