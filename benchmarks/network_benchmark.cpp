@@ -2,7 +2,10 @@
 // (support/synthetic_network.h: a regional signal that is correlated over
 // about 150 km, 2 % of the months missing), the neighbour search, the
 // patch, the completeness, the outliers and the groups timed apart, and the
-// tasks of a run together, on one thread and on every processor.  The counters
+// tasks of a run together, on one thread and on every processor; and the
+// export of a run's results (every table, the maps, index.html and a page
+// per gauge) written to disk, with the size of index.html and of the
+// largest gauge page as counters.  The counters
 // give the gauges, the threads and the peak resident memory of the process
 // so far (getrusage ru_maxrss, which only grows: run one size per process,
 // --benchmark_filter, to read the memory of that size).
@@ -11,9 +14,18 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 
+#include "export/network_export.h"
+#include "input/file_system.h"
+#include "network/network_breaks.h"
+#include "network/network_skill.h"
 #include "network/neighbours.h"
 #include "network/network_completeness.h"
 #include "network/network_groups.h"
@@ -141,6 +153,53 @@ void BM_AllTasks(benchmark::State& state) {
   count(state, threads);
 }
 
+// The export of every task's results, written into a fresh folder below
+// $TMPDIR (or /tmp) on each iteration; the tasks run once, before.
+void BM_Export(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  const int all = available_threads();
+  const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, all);
+  const NetworkPatch patch = patch_network(data, hoods, all);
+  const NetworkIntervals intervals = network_intervals(data, data.window, hoods, all);
+  const NetworkCompleteness completeness = network_completeness(data, data.window);
+  const NetworkOutliers outliers = screen_network(data, hoods, true, all);
+  const NetworkGroups groups = group_network(data, patch);
+  const NetworkBreaks breaks = test_network_breaks(data, hoods, all);
+  NetworkResults r;
+  r.data = &data;
+  r.window = data.window;
+  r.neighbours = &hoods;
+  r.patch = &patch;
+  r.intervals = &intervals;
+  r.completeness = &completeness;
+  r.outliers = &outliers;
+  r.groups = &groups;
+  r.breaks = &breaks;
+  r.threads = threads;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                                       ("tovrin-export-" + std::to_string(getpid()));
+  DiskFileSystem disk;
+  std::ostringstream console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(folder);
+    state.ResumeTiming();
+    NetworkExport out(disk, folder.string(), console);
+    benchmark::DoNotOptimize(out.write(r));
+    if (out.failed()) state.SkipWithError(console.str().c_str());
+  }
+  std::uintmax_t largest = 0;
+  for (const auto& page : std::filesystem::directory_iterator(folder / "gauges")) {
+    largest = std::max(largest, page.file_size());
+  }
+  state.counters["index_kB"] = static_cast<double>(std::filesystem::file_size(folder / "index.html")) / 1000.0;
+  state.counters["largest_gauge_page_kB"] = static_cast<double>(largest) / 1000.0;
+  std::filesystem::remove_all(folder);
+  count(state, threads);
+}
+
 // Sizes x threads (0: every processor).
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 500, 1500, 5000}) {
@@ -162,6 +221,7 @@ BENCHMARK(BM_Completeness)->Apply(one_thread);
 BENCHMARK(BM_Outliers)->Apply(sizes);
 BENCHMARK(BM_Groups)->Apply(one_thread);
 BENCHMARK(BM_AllTasks)->Apply(sizes);
+BENCHMARK(BM_Export)->Apply(sizes);
 
 }  // namespace
 }  // namespace tovrin

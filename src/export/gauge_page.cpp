@@ -242,8 +242,8 @@ void breaks_section(Page& p) {
     return;
   }
   if (!t.breaks.empty()) {
-    HtmlTable table{{"first year after", "change", "ratio before", "ratio after", "statistic",
-                     "critical value"},
+    HtmlTable table{{"from year", "change", "ratio before", "ratio after", "T0",
+                     "critical"},
                     {},
                     0};
     for (const FoundBreak& b : t.breaks) {

@@ -144,11 +144,17 @@ std::string network_completeness_figure(const NetworkData& d, const NetworkCompl
     }
     c.end_group();
   } else {
+    // A tick every kRowTickSpacing pixels, its first year written where it
+    // differs from the last one written.
     const int every = std::max(1, (kRowTickSpacing + pitch - 1) / pitch);
+    int written = 0;
     for (int row = 0; row < n; row += every) {
       const NetworkGauge& g = d.gauge(order[static_cast<std::size_t>(row)]);
       c.line(left - 4, row_y(row), left, row_y(row), svg::kDarkGrey);
-      if (g.years() > 0) c.text(left - 6, row_y(row) + 4, std::to_string(g.first_year), "end");
+      if (g.years() > 0 && g.first_year != written) {
+        c.text(left - 6, row_y(row) + 4, std::to_string(g.first_year), "end");
+        written = g.first_year;
+      }
     }
     const double middle = kHeatTop + rows_height / 2;
     c.text(kMargin + 8, middle, "Gauges, by their first year", "middle", svg::kFontSize,

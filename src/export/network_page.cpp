@@ -353,8 +353,8 @@ void breaks_section(std::string& out, const Context& c) {
   out += "; every one is in breaks.csv";
   out += c.parts.gauge_pages ? " and on its gauge's page with its ratio series.</p>\n" : ".</p>\n";
   if (found.size() > kIndexBreaks) found.resize(kIndexBreaks);
-  HtmlTable t{{"gauge", "first year after", "change", "ratio before", "ratio after", "statistic",
-               "critical value", "neighbours"},
+  HtmlTable t{{"gauge", "from year", "change", "ratio before", "ratio after", "T0",
+               "critical", "neighbours"},
               {},
               1,
               true};
