@@ -138,9 +138,8 @@ std::string network_completeness_figure(const NetworkData& d, const NetworkCompl
     c.group(Attributes().add("class", "names").add("font-size", std::to_string(size)));
     for (int row = 0; row < n; ++row) {
       const NetworkGauge& g = d.gauge(order[static_cast<std::size_t>(row)]);
-      std::string name = gauge_title(g);
-      if (name.size() > 26) name = name.substr(0, 25) + "\u2026";
-      c.text(kMargin, row_y(row) + size * 0.35, name, "start", svg::kGroupFontSize);
+      c.text(kMargin, row_y(row) + size * 0.35,
+             fit_text(gauge_title(g), size, kNamesLeft - kMargin - 6), "start", svg::kGroupFontSize);
     }
     c.end_group();
   } else {
