@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -153,8 +152,8 @@ void BM_AllTasks(benchmark::State& state) {
   count(state, threads);
 }
 
-// The export of every task's results, written into a fresh folder below
-// $TMPDIR (or /tmp) on each iteration; the tasks run once, before.
+// The export of every task's results, written into a fresh folder in the
+// temporary directory on each iteration; the tasks run once, before.
 void BM_Export(benchmark::State& state) {
   const NetworkData& data = network(static_cast<int>(state.range(0)));
   const int threads = threads_of(state);
@@ -177,9 +176,8 @@ void BM_Export(benchmark::State& state) {
   r.groups = &groups;
   r.breaks = &breaks;
   r.threads = threads;
-  const char* tmp = std::getenv("TMPDIR");
-  const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-                                       ("tovrin-export-" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tovrin-export-" + std::to_string(getpid()));
   DiskFileSystem disk;
   std::ostringstream console;
   for (auto _ : state) {
