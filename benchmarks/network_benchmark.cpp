@@ -2,7 +2,7 @@
 // (support/synthetic_network.h: a regional signal that is correlated over
 // about 150 km, 2 % of the months missing), the neighbour search, the
 // patch, the completeness, the outliers and the groups timed apart, and the
-// tasks of a run together, on one thread and on every processor.  The counters
+// tasks of a run together (the patch with its intervals; then with the breaks too), on one thread and on every processor.  The counters
 // give the gauges, the threads and the peak resident memory of the process
 // so far (getrusage ru_maxrss, which only grows: run one size per process,
 // --benchmark_filter, to read the memory of that size).
@@ -15,11 +15,13 @@
 #include <memory>
 
 #include "network/neighbours.h"
+#include "network/network_breaks.h"
 #include "network/network_completeness.h"
 #include "network/network_groups.h"
 #include "network/network_outliers.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "network/parallel.h"
 #include "network/network_fixture.h"
 
@@ -132,11 +134,34 @@ void BM_AllTasks(benchmark::State& state) {
     NetworkCompleteness c = network_completeness(data, data.window);
     const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
     const NetworkPatch patch = patch_network(data, hoods, threads);
+    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
     NetworkOutliers o = screen_network(data, hoods, true, threads);
     NetworkGroups g = group_network(data, patch);
     benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(i);
     benchmark::DoNotOptimize(o);
     benchmark::DoNotOptimize(g);
+  }
+  count(state, threads);
+}
+
+// Every task of a run: the four above and the breaks.
+void BM_EveryTask(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    NetworkCompleteness c = network_completeness(data, data.window);
+    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    const NetworkPatch patch = patch_network(data, hoods, threads);
+    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
+    NetworkOutliers o = screen_network(data, hoods, true, threads);
+    NetworkGroups g = group_network(data, patch);
+    NetworkBreaks b = test_network_breaks(data, hoods, threads);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(i);
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(g);
+    benchmark::DoNotOptimize(b);
   }
   count(state, threads);
 }
@@ -162,6 +187,7 @@ BENCHMARK(BM_Completeness)->Apply(one_thread);
 BENCHMARK(BM_Outliers)->Apply(sizes);
 BENCHMARK(BM_Groups)->Apply(one_thread);
 BENCHMARK(BM_AllTasks)->Apply(sizes);
+BENCHMARK(BM_EveryTask)->Apply(sizes);
 
 }  // namespace
 }  // namespace tovrin
