@@ -2,10 +2,14 @@
 // (support/synthetic_network.h: a regional signal that is correlated over
 // about 150 km, 2 % of the months missing), the neighbour search, the
 // patch, the completeness, the outliers and the groups timed apart, and the
+<<<<<<< HEAD
 // tasks of a run together, on one thread and on every processor; and the
 // export of a run's results (every table, the maps, index.html and a page
 // per gauge) written to disk, with the size of index.html and of the
 // largest gauge page as counters.  The counters
+=======
+// tasks of a run together (the patch with its intervals; then with the breaks too), on one thread and on every processor.  The counters
+>>>>>>> main
 // give the gauges, the threads and the peak resident memory of the process
 // so far (getrusage ru_maxrss, which only grows: run one size per process,
 // --benchmark_filter, to read the memory of that size).
@@ -26,11 +30,13 @@
 #include "network/network_breaks.h"
 #include "network/network_skill.h"
 #include "network/neighbours.h"
+#include "network/network_breaks.h"
 #include "network/network_completeness.h"
 #include "network/network_groups.h"
 #include "network/network_outliers.h"
 #include "network/network_data.h"
 #include "network/network_patch.h"
+#include "network/network_skill.h"
 #include "network/parallel.h"
 #include "network/network_fixture.h"
 
@@ -143,15 +149,18 @@ void BM_AllTasks(benchmark::State& state) {
     NetworkCompleteness c = network_completeness(data, data.window);
     const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
     const NetworkPatch patch = patch_network(data, hoods, threads);
+    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
     NetworkOutliers o = screen_network(data, hoods, true, threads);
     NetworkGroups g = group_network(data, patch);
     benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(i);
     benchmark::DoNotOptimize(o);
     benchmark::DoNotOptimize(g);
   }
   count(state, threads);
 }
 
+<<<<<<< HEAD
 // The export of every task's results, written into a fresh folder in the
 // temporary directory on each iteration; the tasks run once, before.
 void BM_Export(benchmark::State& state) {
@@ -195,6 +204,26 @@ void BM_Export(benchmark::State& state) {
   state.counters["index_kB"] = static_cast<double>(std::filesystem::file_size(folder / "index.html")) / 1000.0;
   state.counters["largest_gauge_page_kB"] = static_cast<double>(largest) / 1000.0;
   std::filesystem::remove_all(folder);
+=======
+// Every task of a run: the four above and the breaks.
+void BM_EveryTask(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    NetworkCompleteness c = network_completeness(data, data.window);
+    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+    const NetworkPatch patch = patch_network(data, hoods, threads);
+    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
+    NetworkOutliers o = screen_network(data, hoods, true, threads);
+    NetworkGroups g = group_network(data, patch);
+    NetworkBreaks b = test_network_breaks(data, hoods, threads);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(i);
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(g);
+    benchmark::DoNotOptimize(b);
+  }
+>>>>>>> main
   count(state, threads);
 }
 
@@ -219,7 +248,11 @@ BENCHMARK(BM_Completeness)->Apply(one_thread);
 BENCHMARK(BM_Outliers)->Apply(sizes);
 BENCHMARK(BM_Groups)->Apply(one_thread);
 BENCHMARK(BM_AllTasks)->Apply(sizes);
+<<<<<<< HEAD
 BENCHMARK(BM_Export)->Apply(sizes);
+=======
+BENCHMARK(BM_EveryTask)->Apply(sizes);
+>>>>>>> main
 
 }  // namespace
 }  // namespace tovrin

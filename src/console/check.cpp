@@ -31,7 +31,9 @@ std::vector<std::string> read_network(const std::string& names, GaugeData& data,
     stop(StopReason::kNamesFileListsNothing);
   }
   std::vector<std::string> read = {trim_trailing(names)};
-  for (int I = 1; I <= data.gauge_count; ++I) read.push_back(trim_trailing(data.file_names[I - 1]));
+  for (int gauge = 1; gauge <= data.gauge_count; ++gauge) {
+    read.push_back(trim_trailing(data.file_names[gauge - 1]));
+  }
   return read;
 }
 

@@ -206,8 +206,8 @@ void Session::start_up() {
 // report never show what it says.
 void Session::export_data_set() {
   std::vector<std::string> listed;
-  for (int I = 1; I <= data_.gauge_count; ++I) {
-    listed.push_back(trim_trailing(data_.file_names[static_cast<std::size_t>(I - 1)]));
+  for (int gauge = 1; gauge <= data_.gauge_count; ++gauge) {
+    listed.push_back(trim_trailing(data_.file_names[static_cast<std::size_t>(gauge - 1)]));
   }
   results_->data_read(data_, window_, names_file_, label_,
                       read_stations_beside(files_, trim_trailing(names_file_), listed));
@@ -459,12 +459,13 @@ void Session::stations_versus_months() {
 // missing; every other flag, blank included, keeps its value.
 void Session::fill_month(int month) {
   std::fill(std::begin(month_values_.data), std::end(month_values_.data), kMissing);
-  for (int I = 1; I <= data_.gauge_count; ++I) {
-    for (int J = window_.first_slot(); J <= window_.last_slot(); ++J) {
-      const int R = J - window_.first_slot() + 1;
+  for (int gauge = 1; gauge <= data_.gauge_count; ++gauge) {
+    for (int slot = window_.first_slot(); slot <= window_.last_slot(); ++slot) {
+      const int row = slot - window_.first_slot() + 1;
       const bool missing =
-          patched_ == Patched::kNo && missing_when_unpatched(data_.flag(J, I, month));
-      month_values_(R, I) = missing ? kMissing : static_cast<float>(data_.value(J, I, month));
+          patched_ == Patched::kNo && missing_when_unpatched(data_.flag(slot, gauge, month));
+      month_values_(row, gauge) =
+          missing ? kMissing : static_cast<float>(data_.value(slot, gauge, month));
     }
   }
 }

@@ -21,15 +21,17 @@ DataSetRecord describe_data_set(const GaugeData& data, const YearWindow& window,
   d.run_label = trim_blanks(run_label);
   d.names_file = trim_blanks(names_file);
   d.window = window;
-  for (int I = 1; I <= data.gauge_count; ++I) {
+  for (int gauge = 1; gauge <= data.gauge_count; ++gauge) {
     GaugeRecord g;
-    g.gauge = I;
-    g.letter = station_letter(I);
-    g.label = trim_blanks(data.labels[static_cast<std::size_t>(I - 1)]);
-    g.file = trim_blanks(data.file_names[static_cast<std::size_t>(I - 1)]);
-    g.span = data.files[static_cast<std::size_t>(I - 1)];
-    g.counts = count_values(data, window, I);
-    if (I <= static_cast<int>(stations.size())) g.station = stations[static_cast<std::size_t>(I - 1)];
+    g.gauge = gauge;
+    g.letter = station_letter(gauge);
+    g.label = trim_blanks(data.labels[static_cast<std::size_t>(gauge - 1)]);
+    g.file = trim_blanks(data.file_names[static_cast<std::size_t>(gauge - 1)]);
+    g.span = data.files[static_cast<std::size_t>(gauge - 1)];
+    g.counts = count_values(data, window, gauge);
+    if (gauge <= static_cast<int>(stations.size())) {
+      g.station = stations[static_cast<std::size_t>(gauge - 1)];
+    }
     g.station.name = trim_blanks(g.station.name);
     d.gauges.push_back(std::move(g));
   }
@@ -52,13 +54,13 @@ const char* status_name(ValueStatus s) {
 
 PatchedValue patched_value(const PatchResult& patch, const GaugeData& after, int gauge, int year,
                            int month) {
-  const int J = year - kFirstYear + 1;
+  const int slot = year - kFirstYear + 1;
   PatchedValue v;
   v.gauge = gauge;
   v.year = year;
   v.month = month;
-  v.flag = after.flag(J, gauge, month);
-  v.estimate = after.value(J, gauge, month);
+  v.flag = after.flag(slot, gauge, month);
+  v.estimate = after.value(slot, gauge, month);
   v.before = patch.value_before(year, month, gauge, v.estimate);
   v.status = !after.files[static_cast<std::size_t>(gauge - 1)].covers(year) ? ValueStatus::kNotCovered
              : is_intact(v.flag)                                           ? ValueStatus::kObserved

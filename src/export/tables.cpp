@@ -84,11 +84,11 @@ void completeness_csv(const DataSetRecord& d, const CompletenessTables& tables,
                       std::ostream& out) {
   Table t(out, {"gauge", "label", "year", "intact_months", "covered"});
   t.end_header();
-  for (int I = 1; I <= tables.gauge_count; ++I) {
-    const GaugeRecord* g = gauge_of(d, I);
+  for (int gauge = 1; gauge <= tables.gauge_count; ++gauge) {
+    const GaugeRecord* g = gauge_of(d, gauge);
     for (int year = tables.window.first_year(); year <= tables.window.last_year(); ++year) {
-      station(t, d, I);
-      t.integer(year).integer(tables.intact(year, I));
+      station(t, d, gauge);
+      t.integer(year).integer(tables.intact(year, gauge));
       t.boolean(g != nullptr && g->span.covers(year));
       t.end_row();
     }

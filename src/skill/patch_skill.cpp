@@ -16,7 +16,7 @@ namespace {
 constexpr char kHiddenFlag = '?';  // a hidden value: not intact, so the patch re-estimates it
 
 struct Cell {
-  int J = 0, I = 0, K = 0;  // year slot, gauge, month
+  int slot = 0, gauge = 0, month = 0;  // year slot, gauge, month
   int value = 0;
 };
 
@@ -29,11 +29,13 @@ class HiddenSets {
  public:
   HiddenSets(const GaugeData& d, const YearWindow& w, float share, std::uint64_t seed)
       : rng_(seed), observed_(static_cast<std::size_t>(d.gauge_count)) {
-    for (int I = 1; I <= d.gauge_count; ++I) {
-      std::vector<Cell>& cells = observed_[static_cast<std::size_t>(I - 1)];
-      for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
-        for (int K = 1; K <= kMonths; ++K) {
-          if (is_intact(d.flag(J, I, K))) cells.push_back({J, I, K, d.value(J, I, K)});
+    for (int gauge = 1; gauge <= d.gauge_count; ++gauge) {
+      std::vector<Cell>& cells = observed_[static_cast<std::size_t>(gauge - 1)];
+      for (int slot = w.first_slot(); slot <= w.last_slot(); ++slot) {
+        for (int month = 1; month <= kMonths; ++month) {
+          if (is_intact(d.flag(slot, gauge, month))) {
+            cells.push_back({slot, gauge, month, d.value(slot, gauge, month)});
+          }
         }
       }
       counts_.push_back(static_cast<std::size_t>(
@@ -70,28 +72,28 @@ class HiddenSets {
 struct GaugeMeans {
   float month[kMonths + 1] = {};
   float all = 0.0f;
-  float scale(int K) const { return interval_scale(month[K], all); }
+  float scale(int calendar_month) const { return interval_scale(month[calendar_month], all); }
 };
 
-GaugeMeans means_of(const GaugeData& d, const YearWindow& w, int I) {
+GaugeMeans means_of(const GaugeData& d, const YearWindow& w, int gauge) {
   GaugeMeans means;
   float total = 0.0f;
   int total_n = 0;
   float sum[kMonths + 1] = {};
   int n[kMonths + 1] = {};
-  for (int J = w.first_slot(); J <= w.last_slot(); ++J) {
-    for (int K = 1; K <= kMonths; ++K) {
-      if (!is_intact(d.flag(J, I, K))) continue;
-      const float x = static_cast<float>(d.value(J, I, K));
-      sum[K] = sum[K] + x;
-      ++n[K];
+  for (int slot = w.first_slot(); slot <= w.last_slot(); ++slot) {
+    for (int month = 1; month <= kMonths; ++month) {
+      if (!is_intact(d.flag(slot, gauge, month))) continue;
+      const float x = static_cast<float>(d.value(slot, gauge, month));
+      sum[month] = sum[month] + x;
+      ++n[month];
       total = total + x;
       ++total_n;
     }
   }
   means.all = total_n > 0 ? total / static_cast<float>(total_n) : 0.0f;
-  for (int K = 1; K <= kMonths; ++K) {
-    means.month[K] = n[K] > 0 ? sum[K] / static_cast<float>(n[K]) : means.all;
+  for (int month = 1; month <= kMonths; ++month) {
+    means.month[month] = n[month] > 0 ? sum[month] / static_cast<float>(n[month]) : means.all;
   }
   return means;
 }
@@ -100,22 +102,22 @@ GaugeMeans means_of(const GaugeData& d, const YearWindow& w, int I) {
 class SimpleFills {
  public:
   SimpleFills(const GaugeData& d, const YearWindow& w) : d_(d), w_(w) {
-    for (int I = 1; I <= d.gauge_count; ++I) {
-      means_[I] = means_of(d, w, I);
-      rank_neighbours(I);
+    for (int gauge = 1; gauge <= d.gauge_count; ++gauge) {
+      means_[gauge] = means_of(d, w, gauge);
+      rank_neighbours(gauge);
     }
   }
 
-  float month_mean(int I, int K) const { return means_[I].month[K]; }
-  float scale(int I, int K) const { return means_[I].scale(K); }
+  float month_mean(int gauge, int month) const { return means_[gauge].month[month]; }
+  float scale(int gauge, int month) const { return means_[gauge].scale(month); }
 
-  float best_neighbour(int J, int I, int K) const {
-    for (const Link& link : links_[I]) {
-      if (observed(J, link.other, K)) {
-        return static_cast<float>(d_.value(J, link.other, K)) * link.scale;
+  float best_neighbour(int slot, int gauge, int month) const {
+    for (const Link& link : links_[gauge]) {
+      if (observed(slot, link.other, month)) {
+        return static_cast<float>(d_.value(slot, link.other, month)) * link.scale;
       }
     }
-    return month_mean(I, K);
+    return month_mean(gauge, month);
   }
 
  private:
@@ -125,47 +127,49 @@ class SimpleFills {
     float scale = 0.0f;  // mean of the gauge / mean of the other, over the months both observed
   };
 
-  bool observed(int J, int I, int K) const { return is_intact(d_.flag(J, I, K)); }
+  bool observed(int slot, int gauge, int month) const {
+    return is_intact(d_.flag(slot, gauge, month));
+  }
 
-  // The link from gauge I to gauge H over the months both observed: their
+  // The link from `gauge` to `other` over the months both observed: their
   // correlation (two passes: means, then deviations; NaN when it cannot be
   // formed) and the ratio of their means.
-  Link link(int I, int H) const {
+  Link link(int gauge, int other) const {
     float sx = 0.0f, sy = 0.0f;
     int n = 0;
-    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
-      for (int K = 1; K <= kMonths; ++K) {
-        if (!observed(J, I, K) || !observed(J, H, K)) continue;
-        sx = sx + static_cast<float>(d_.value(J, I, K));
-        sy = sy + static_cast<float>(d_.value(J, H, K));
+    for (int slot = w_.first_slot(); slot <= w_.last_slot(); ++slot) {
+      for (int month = 1; month <= kMonths; ++month) {
+        if (!observed(slot, gauge, month) || !observed(slot, other, month)) continue;
+        sx = sx + static_cast<float>(d_.value(slot, gauge, month));
+        sy = sy + static_cast<float>(d_.value(slot, other, month));
         ++n;
       }
     }
-    if (n < 3 || !(sy > 0.0f)) return {H, NAN, 0.0f};
+    if (n < 3 || !(sy > 0.0f)) return {other, NAN, 0.0f};
     const float mx = sx / static_cast<float>(n), my = sy / static_cast<float>(n);
     float sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
-    for (int J = w_.first_slot(); J <= w_.last_slot(); ++J) {
-      for (int K = 1; K <= kMonths; ++K) {
-        if (!observed(J, I, K) || !observed(J, H, K)) continue;
-        const float dx = static_cast<float>(d_.value(J, I, K)) - mx;
-        const float dy = static_cast<float>(d_.value(J, H, K)) - my;
+    for (int slot = w_.first_slot(); slot <= w_.last_slot(); ++slot) {
+      for (int month = 1; month <= kMonths; ++month) {
+        if (!observed(slot, gauge, month) || !observed(slot, other, month)) continue;
+        const float dx = static_cast<float>(d_.value(slot, gauge, month)) - mx;
+        const float dy = static_cast<float>(d_.value(slot, other, month)) - my;
         sxx = sxx + dx * dx;
         syy = syy + dy * dy;
         sxy = sxy + dx * dy;
       }
     }
-    return {H, sxy / std::sqrt(sxx * syy), sx / sy};
+    return {other, sxy / std::sqrt(sxx * syy), sx / sy};
   }
 
   // The other gauges by decreasing correlation (the lower number first on
   // a tie); those without a correlation or a mean to scale by are left out.
-  void rank_neighbours(int I) {
-    for (int H = 1; H <= d_.gauge_count; ++H) {
-      if (H == I) continue;
-      const Link l = link(I, H);
-      if (!std::isnan(l.corr)) links_[I].push_back(l);
+  void rank_neighbours(int gauge) {
+    for (int other = 1; other <= d_.gauge_count; ++other) {
+      if (other == gauge) continue;
+      const Link l = link(gauge, other);
+      if (!std::isnan(l.corr)) links_[gauge].push_back(l);
     }
-    std::stable_sort(links_[I].begin(), links_[I].end(),
+    std::stable_sort(links_[gauge].begin(), links_[gauge].end(),
                      [](const Link& a, const Link& b) { return a.corr > b.corr; });
   }
 
@@ -177,7 +181,7 @@ class SimpleFills {
 
 std::unique_ptr<GaugeData> hidden_copy(const GaugeData& data, const std::vector<Cell>& hidden) {
   auto copy = std::make_unique<GaugeData>(data);
-  for (const Cell& c : hidden) copy->flag(c.J, c.I, c.K) = kHiddenFlag;
+  for (const Cell& c : hidden) copy->flag(c.slot, c.gauge, c.month) = kHiddenFlag;
   return copy;
 }
 
@@ -193,18 +197,19 @@ void run_repeat(const GaugeData& data, const YearWindow& window, const std::vect
   {
     const SimpleFills fills(*copy, window);
     for (const Cell& c : hidden) {
-      month_mean.push_back(stored_estimate(fills.month_mean(c.I, c.K)));
-      neighbour.push_back(stored_estimate(fills.best_neighbour(c.J, c.I, c.K)));
-      scale.push_back(fills.scale(c.I, c.K));
+      month_mean.push_back(stored_estimate(fills.month_mean(c.gauge, c.month)));
+      neighbour.push_back(stored_estimate(fills.best_neighbour(c.slot, c.gauge, c.month)));
+      scale.push_back(fills.scale(c.gauge, c.month));
     }
   }
   rough_patch(*copy, window, work);
   for (std::size_t n = 0; n < hidden.size(); ++n) {
     const Cell& c = hidden[n];
-    const int estimates[kFillMethods] = {copy->value(c.J, c.I, c.K), month_mean[n], neighbour[n]};
-    tally[static_cast<std::size_t>(c.I)].add(estimates, c.value);
+    const int estimates[kFillMethods] = {copy->value(c.slot, c.gauge, c.month), month_mean[n],
+                                         neighbour[n]};
+    tally[static_cast<std::size_t>(c.gauge)].add(estimates, c.value);
     all.add(estimates, c.value);
-    refills.push_back({c.I - 1, fold, c.value, estimates[0], scale[n]});
+    refills.push_back({c.gauge - 1, fold, c.value, estimates[0], scale[n]});
   }
 }
 
@@ -213,14 +218,14 @@ void refill_repeat(const GaugeData& data, const YearWindow& window, const std::v
                    int fold, PatchWork& work, std::vector<Refill>& refills) {
   auto copy = hidden_copy(data, hidden);
   std::vector<float> scale;
-  for (int I = 1; I <= data.gauge_count; ++I) {
-    const GaugeMeans means = means_of(*copy, window, I);
-    for (int K = 1; K <= kMonths; ++K) scale.push_back(means.scale(K));
+  for (int gauge = 1; gauge <= data.gauge_count; ++gauge) {
+    const GaugeMeans means = means_of(*copy, window, gauge);
+    for (int month = 1; month <= kMonths; ++month) scale.push_back(means.scale(month));
   }
   rough_patch(*copy, window, work);
   for (const Cell& c : hidden) {
-    refills.push_back({c.I - 1, fold, c.value, copy->value(c.J, c.I, c.K),
-                       scale[static_cast<std::size_t>((c.I - 1) * kMonths + c.K - 1)]});
+    refills.push_back({c.gauge - 1, fold, c.value, copy->value(c.slot, c.gauge, c.month),
+                       scale[static_cast<std::size_t>((c.gauge - 1) * kMonths + c.month - 1)]});
   }
 }
 
@@ -287,9 +292,9 @@ PatchSkill check_patch(const GaugeData& data, const YearWindow& window, const Sk
                                               [&](int gauge, int fold) -> const std::vector<int>& {
     return skill.pools[static_cast<std::size_t>(fold)][static_cast<std::size_t>(gauge)];
   });
-  for (int I = 1; I <= data.gauge_count; ++I) {
-    skill.gauges.push_back(tally[static_cast<std::size_t>(I)].result(I));
-    skill.gauges.back().interval = coverage.gauges[static_cast<std::size_t>(I - 1)];
+  for (int gauge = 1; gauge <= data.gauge_count; ++gauge) {
+    skill.gauges.push_back(tally[static_cast<std::size_t>(gauge)].result(gauge));
+    skill.gauges.back().interval = coverage.gauges[static_cast<std::size_t>(gauge - 1)];
   }
   skill.all = all.result(0);
   skill.all.interval = coverage.all;
@@ -308,11 +313,14 @@ PatchIntervals patch_intervals(const GaugeData& data, const YearWindow& window, 
   }
   const RefillScores scores(refills, data.gauge_count, options.repeats);
   const std::vector<std::vector<int>> others = all_others(data.gauge_count);
-  for (int I = 1; I <= data.gauge_count; ++I) {
-    result.gauges.push_back(scores.calibration(I - 1, others[static_cast<std::size_t>(I - 1)], -1));
-    const GaugeMeans means = means_of(data, window, I);
+  for (int gauge = 1; gauge <= data.gauge_count; ++gauge) {
+    result.gauges.push_back(
+        scores.calibration(gauge - 1, others[static_cast<std::size_t>(gauge - 1)], -1));
+    const GaugeMeans means = means_of(data, window, gauge);
     std::array<float, kMonths> scale{};
-    for (int K = 1; K <= kMonths; ++K) scale[static_cast<std::size_t>(K - 1)] = means.scale(K);
+    for (int month = 1; month <= kMonths; ++month) {
+      scale[static_cast<std::size_t>(month - 1)] = means.scale(month);
+    }
     result.scales.push_back(scale);
   }
   return result;

@@ -487,27 +487,27 @@ class Compiler {
 
  private:
   void push(const Field& f) {
-    using K = Field::Kind;
-    if (f.kind == K::kLiteral && joinable_ && !ops_.empty()) {
+    using Kind = Field::Kind;
+    if (f.kind == Kind::kLiteral && joinable_ && !ops_.empty()) {
       Op& last = ops_.back();
-      if (last.kind == K::kLiteral) {
+      if (last.kind == Kind::kLiteral) {
         last.literal += f.literal;
         return;
       }
-      if (last.kind == K::kSkip) {  // its blanks are written: a literal follows
-        last.kind = K::kLiteral;
+      if (last.kind == Kind::kSkip) {  // its blanks are written: a literal follows
+        last.kind = Kind::kLiteral;
         last.literal.assign(static_cast<std::size_t>(last.w), ' ');
         last.literal += f.literal;
         last.w = 0;
         return;
       }
     }
-    if (f.kind == K::kText && f.w == 1) {
-      if (joinable_ && !ops_.empty() && ops_.back().kind == K::kCharRun) {
+    if (f.kind == Kind::kText && f.w == 1) {
+      if (joinable_ && !ops_.empty() && ops_.back().kind == Kind::kCharRun) {
         ++ops_.back().count;
         return;
       }
-      ops_.push_back(Op{K::kCharRun, 1, 0, {}, 1});
+      ops_.push_back(Op{Kind::kCharRun, 1, 0, {}, 1});
     } else {
       ops_.push_back(Op{f.kind, f.w, f.d, f.literal});
     }
@@ -601,16 +601,16 @@ char single_char(const Item& item) {
 }
 
 char* number_field(char* p, const Op& f, const Item& item) {
-  using K = Field::Kind;
+  using Kind = Field::Kind;
   if (item.kind() == Item::Kind::kText) throw std::logic_error("numeric field given a text");
-  if (f.kind == K::kInt) {
+  if (f.kind == Kind::kInt) {
     if (item.kind() != Item::Kind::kInt) throw std::logic_error("I field given a real");
     int_field(p, item.int_value(), f.w);
     return p + f.w;
   }
   const float v = item.kind() == Item::Kind::kInt ? static_cast<float>(item.int_value())
                                                   : item.real_value();
-  if (f.kind == K::kFixed) {
+  if (f.kind == Kind::kFixed) {
     fixed_field(p, v, f.w, f.d);
   } else {
     general_field(p, v, f.w, f.d);

@@ -59,9 +59,9 @@ TEST(Ghcnm4, TraceQualityFlagsAndEarlyYears) {
   ASSERT_EQ(back.data.gauge_count, 3);  // Boulder, Fort Collins, Cheyenne
   EXPECT_EQ(back.window.first_year(), 1899);  // 1897 and 1898 skipped
   EXPECT_EQ(back.window.last_year(), 1905);
-  const auto at = [&](int I, int year, int month) {
-    const int J = year - kFirstYear + 1;
-    return std::pair(back.data.value(J, I, month), back.data.flag(J, I, month));
+  const auto at = [&](int gauge, int year, int month) {
+    const int slot = year - kFirstYear + 1;
+    return std::pair(back.data.value(slot, gauge, month), back.data.flag(slot, gauge, month));
   };
   EXPECT_EQ(at(1, 1899, 1), std::pair(250, ' '));   // 2.5 cm
   EXPECT_EQ(at(2, 1899, 11), std::pair(0, ' '));    // trace, -1
@@ -74,9 +74,9 @@ TEST(Ghcnm2, StationsAskedForInTheirOrderTraceAndMissing) {
   ASSERT_EQ(back.stop, "");
   ASSERT_EQ(back.data.gauge_count, 3);  // Ross-on-Wye, Manston, Valley; not Oxford
   EXPECT_EQ(back.data.labels[1], " 0003000");
-  const auto at = [&](int I, int year, int month) {
-    const int J = year - kFirstYear + 1;
-    return std::pair(back.data.value(J, I, month), back.data.flag(J, I, month));
+  const auto at = [&](int gauge, int year, int month) {
+    const int slot = year - kFirstYear + 1;
+    return std::pair(back.data.value(slot, gauge, month), back.data.flag(slot, gauge, month));
   };
   EXPECT_EQ(at(1, 1950, 1), std::pair(77, ' '));    // 7.7 mm
   EXPECT_EQ(at(1, 1957, 4), std::pair(0, ' '));     // trace, -8888

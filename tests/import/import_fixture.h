@@ -156,16 +156,18 @@ inline void expect_round_trip(const ReadBack& back, const std::vector<Month>& mo
     given[{m.station, m.year, m.month}] = &m;
   }
   ASSERT_EQ(back.data.gauge_count, static_cast<int>(order.size()));
-  for (int I = 1; I <= back.data.gauge_count; ++I) {
-    const std::string& station = order[I - 1];
+  for (int gauge = 1; gauge <= back.data.gauge_count; ++gauge) {
+    const std::string& station = order[gauge - 1];
     for (int year = span[station].first; year <= span[station].second; ++year) {
-      for (int K = 1; K <= kMonths; ++K) {
-        const int J = year - kFirstYear + 1;
-        auto it = given.find({station, year, K});
+      for (int month = 1; month <= kMonths; ++month) {
+        const int slot = year - kFirstYear + 1;
+        auto it = given.find({station, year, month});
         const int value = it == given.end() ? 0 : it->second->value;
         const char flag = it == given.end() ? kNoValueFlag : it->second->flag;
-        ASSERT_EQ(back.data.value(J, I, K), value) << station << " " << year << " " << K;
-        ASSERT_EQ(back.data.flag(J, I, K), flag) << station << " " << year << " " << K;
+        ASSERT_EQ(back.data.value(slot, gauge, month), value)
+            << station << " " << year << " " << month;
+        ASSERT_EQ(back.data.flag(slot, gauge, month), flag)
+            << station << " " << year << " " << month;
       }
     }
   }

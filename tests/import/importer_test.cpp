@@ -308,12 +308,14 @@ TEST_F(ImportFolder, MetOfficeSourceReshapedGivesTheExampleData) {
   ASSERT_EQ(shipped.data.gauge_count, 16);
   EXPECT_EQ(imported.window.first_year(), shipped.window.first_year());
   EXPECT_EQ(imported.window.last_year(), shipped.window.last_year());
-  for (int I = 1; I <= 16; ++I) {
-    for (int J = 1; J <= kYearSlots; ++J) {
-      for (int K = 1; K <= kMonths; ++K) {
-        const char flag = shipped.data.flag(J, I, K);
-        ASSERT_EQ(imported.data.value(J, I, K), shipped.data.value(J, I, K)) << I << " " << J;
-        ASSERT_EQ(imported.data.flag(J, I, K), flag == 'E' ? '*' : flag) << I << " " << J;
+  for (int gauge = 1; gauge <= 16; ++gauge) {
+    for (int slot = 1; slot <= kYearSlots; ++slot) {
+      for (int month = 1; month <= kMonths; ++month) {
+        const char flag = shipped.data.flag(slot, gauge, month);
+        ASSERT_EQ(imported.data.value(slot, gauge, month), shipped.data.value(slot, gauge, month))
+            << gauge << " " << slot;
+        ASSERT_EQ(imported.data.flag(slot, gauge, month), flag == 'E' ? '*' : flag)
+            << gauge << " " << slot;
       }
     }
   }

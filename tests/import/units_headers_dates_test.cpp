@@ -249,9 +249,9 @@ TEST_F(ImportFolder, FilesAsNewUsersExportThemImportInOneCommandEach) {
       ASSERT_NE(at, std::string::npos) << m.station;
       const int gauge =
           1 + static_cast<int>(std::count(stations.begin(), stations.begin() + at, '\n'));
-      const int J = m.year - kFirstYear + 1;
-      EXPECT_EQ(back.data.value(J, gauge, m.month), m.value) << m.station << " " << m.month;
-      EXPECT_EQ(back.data.flag(J, gauge, m.month), m.flag) << m.station << " " << m.month;
+      const int slot = m.year - kFirstYear + 1;
+      EXPECT_EQ(back.data.value(slot, gauge, m.month), m.value) << m.station << " " << m.month;
+      EXPECT_EQ(back.data.flag(slot, gauge, m.month), m.flag) << m.station << " " << m.month;
     }
     fs::remove_all(outdir_);
   }

@@ -48,15 +48,15 @@ inline NetworkData network_data(const SyntheticNetwork& net) {
 inline std::unique_ptr<GaugeData> gauge_data(const NetworkData& net) {
   auto data = std::make_unique<GaugeData>();
   data->gauge_count = net.gauge_count();
-  for (int I = 1; I <= net.gauge_count(); ++I) {
-    const NetworkGauge& g = net.gauge(I - 1);
-    data->labels[static_cast<std::size_t>(I - 1)] = g.label;
-    data->file_names[static_cast<std::size_t>(I - 1)] = g.file;
-    data->files[static_cast<std::size_t>(I - 1)] = {g.first_year, g.last_year, g.long_values};
+  for (int gauge = 1; gauge <= net.gauge_count(); ++gauge) {
+    const NetworkGauge& g = net.gauge(gauge - 1);
+    data->labels[static_cast<std::size_t>(gauge - 1)] = g.label;
+    data->file_names[static_cast<std::size_t>(gauge - 1)] = g.file;
+    data->files[static_cast<std::size_t>(gauge - 1)] = {g.first_year, g.last_year, g.long_values};
     for (int year = g.first_year; year <= g.last_year; ++year) {
-      for (int K = 1; K <= kMonths; ++K) {
-        data->value(year_slot(year), I, K) = g.value(year, K);
-        data->flag(year_slot(year), I, K) = g.flag(year, K);
+      for (int month = 1; month <= kMonths; ++month) {
+        data->value(year_slot(year), gauge, month) = g.value(year, month);
+        data->flag(year_slot(year), gauge, month) = g.flag(year, month);
       }
     }
   }

@@ -63,10 +63,10 @@ TEST(NetworkOutliers, EqualChoiceFoursPrescreenWhereTheyMeet) {
     std::vector<std::tuple<int, int, int, Outlier>> want;  // gauge, year, month
     for (int month = 1; month <= kMonths; ++month) {
       std::vector<float> cells;
-      for (int I = 1; I <= c.gauges; ++I) {
+      for (int gauge = 1; gauge <= c.gauges; ++gauge) {
         for (int year = c.first_year; year <= c.last_year; ++year) {
-          ASSERT_TRUE(is_intact(data->flag(year_slot(year), I, month)));
-          cells.push_back(static_cast<float>(data->value(year_slot(year), I, month)));
+          ASSERT_TRUE(is_intact(data->flag(year_slot(year), gauge, month)));
+          cells.push_back(static_cast<float>(data->value(year_slot(year), gauge, month)));
         }
       }
       const CFMatrix values{cells.data(), window.years(), window.years(), c.gauges};

@@ -61,19 +61,19 @@ TEST(NetworkPatch, EqualsTheRoughPatchWhenEveryGaugeNeighboursAllTheOthers) {
     options.min_overlap_years = 1;
     const Neighbourhoods hoods = find_neighbours(net, window, options, 3);
     const NetworkPatch patched = patch_network(net, hoods, 3);
-    for (int I = 1; I <= c.gauges; ++I) {
-      const GaugePatch& p = patched.gauges[static_cast<std::size_t>(I - 1)];
+    for (int gauge = 1; gauge <= c.gauges; ++gauge) {
+      const GaugePatch& p = patched.gauges[static_cast<std::size_t>(gauge - 1)];
       ASSERT_TRUE(p.patched);
       EXPECT_EQ(p.neighbours, c.gauges - 1);
       EXPECT_EQ(p.years, window);
       int differ = 0;
       for (int year = c.first_year; year <= c.last_year; ++year) {
         for (int m = 1; m <= kMonths; ++m) {
-          differ += p.value(year, m) != data->value(year_slot(year), I, m);
+          differ += p.value(year, m) != data->value(year_slot(year), gauge, m);
         }
       }
-      EXPECT_EQ(differ, 0) << c.gauges << " gauges, gauge " << I;
-      const GaugeFit& want = rough.gauges[static_cast<std::size_t>(I - 1)];
+      EXPECT_EQ(differ, 0) << c.gauges << " gauges, gauge " << gauge;
+      const GaugeFit& want = rough.gauges[static_cast<std::size_t>(gauge - 1)];
       EXPECT_EQ(p.fit.observed, want.observed);
       EXPECT_EQ(p.fit.estimated, want.estimated);
       EXPECT_EQ(std::bit_cast<std::uint32_t>(p.fit.mean), std::bit_cast<std::uint32_t>(want.mean));

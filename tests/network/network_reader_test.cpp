@@ -59,15 +59,15 @@ TEST(NetworkReader, ReadsEachFileAsTheSessionDoes) {
   std::ostringstream report, console;
   read_gauges(*data, window, names, flat, report, console, ReadRequest{});
   EXPECT_EQ(window, net.window);
-  for (int I = 1; I <= 3; ++I) {
-    const NetworkGauge& g = net.gauge(I - 1);
-    EXPECT_EQ(g.line, I);
-    EXPECT_EQ(g.label, data->labels[static_cast<std::size_t>(I - 1)]);
-    EXPECT_EQ(g.long_values, data->files[static_cast<std::size_t>(I - 1)].long_values);
+  for (int gauge = 1; gauge <= 3; ++gauge) {
+    const NetworkGauge& g = net.gauge(gauge - 1);
+    EXPECT_EQ(g.line, gauge);
+    EXPECT_EQ(g.label, data->labels[static_cast<std::size_t>(gauge - 1)]);
+    EXPECT_EQ(g.long_values, data->files[static_cast<std::size_t>(gauge - 1)].long_values);
     for (int year = 1899; year <= 1960; ++year) {
       for (int m = 1; m <= kMonths; ++m) {
-        ASSERT_EQ(g.value(year, m), data->value(year_slot(year), I, m)) << I << " " << year;
-        ASSERT_EQ(g.flag(year, m), data->flag(year_slot(year), I, m)) << I << " " << year;
+        ASSERT_EQ(g.value(year, m), data->value(year_slot(year), gauge, m)) << gauge << " " << year;
+        ASSERT_EQ(g.flag(year, m), data->flag(year_slot(year), gauge, m)) << gauge << " " << year;
       }
     }
   }

@@ -163,12 +163,12 @@ Gauges distinct_network() {
   Gauges g(4);
   for (int year = 1950; year <= 1969; ++year) {
     testing::Months a, b, c, d;
-    for (int K = 1; K <= kMonths; ++K) {
-      const int t = (year - 1950) * 12 + K;
-      a[K - 1] = 1000 + t;
-      b[K - 1] = 2 * (1000 + t) + (t * 7) % 13;
-      c[K - 1] = 500 + (t * 37) % 97;
-      d[K - 1] = 1000 + t + (t * 11) % 17;
+    for (int month = 1; month <= kMonths; ++month) {
+      const int t = (year - 1950) * 12 + month;
+      a[month - 1] = 1000 + t;
+      b[month - 1] = 2 * (1000 + t) + (t * 7) % 13;
+      c[month - 1] = 500 + (t * 37) % 97;
+      d[month - 1] = 1000 + t + (t * 11) % 17;
     }
     g.year(year, 1, a).year(year, 2, b).year(year, 3, c).year(year, 4, d);
   }

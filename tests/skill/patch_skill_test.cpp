@@ -29,10 +29,10 @@ Gauges known_network() {
   Gauges g(4);
   for (int year = 1950; year <= 1969; ++year) {
     testing::Months a, twice, seasonal;
-    for (int K = 1; K <= kMonths; ++K) {
-      a[K - 1] = (year * 37 + K * 53) % 97 + 3;
-      twice[K - 1] = 2 * a[K - 1];
-      seasonal[K - 1] = 10 + 7 * K;
+    for (int month = 1; month <= kMonths; ++month) {
+      a[month - 1] = (year * 37 + month * 53) % 97 + 3;
+      twice[month - 1] = 2 * a[month - 1];
+      seasonal[month - 1] = 10 + 7 * month;
     }
     g.year(year, 1, a).year(year, 2, twice).year(year, 3, seasonal).year(year, 4, twice);
   }
@@ -86,8 +86,8 @@ TEST(CheckPatch, TheSameSeedGivesTheSameTableAndAnotherSeedAnotherHiddenSet) {
 TEST(CheckPatch, AGaugeWithTooFewObservedValuesHidesNone) {
   Gauges g = known_network();
   for (int year = 1950; year <= 1969; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
-      if (year > 1950 || K > 10) g.flag(year, 3, K, '@');  // 10 observed values left
+    for (int month = 1; month <= kMonths; ++month) {
+      if (year > 1950 || month > 10) g.flag(year, 3, month, '@');  // 10 observed values left
     }
   }
   const PatchSkill skill = measure(g.data(), 1950, 1969, {0.05f, 2, 7});
