@@ -2,14 +2,11 @@
 // (support/synthetic_network.h: a regional signal that is correlated over
 // about 150 km, 2 % of the months missing), the neighbour search, the
 // patch, the completeness, the outliers and the groups timed apart, and the
-<<<<<<< HEAD
-// tasks of a run together, on one thread and on every processor; and the
-// export of a run's results (every table, the maps, index.html and a page
-// per gauge) written to disk, with the size of index.html and of the
-// largest gauge page as counters.  The counters
-=======
-// tasks of a run together (the patch with its intervals; then with the breaks too), on one thread and on every processor.  The counters
->>>>>>> main
+// tasks of a run together (the patch with its intervals; then with the
+// breaks too), on one thread and on every processor; and the export of a
+// run's results (every table, the maps, index.html and a page per gauge)
+// written to disk, with the size of index.html and of the largest gauge
+// page as counters.  The counters
 // give the gauges, the threads and the peak resident memory of the process
 // so far (getrusage ru_maxrss, which only grows: run one size per process,
 // --benchmark_filter, to read the memory of that size).
@@ -141,7 +138,8 @@ void BM_Groups(benchmark::State& state) {
   count(state, 1);
 }
 
-// Every task of a run: completeness, neighbours, patch, outliers, groups.
+// The tasks of a run: completeness, neighbours, patch with its intervals,
+// outliers, groups.
 void BM_AllTasks(benchmark::State& state) {
   const NetworkData& data = network(static_cast<int>(state.range(0)));
   const int threads = threads_of(state);
@@ -160,7 +158,6 @@ void BM_AllTasks(benchmark::State& state) {
   count(state, threads);
 }
 
-<<<<<<< HEAD
 // The export of every task's results, written into a fresh folder in the
 // temporary directory on each iteration; the tasks run once, before.
 void BM_Export(benchmark::State& state) {
@@ -204,7 +201,9 @@ void BM_Export(benchmark::State& state) {
   state.counters["index_kB"] = static_cast<double>(std::filesystem::file_size(folder / "index.html")) / 1000.0;
   state.counters["largest_gauge_page_kB"] = static_cast<double>(largest) / 1000.0;
   std::filesystem::remove_all(folder);
-=======
+  count(state, threads);
+}
+
 // Every task of a run: the four above and the breaks.
 void BM_EveryTask(benchmark::State& state) {
   const NetworkData& data = network(static_cast<int>(state.range(0)));
@@ -223,7 +222,6 @@ void BM_EveryTask(benchmark::State& state) {
     benchmark::DoNotOptimize(g);
     benchmark::DoNotOptimize(b);
   }
->>>>>>> main
   count(state, threads);
 }
 
@@ -248,11 +246,8 @@ BENCHMARK(BM_Completeness)->Apply(one_thread);
 BENCHMARK(BM_Outliers)->Apply(sizes);
 BENCHMARK(BM_Groups)->Apply(one_thread);
 BENCHMARK(BM_AllTasks)->Apply(sizes);
-<<<<<<< HEAD
 BENCHMARK(BM_Export)->Apply(sizes);
-=======
 BENCHMARK(BM_EveryTask)->Apply(sizes);
->>>>>>> main
 
 }  // namespace
 }  // namespace tovrin
