@@ -114,7 +114,6 @@ void Exporter::completeness(CompletenessTables tables) {
 }
 
 void Exporter::patch(PatchResult result, const GaugeData& after) {
-  std::string figure = patch_figure(record_.data, result, after);
   PatchIntervals intervals;
   {
     auto before = std::make_unique<GaugeData>(after);
@@ -122,6 +121,7 @@ void Exporter::patch(PatchResult result, const GaugeData& after) {
     if (!patch_work_) patch_work_ = make_zeroed<PatchWork>();
     intervals = patch_intervals(*before, result.window, *patch_work_);
   }
+  std::string figure = patch_figure(record_.data, result, after, &intervals);
   record_.patch = SessionRecord::Patch{std::move(result), std::move(figure), std::move(intervals)};
   if (!open_folder()) return;
   const SessionRecord::Patch& kept = *record_.patch;

@@ -514,7 +514,8 @@ std::string patch_panels_figure(const std::string& title, const std::string& sub
   return c.finish();
 }
 
-std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after) {
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
+                         const PatchIntervals* intervals) {
   const int n = std::min(p.gauge_count, static_cast<int>(d.gauges.size()));
   std::vector<PatchPanel> panels(static_cast<std::size_t>(n));
   for (int g = 1; g <= n; ++g) {
@@ -531,6 +532,11 @@ std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const Gau
         const PatchedValue v = patched_value(p, after, g, year, m);
         panel.values.push_back(v.estimate);
         panel.statuses.push_back(v.status);
+        if (intervals == nullptr) continue;
+        std::optional<Interval> bounds;
+        if (v.status == ValueStatus::kEstimated) bounds = intervals->of(g, m, v.estimate);
+        panel.lower.push_back(bounds ? bounds->lower : kNoBound);
+        panel.upper.push_back(bounds ? bounds->upper : kNoBound);
       }
     }
   }

@@ -42,7 +42,11 @@ std::string completeness_fill(int intact_months, bool covered);
 // data-top="VALUE" data-plot="X Y WIDTH HEIGHT">: a value v of the month t
 // (0 = the window's first January) lies at x = X + (t + 0.5) WIDTH / months,
 // y = Y + HEIGHT (1 - v / VALUE).
-std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after);
+// With `intervals`, each estimate inside the gauge's file draws its 90 %
+// interval as a whisker (patch_panels_figure below); values not covered
+// have none.
+std::string patch_figure(const DataSetRecord& d, const PatchResult& p, const GaugeData& after,
+                         const PatchIntervals* intervals = nullptr);
 
 // One gauge's panel of a patch figure: its values after the patch, month by
 // month over `window` (12 a year, January first), each observed or

@@ -192,6 +192,12 @@ void patch_section(Html& out, const DataSetRecord& d, const SessionRecord::Patch
          window_years(p.result.window) +
          ": every value whose flag is not blank was estimated from the other gauges.</p>\n";
   patch_tables(out, d, p.result);
+  out += "<p>Each estimate's whisker is its 90 % interval (<code>lower</code> and "
+         "<code>upper</code> in patched.csv), calibrated on values the patch hid and filled "
+         "again: at the gauge itself when it has 60 such refills, else at all gauges together "
+         "(section 12.1 of the user guide). Estimates in "
+         "years outside the gauge's file have none: isolated hidden months do not speak for "
+         "whole years the gauge never measured.</p>\n";
   figure(out, p.figure);
   file_links(out, {names::kPatched, names::kPatchGauges, names::kPatchPasses, names::kPatchFigure});
   out += "</section>\n";

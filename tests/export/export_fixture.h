@@ -28,18 +28,18 @@ class ExportFixture {
     const char* files[] = {"NORTH.DAT", "SOUTH.DAT", "HILLTOP.DAT", "VALLEY.DAT", "RIDGE.DAT",
                            "MARSH.DAT"};
     Rain rain(11);
-    for (int I = 1; I <= kGauges; ++I) {
-      d.labels[I - 1] = labels[I - 1];
-      d.file_names[I - 1] = files[I - 1];
-      d.files[I - 1] = {I == 3 ? 1953 : kFirst, kLast, I == 3};
+    for (int gauge = 1; gauge <= kGauges; ++gauge) {
+      d.labels[gauge - 1] = labels[gauge - 1];
+      d.file_names[gauge - 1] = files[gauge - 1];
+      d.files[gauge - 1] = {gauge == 3 ? 1953 : kFirst, kLast, gauge == 3};
     }
     for (int year = kFirst; year <= kLast; ++year) {
-      for (int K = 1; K <= kMonths; ++K) {
+      for (int month = 1; month <= kMonths; ++month) {
         const double r = 0.3 + 2.5 * rain.uniform();
-        for (int I = 1; I <= kGauges; ++I) {
-          const bool covered = d.files[I - 1].covers(year);
-          g_.value(year, I, K, covered ? static_cast<int>(rain.value(r, I, 0.5)) : 0);
-          g_.flag(year, I, K, covered ? ' ' : '@');
+        for (int gauge = 1; gauge <= kGauges; ++gauge) {
+          const bool covered = d.files[gauge - 1].covers(year);
+          g_.value(year, gauge, month, covered ? static_cast<int>(rain.value(r, gauge, 0.5)) : 0);
+          g_.flag(year, gauge, month, covered ? ' ' : '@');
         }
       }
     }
@@ -66,10 +66,12 @@ class ExportFixture {
     auto m = std::make_unique<FixedMatrix<float, kYearSlots, kMaxGauges>>();
     const GaugeData& d = data();
     for (int year = kFirst; year <= kLast; ++year) {
-      for (int I = 1; I <= kGauges; ++I) {
-        const int J = slot(year);
-        const bool missing = patched_ == Patched::kNo && missing_when_unpatched(d.flag(J, I, month));
-        (*m)(year - kFirst + 1, I) = missing ? kMissing : static_cast<float>(d.value(J, I, month));
+      for (int gauge = 1; gauge <= kGauges; ++gauge) {
+        const int at = slot(year);
+        const bool missing =
+            patched_ == Patched::kNo && missing_when_unpatched(d.flag(at, gauge, month));
+        (*m)(year - kFirst + 1, gauge) =
+            missing ? kMissing : static_cast<float>(d.value(at, gauge, month));
       }
     }
     return classify(*work_, m->view(kLast - kFirst + 1, kGauges), kFirst, Analysis::one_month(month), patched_,

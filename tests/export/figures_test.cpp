@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "export/labels.h"
 #include "export/xml_reader.h"
 #include "patch/patch.h"
+#include "skill/patch_skill.h"
 
 namespace tovrin {
 namespace {
@@ -154,6 +156,57 @@ TEST(Figures, PatchPanelsShowEveryValueWhereItBelongs) {
   EXPECT_EQ(checked_panels, 6);
 }
 
+// With the intervals, each estimate in the gauge's years has one whisker at
+// its month from its lower to its upper bound; observed values and years
+// outside the gauge's file (gauge 3 starts in 1953) have none.
+TEST(Figures, PatchPanelsDrawTheIntervalsOfEstimatesInTheGaugesYears) {
+  ExportFixture f;
+  const auto before = std::make_unique<GaugeData>(f.data());
+  const PatchResult p = f.patch();
+  auto work = std::make_unique<PatchWork>();
+  const PatchIntervals intervals = patch_intervals(*before, f.window(), *work);
+  const XmlDocument doc = parsed(patch_figure(f.record(), p, f.data(), &intervals));
+  const int months = p.rows();
+  int whiskers = 0;
+  for (const XmlElement* panel : doc.all("g")) {
+    if (panel->attr("class") != "panel") continue;
+    const int g = std::atoi(panel->attr("data-gauge").c_str());
+    const double top = std::atof(panel->attr("data-top").c_str());
+    const std::vector<double> plot = numbers(panel->attr("data-plot"));
+    std::map<int, std::pair<int, int>> want;  // month of the window -> bounds
+    for_each_patched_value(p, f.data(), [&](const PatchedValue& v) {
+      if (v.gauge != g || v.status != ValueStatus::kEstimated) return;
+      if (const std::optional<Interval> i = intervals.of(g, v.month, v.estimate)) {
+        want[(v.year - p.window.first_year()) * kMonths + v.month - 1] = {i->lower, i->upper};
+      }
+    });
+    std::map<int, std::pair<double, double>> got;
+    for (const XmlElement& e : doc.elements) {
+      if (e.name != "path" || e.parent != doc.index_of(panel) || e.attr("class") != "intervals") {
+        continue;
+      }
+      std::string d = e.attr("d");
+      for (char& c : d) c = (c == 'M' || c == 'V') ? ' ' : c;
+      const std::vector<double> v = numbers(d);
+      ASSERT_EQ(v.size() % 3, 0u) << d;
+      for (std::size_t k = 0; k < v.size(); k += 3) {
+        const int month = static_cast<int>(std::lround((v[k] - plot[0]) * months / plot[2] - 0.5));
+        const auto value_at = [&](double y) { return top * (1.0 - (y - plot[1]) / plot[3]); };
+        got[month] = {value_at(v[k + 1]), value_at(v[k + 2])};
+      }
+    }
+    ASSERT_EQ(got.size(), want.size()) << "gauge " << g;
+    for (const auto& [month, bounds] : want) {
+      ASSERT_EQ(got.count(month), 1u) << "gauge " << g << " month " << month;
+      EXPECT_NEAR(got[month].first, bounds.first, 0.051 * top / plot[3]);
+      EXPECT_NEAR(got[month].second, bounds.second, 0.051 * top / plot[3]);
+      EXPECT_GE(month, g == 3 ? 3 * kMonths : 0);
+    }
+    whiskers += static_cast<int>(got.size());
+  }
+  EXPECT_GT(whiskers, 0);
+}
+
 // Each panel says the unit of its values, has three or four ticks on its
 // value axis (0 and its top among them) and labels the window's last year,
 // its year labels apart.
@@ -220,16 +273,16 @@ TEST(Figures, APanelOfManyYearsDrawsTheObservedValuesByPixelColumn) {
   testing::Gauges g(2);
   testing::Rain rain(5);
   GaugeData& data = g.data();
-  for (int I = 1; I <= 2; ++I) {
-    data.labels[I - 1] = I == 1 ? "   FIRST" : "  SECOND";
-    data.files[I - 1] = {kFirstYear, kLastYear, false};
+  for (int gauge = 1; gauge <= 2; ++gauge) {
+    data.labels[gauge - 1] = gauge == 1 ? "   FIRST" : "  SECOND";
+    data.files[gauge - 1] = {kFirstYear, kLastYear, false};
   }
   for (int year = kFirstYear; year <= kLastYear; ++year) {
-    for (int K = 1; K <= kMonths; ++K) {
+    for (int month = 1; month <= kMonths; ++month) {
       const double r = 0.3 + 2.5 * rain.uniform();
-      for (int I = 1; I <= 2; ++I) {
-        g.value(year, I, K, static_cast<int>(rain.value(r, I, 0.5)));
-        g.flag(year, I, K, rain.uniform() < 0.05 ? 'E' : ' ');
+      for (int gauge = 1; gauge <= 2; ++gauge) {
+        g.value(year, gauge, month, static_cast<int>(rain.value(r, gauge, 0.5)));
+        g.flag(year, gauge, month, rain.uniform() < 0.05 ? 'E' : ' ');
       }
     }
   }

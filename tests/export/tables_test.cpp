@@ -110,18 +110,19 @@ TEST(Tables, PatchedValuesTheirFitAndThePasses) {
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
     const int g = t.at(r, "gauge")[0] - 'A' + 1;
     const int year = integer(t.at(r, "year")), month = integer(t.at(r, "month"));
-    const int J = year - kFirstYear + 1;
-    const char flag = before.flag(J, g, month);
+    const int slot = year - kFirstYear + 1;
+    const char flag = before.flag(slot, g, month);
     const bool covered = d.gauges[g - 1].span.covers(year);
-    EXPECT_EQ(t.at(r, "value"), covered ? std::to_string(before.value(J, g, month)) : "") << r;
+    EXPECT_EQ(t.at(r, "value"), covered ? std::to_string(before.value(slot, g, month)) : "") << r;
     EXPECT_EQ(t.at(r, "flag"), flag == ' ' ? "" : std::string(1, flag)) << r;
-    EXPECT_EQ(integer(t.at(r, "estimate")), f.data().value(J, g, month)) << r;
+    EXPECT_EQ(integer(t.at(r, "estimate")), f.data().value(slot, g, month)) << r;
     const std::string status = !covered ? "not_covered" : flag == ' ' ? "observed" : "estimated";
     EXPECT_EQ(t.at(r, "status"), status) << r;
     ++statuses[status == "observed" ? 0 : status == "estimated" ? 1 : 2];
     // Only an estimate of a month in the gauge's own record has an interval.
     const std::optional<Interval> interval =
-        status == "estimated" ? intervals.of(g, month, f.data().value(J, g, month)) : std::nullopt;
+        status == "estimated" ? intervals.of(g, month, f.data().value(slot, g, month))
+                              : std::nullopt;
     EXPECT_EQ(t.at(r, "lower"), interval ? std::to_string(interval->lower) : "") << r;
     EXPECT_EQ(t.at(r, "upper"), interval ? std::to_string(interval->upper) : "") << r;
     with_interval += interval ? 1 : 0;
