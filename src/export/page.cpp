@@ -1,8 +1,7 @@
 #include "export/page.h"
 
-#include <array>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -372,6 +371,26 @@ void skill_section(Html& out, const DataSetRecord& d, const SessionRecord::Skill
                     fixed_text(e.rmse, 1), fixed_text(e.mae, 1), fixed_text(e.bias, 1)});
   }
   table(out, {"all gauges", "hidden", "rmse", "mae", "bias"}, rows, 1);
+  // Per gauge: the patch's errors and how its 90 % intervals held.
+  const auto percent = [](float x) { return std::isnan(x) ? std::string() : fixed_text(x, 1); };
+  std::vector<Row> gauges;
+  for (const GaugeSkill& g : s.gauges) {
+    const FillErrors& e = g.of(FillMethod::kPatch);
+    const bool hid = g.hidden > 0;
+    gauges.push_back({letter(g.gauge), name_of(d, g.gauge), std::to_string(g.hidden),
+                      hid ? fixed_text(e.rmse, 1) : "", hid ? fixed_text(e.bias, 1) : "",
+                      percent(g.interval.percent_inside()), percent(g.interval.mean_width())});
+  }
+  const FillErrors& all = s.all.of(FillMethod::kPatch);
+  gauges.push_back({"all", "", std::to_string(s.all.hidden), fixed_text(all.rmse, 1),
+                    fixed_text(all.bias, 1),
+                    percent(s.all.interval.percent_inside()),
+                    percent(s.all.interval.mean_width())});
+  out += "<p>Per gauge, the rough patch's errors and its 90 % intervals: <em>inside</em> is the "
+         "share of the hidden values within the interval calibrated on the other repeats, "
+         "<em>width</em> the intervals' mean width (both empty with one repeat or too few "
+         "values).</p>\n";
+  table(out, {"gauge", "name", "hidden", "rmse", "bias", "inside %", "width"}, gauges, 2);
   figure(out, k.figure);
   file_links(out, {names::kPatchSkill, names::kPatchSkillFigure});
   out += "</section>\n";

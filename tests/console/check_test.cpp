@@ -146,6 +146,21 @@ TEST(CheckPatchRun, ExportsTheTableItsFigureAndAPage) {
   const std::string page = files.contents("out/index.html");
   EXPECT_NE(page.find("<section id=\"skill\">"), std::string::npos);
   EXPECT_NE(page.find("patch_skill.csv"), std::string::npos);
+  // The page's gauge table ends each row with the coverage and width the
+  // screen's table shows for that gauge and for all.
+  std::istringstream screen(o.out);
+  int rows = 0;
+  for (std::string line; std::getline(screen, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() < 13 || (f[0] != "all" && f[0].size() != 1)) continue;
+    const std::string ending = "<td>" + f[f.size() - 2] + "</td><td>" + f.back() + "</td></tr>";
+    EXPECT_NE(page.find("<td class=\"t\">" + f[0] + "</td>"), std::string::npos) << f[0];
+    EXPECT_NE(page.find(ending), std::string::npos) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4);
   EXPECT_TRUE(files.exists("out/gauges.csv"));
   EXPECT_EQ(files.contents("G.TXT"), "A.DAT\nB.DAT\nC.DAT\n");
 
