@@ -35,6 +35,7 @@
 #include "network/network_breaks.h"
 #include "network/network_fixture.h"
 #include "network/parallel.h"
+#include "share_tally.h"
 #include "support/random_numbers.h"
 
 namespace {
@@ -54,27 +55,7 @@ struct Counts {
   int untested = 0, tested_years = 0, tested = 0;
 };
 
-// Mean and standard error of per-network shares.
-struct Tally {
-  std::vector<double> shares;
-  long hits = 0, cases = 0;
-  void add(int h, int c) {
-    if (c == 0) return;
-    shares.push_back(static_cast<double>(h) / c);
-    hits += h;
-    cases += c;
-  }
-  double share() const { return cases ? static_cast<double>(hits) / cases : 0.0; }
-  double standard_error() const {
-    const double m = static_cast<double>(shares.size());
-    if (m < 2) return 0.0;
-    double mean = 0.0;
-    for (double s : shares) mean += s / m;
-    double squares = 0.0;
-    for (double s : shares) squares += (s - mean) * (s - mean);
-    return std::sqrt(squares / (m - 1) / m);
-  }
-};
+using bench::Tally;
 
 NetworkBreaks network_test(const testing::SyntheticNetwork& network) {
   const NetworkData data = testing::network_data(network);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "breaks/relative_test.h"
+#include "share_tally.h"
 #include "support/synthetic_breaks.h"
 
 namespace {
@@ -42,27 +43,7 @@ constexpr int kBroken = 5;       // a quarter of the gauges
 constexpr int kWithin = 2;       // years
 constexpr int kNeighbours = 10;
 
-// Mean and standard error of per-network shares.
-struct Tally {
-  std::vector<double> shares;
-  long hits = 0, cases = 0;
-  void add(int h, int c) {
-    if (c == 0) return;
-    shares.push_back(static_cast<double>(h) / c);
-    hits += h;
-    cases += c;
-  }
-  double share() const { return cases ? static_cast<double>(hits) / cases : 0.0; }
-  double standard_error() const {
-    const double m = static_cast<double>(shares.size());
-    if (m < 2) return 0.0;
-    double mean = 0.0;
-    for (double s : shares) mean += s / m;
-    double squares = 0.0;
-    for (double s : shares) squares += (s - mean) * (s - mean);
-    return std::sqrt(squares / (m - 1) / m);
-  }
-};
+using bench::Tally;
 
 // The variant "monthly": for each tested year the mean over its 12 months of
 // ln(gauge / reference), the reference of each month built as the yearly

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "export/network_export.h"
@@ -138,22 +139,48 @@ void BM_Groups(benchmark::State& state) {
   count(state, 1);
 }
 
-// The tasks of a run: completeness, neighbours, patch with its intervals,
-// outliers, groups.
+// The values of a run's tasks: completeness, neighbours, patch with its
+// intervals, outliers, groups, and the breaks when asked.
+struct TaskValues {
+  NetworkCompleteness completeness;
+  Neighbourhoods hoods;
+  NetworkPatch patch;
+  NetworkIntervals intervals;
+  NetworkOutliers outliers;
+  NetworkGroups groups;
+  std::optional<NetworkBreaks> breaks;
+};
+
+TaskValues run_tasks(const NetworkData& data, int threads, bool with_breaks) {
+  TaskValues v;
+  v.completeness = network_completeness(data, data.window);
+  v.hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
+  v.patch = patch_network(data, v.hoods, threads);
+  v.intervals = network_intervals(data, data.window, v.hoods, threads);
+  v.outliers = screen_network(data, v.hoods, true, threads);
+  v.groups = group_network(data, v.patch);
+  if (with_breaks) v.breaks = test_network_breaks(data, v.hoods, threads);
+  return v;
+}
+
+// The tasks of a run but the breaks.
 void BM_AllTasks(benchmark::State& state) {
   const NetworkData& data = network(static_cast<int>(state.range(0)));
   const int threads = threads_of(state);
   for (auto _ : state) {
-    NetworkCompleteness c = network_completeness(data, data.window);
-    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
-    const NetworkPatch patch = patch_network(data, hoods, threads);
-    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
-    NetworkOutliers o = screen_network(data, hoods, true, threads);
-    NetworkGroups g = group_network(data, patch);
-    benchmark::DoNotOptimize(c);
-    benchmark::DoNotOptimize(i);
-    benchmark::DoNotOptimize(o);
-    benchmark::DoNotOptimize(g);
+    TaskValues v = run_tasks(data, threads, false);
+    benchmark::DoNotOptimize(v);
+  }
+  count(state, threads);
+}
+
+// Every task of a run: the four above and the breaks.
+void BM_EveryTask(benchmark::State& state) {
+  const NetworkData& data = network(static_cast<int>(state.range(0)));
+  const int threads = threads_of(state);
+  for (auto _ : state) {
+    TaskValues v = run_tasks(data, threads, true);
+    benchmark::DoNotOptimize(v);
   }
   count(state, threads);
 }
@@ -163,24 +190,17 @@ void BM_AllTasks(benchmark::State& state) {
 void BM_Export(benchmark::State& state) {
   const NetworkData& data = network(static_cast<int>(state.range(0)));
   const int threads = threads_of(state);
-  const int all = available_threads();
-  const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, all);
-  const NetworkPatch patch = patch_network(data, hoods, all);
-  const NetworkIntervals intervals = network_intervals(data, data.window, hoods, all);
-  const NetworkCompleteness completeness = network_completeness(data, data.window);
-  const NetworkOutliers outliers = screen_network(data, hoods, true, all);
-  const NetworkGroups groups = group_network(data, patch);
-  const NetworkBreaks breaks = test_network_breaks(data, hoods, all);
+  const TaskValues v = run_tasks(data, available_threads(), true);
   NetworkResults r;
   r.data = &data;
   r.window = data.window;
-  r.neighbours = &hoods;
-  r.patch = &patch;
-  r.intervals = &intervals;
-  r.completeness = &completeness;
-  r.outliers = &outliers;
-  r.groups = &groups;
-  r.breaks = &breaks;
+  r.neighbours = &v.hoods;
+  r.patch = &v.patch;
+  r.intervals = &v.intervals;
+  r.completeness = &v.completeness;
+  r.outliers = &v.outliers;
+  r.groups = &v.groups;
+  r.breaks = &*v.breaks;
   r.threads = threads;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tovrin-export-" + std::to_string(getpid()));
@@ -201,27 +221,6 @@ void BM_Export(benchmark::State& state) {
   state.counters["index_kB"] = static_cast<double>(std::filesystem::file_size(folder / "index.html")) / 1000.0;
   state.counters["largest_gauge_page_kB"] = static_cast<double>(largest) / 1000.0;
   std::filesystem::remove_all(folder);
-  count(state, threads);
-}
-
-// Every task of a run: the four above and the breaks.
-void BM_EveryTask(benchmark::State& state) {
-  const NetworkData& data = network(static_cast<int>(state.range(0)));
-  const int threads = threads_of(state);
-  for (auto _ : state) {
-    NetworkCompleteness c = network_completeness(data, data.window);
-    const Neighbourhoods hoods = find_neighbours(data, data.window, NeighbourOptions{}, threads);
-    const NetworkPatch patch = patch_network(data, hoods, threads);
-    NetworkIntervals i = network_intervals(data, data.window, hoods, threads);
-    NetworkOutliers o = screen_network(data, hoods, true, threads);
-    NetworkGroups g = group_network(data, patch);
-    NetworkBreaks b = test_network_breaks(data, hoods, threads);
-    benchmark::DoNotOptimize(c);
-    benchmark::DoNotOptimize(i);
-    benchmark::DoNotOptimize(o);
-    benchmark::DoNotOptimize(g);
-    benchmark::DoNotOptimize(b);
-  }
   count(state, threads);
 }
 

@@ -52,16 +52,6 @@ bool export_skill(const CheckOptions& options, const std::vector<std::string>& i
   return !exporter.failed();
 }
 
-YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
-  if (!years) return data_window;
-  if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
-    stop(StopReason::kYearsOutsideData,
-         {std::to_string(years->first), std::to_string(years->last),
-          std::to_string(data_window.first_year()), std::to_string(data_window.last_year())});
-  }
-  return YearWindow::of(years->first, years->last);
-}
-
 }  // namespace
 
 int check_patch_run(const CheckOptions& options, std::ostream& out, std::ostream& err,

@@ -87,16 +87,6 @@ void write_problems(const std::vector<Problem>& problems, std::ostream& out, std
   err.flush();
 }
 
-YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
-  if (!years) return data_window;
-  if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
-    stop(StopReason::kYearsOutsideData,
-         {std::to_string(years->first), std::to_string(years->last),
-          std::to_string(data_window.first_year()), std::to_string(data_window.last_year())});
-  }
-  return YearWindow::of(years->first, years->last);
-}
-
 std::string plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }

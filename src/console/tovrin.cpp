@@ -23,6 +23,7 @@
 #include "patch/patch.h"
 #include "text/answers.h"
 #include "text/layout.h"
+#include "text/stop.h"
 
 namespace tovrin {
 
@@ -539,6 +540,16 @@ class Hidden : private Discard, public std::ostream {
 };
 
 }  // namespace
+
+YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years) {
+  if (!years) return data_window;
+  if (years->first < data_window.first_year() || years->last > data_window.last_year()) {
+    stop(StopReason::kYearsOutsideData,
+         {std::to_string(years->first), std::to_string(years->last),
+          std::to_string(data_window.first_year()), std::to_string(data_window.last_year())});
+  }
+  return YearWindow::of(years->first, years->last);
+}
 
 int run(Console& console, std::ostream& err, FileSystem& files, const RunOptions& options) {
   std::ostream& errors = options.batch ? err : console.out();

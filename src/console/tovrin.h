@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "input/file_system.h"
+#include "input/gauge_data.h"
 #include "text/answers.h"
 
 namespace tovrin {
@@ -27,6 +28,11 @@ struct YearRange {
   int last = 0;
   bool operator==(const YearRange&) const = default;
 };
+
+// The window `--years` asks for within `data_window` (all of it without
+// `years`); stops with the years-outside-the-data message when they reach
+// beyond it.  The patch checks and the network mode narrow their window so.
+YearWindow chosen_window(const YearWindow& data_window, const std::optional<YearRange>& years);
 
 // How a session runs, as the command line asks (console/options.h).  The
 // defaults are the dialogue as it has always been.

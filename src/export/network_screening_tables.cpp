@@ -14,15 +14,6 @@ using csv::Table;
 
 constexpr const char* kAnalysisName = "months";  // stations versus months
 
-const char* outcome_name(Biplot::Outcome o) {
-  switch (o) {
-    case Biplot::Outcome::kAnalysed: return "analysed";
-    case Biplot::Outcome::kNoRows: return "no_rows";
-    case Biplot::Outcome::kOneStation: return "one_station";
-  }
-  return "";
-}
-
 // The gauge's line and label in their CSV form.
 std::string gauge_cells(const NetworkGauge& g) {
   return std::to_string(g.line) + "," + Table::cell(trimmed_label(g));

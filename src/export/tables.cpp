@@ -241,6 +241,8 @@ void biplot_rows(Table& t, const AnalysisRecord& a) {
   }
 }
 
+}  // namespace
+
 const char* outcome_name(Biplot::Outcome o) {
   switch (o) {
     case Biplot::Outcome::kAnalysed: return "analysed";
@@ -249,8 +251,6 @@ const char* outcome_name(Biplot::Outcome o) {
   }
   return "";
 }
-
-}  // namespace
 
 std::vector<int> size_ranks(const std::vector<float>& values) {
   std::vector<std::size_t> order(values.size());

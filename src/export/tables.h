@@ -71,6 +71,10 @@ void biplot_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream
 // largest).
 void analyses_csv(const std::vector<const AnalysisRecord*>& analyses, std::ostream& out);
 
+// An analysis's outcome as analyses.csv writes it: analysed, no_rows or
+// one_station.
+const char* outcome_name(Biplot::Outcome o);
+
 // The rank by size of each of `values` (1 for the largest; equal values in
 // their order, a value that is not a number after every number): the
 // rank_N columns of analyses.csv.
